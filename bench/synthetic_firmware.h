@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace bench {
+
+inline constexpr std::uint32_t kLoadAddress = 0x2000000;
+
+struct SyntheticFirmware {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t tableOffset = 0;
+    std::size_t entries = 0;
+};
+
+// A firmware file with `entries` items, about half of them placed before the
+// tables and half after. Every other item is a C10 picture of `side` x `side`
+// pixels coded as literal-index groups (many operations for the walk), the
+// rest raw items of `rawSize` bytes.
+SyntheticFirmware MakeFirmware(std::size_t entries, std::uint16_t side, std::uint32_t rawSize);
+
+// A firmware file of `length` bytes in which no table can be found.
+std::vector<std::uint8_t> MakeFirmwareWithoutTable(std::uint32_t length);
+
+}  // namespace bench

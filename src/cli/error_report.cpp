@@ -1,0 +1,25 @@
+#include "error_report.h"
+
+#include <iostream>
+
+#include "platform/directory_listing.h"
+#include "platform/file_error.h"
+
+namespace cli {
+
+int ReportError(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const platform::FileError& e) {
+        std::cerr << e.what();
+        if (!e.path().empty()) std::cerr << ": " << platform::PathToUtf8(e.path());
+        std::cerr << '\n';
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "Unknown error\n";
+    }
+    return 1;
+}
+
+}  // namespace cli

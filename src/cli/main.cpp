@@ -1,0 +1,34 @@
+#include <exception>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "commands.h"
+#include "error_report.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"c100pic-cli: unpack, change and build the picture part of Samsung C100 firmware"};
+    app.name("c100pic-cli");
+    app.require_subcommand(1);
+    cli::CommandAction action;
+    cli::AddUnpackCommand(app, action);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);
+        std::cerr << e.what() << '\n';
+        const auto chosen = app.get_subcommands();
+        const std::string command = chosen.empty() ? "" : " " + chosen.front()->get_name();
+        std::cerr << "Usage: c100pic-cli" << command << " --help\n";
+        return 2;
+    }
+    try {
+        return action ? action() : 2;
+    } catch (...) {
+        return cli::ReportError(std::current_exception());
+    }
+}

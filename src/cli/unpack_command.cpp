@@ -1,0 +1,63 @@
+#include <iostream>
+#include <memory>
+
+#include "commands.h"
+#include "error_report.h"
+#include "hex_option.h"
+#include "platform/hex_number.h"
+#include "terminal_progress.h"
+#include "unpack/repackth.h"
+
+namespace cli {
+namespace {
+
+struct UnpackOptions {
+    std::string firmware;
+    std::string workDir;
+    std::string tableOffset;  // empty: search
+    std::string loadAddress = "2000000";
+};
+
+int RunUnpack(const UnpackOptions& options) {
+    TRepack job;
+    job.FirmwareFileName = options.firmware;
+    job.UnpackDir = options.workDir;
+    job.TableOffset =
+        options.tableOffset.empty() ? unpack::kSearchForTable : platform::ParseHexNumber(options.tableOffset);
+    job.LoadAddress = platform::ParseHexNumber(options.loadAddress);
+
+    TerminalProgress progress(stderr);
+    if (progress.enabled()) {
+        job.OnProgress = [&progress](const std::string& text, std::uint8_t percent) { progress.Show(text, percent); };
+    }
+    job.Start();
+    job.WaitFor();
+    progress.Finish();
+
+    if (job.Error()) return ReportError(job.Error());
+    if (job.UnpackResult() != unpack::kSuccess) {
+        std::cerr << unpack::UnpackResultMessage(job.UnpackResult()) << '\n';
+        return 1;
+    }
+    std::cout << "Таблица картинок: " << platform::FormatHexNumber(job.TableOffset)
+              << ", записей: " << repackth::ImgTable.size() << '\n';
+    return 0;
+}
+
+}  // namespace
+
+void AddUnpackCommand(CLI::App& app, CommandAction& action) {
+    auto options = std::make_shared<UnpackOptions>();
+    CLI::App* command = app.add_subcommand("unpack", "Take a firmware file apart into a work directory");
+    command->add_option("FIRMWARE", options->firmware, "The firmware file (the second .bin file)")->required();
+    command->add_option("WORKDIR", options->workDir, "The work directory; its parent must exist")->required();
+    command->add_option("--table-offset", options->tableOffset,
+                        "File offset of the picture table in hex; searched for when omitted or FFFFFFFF")
+        ->check(HexNumberValidator());
+    command->add_option("--load-address", options->loadAddress, "Load address of the firmware file in hex")
+        ->check(HexNumberValidator())
+        ->capture_default_str();
+    command->callback([options, &action] { action = [options] { return RunUnpack(*options); }; });
+}
+
+}  // namespace cli

@@ -1,0 +1,15 @@
+#include "firmware_bytes.h"
+
+#include "platform/file_error.h"
+
+namespace container {
+
+std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> file, std::uint64_t offset,
+                                      std::uint64_t count) {
+    if (offset > file.size() || count > file.size() - offset) {
+        throw platform::FileError(platform::kReadBeyondEndOfFile, {});
+    }
+    return file.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
+}
+
+}  // namespace container

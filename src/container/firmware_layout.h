@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The firmware file ("second .bin file"):
+//
+//   offset 0        header, 96 bytes; u32 at 64 = total file length (size field)
+//   table offset    picture table: 8-byte TImgEntry records, count not stored
+//   table end       second table: 8-byte TScndEntry records, count not stored
+//   Address - load  the item of each entry with non-zero Width and Height:
+//                   a C10 picture (first byte 9) or a raw item
+//   length - 6      footer, 6 bytes
+//
+// Items may lie before or after the tables, in any order.
+namespace container {
+
+inline constexpr std::size_t kHeaderSize = 96;
+inline constexpr std::size_t kSizeFieldOffset = 64;
+inline constexpr std::size_t kFooterSize = 6;
+inline constexpr std::size_t kEntrySize = 8;
+inline constexpr std::uint16_t kMaxPictureSide = 128;
+inline constexpr std::uint8_t kC10FormatTag = 9;
+
+// An entry address minus this many bytes of wrap-around is "no length".
+inline constexpr std::uint32_t kUnboundedLength = 0xFFFFFFFFu;
+
+}  // namespace container

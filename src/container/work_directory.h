@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The work directory holds the firmware file taken apart:
+//   Header.bin     96 bytes, the header byte for byte
+//   ImgTbl.bin     8 * entries, the picture table
+//   ScndTbl.bin    8 * records, the second table (may be empty)
+//   Footer.bin     6 bytes, the footer
+//   Firmware.info  8 bytes: u32 table offset, u32 load address
+//   Img<N>.c10     C10 picture of entry N, then u16 Width, u16 Height
+//   Img<N>.bin     raw item of entry N
+// Names are matched without regard to letter case.
+namespace container {
+
+inline constexpr const char* kHeaderFileName = "Header.bin";
+inline constexpr const char* kImgTableFileName = "ImgTbl.bin";
+inline constexpr const char* kScndTableFileName = "ScndTbl.bin";
+inline constexpr const char* kFooterFileName = "Footer.bin";
+inline constexpr const char* kInfoFileName = "Firmware.info";
+inline constexpr std::size_t kInfoSize = 8;
+inline constexpr std::size_t kTrailerSize = 4;
+
+inline std::string PictureFileName(std::size_t index) { return "Img" + std::to_string(index) + ".c10"; }
+inline std::string RawItemFileName(std::size_t index) { return "Img" + std::to_string(index) + ".bin"; }
+
+// Firmware.info: the two numbers that the firmware file does not hold.
+struct FirmwareInfo {
+    std::uint32_t TableOffset = 0;
+    std::uint32_t LoadAddress = 0;
+};
+
+std::array<std::uint8_t, kInfoSize> SerializeFirmwareInfo(const FirmwareInfo& info);
+FirmwareInfo ParseFirmwareInfo(const std::uint8_t* bytes);
+
+// The 4-byte trailer behind the C10 bytes of an Img<N>.c10: u16 Width, u16 Height.
+std::array<std::uint8_t, kTrailerSize> SerializeTrailer(std::uint16_t width, std::uint16_t height);
+
+}  // namespace container

@@ -1,0 +1,52 @@
+#include "directory_listing.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+
+std::filesystem::path PathFromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string PathToUtf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string FoldCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+DirectoryListing::DirectoryListing(std::filesystem::path directory) : directory_(std::move(directory)) {
+    std::error_code error;
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(directory_, error), end; !error && it != end; it.increment(error)) {
+        names.push_back(PathToUtf8(it->path().filename()));
+    }
+    // Sorted so that, of several names differing only in case, the choice is
+    // the same on every run.
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) Add(name);
+}
+
+bool DirectoryListing::Contains(const std::string& name) const {
+    return names_.count(name) != 0 || namesByFoldedName_.count(FoldCase(name)) != 0;
+}
+
+std::filesystem::path DirectoryListing::PathFor(const std::string& name) const {
+    if (names_.count(name) != 0) return directory_ / PathFromUtf8(name);
+    const auto found = namesByFoldedName_.find(FoldCase(name));
+    return directory_ / PathFromUtf8(found != namesByFoldedName_.end() ? found->second : name);
+}
+
+void DirectoryListing::Add(const std::string& name) {
+    names_.insert(name);
+    namesByFoldedName_.emplace(FoldCase(name), name);
+}
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+#include "file.h"
+
+#include <cerrno>
+#include <utility>
+
+#include "file_error.h"
+
+namespace platform {
+namespace {
+
+std::FILE* OpenHandle(const std::filesystem::path& path, bool forWriting) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), forWriting ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), forWriting ? "wb" : "rb");
+#endif
+}
+
+int SeekHandle(std::FILE* handle, std::uint64_t offset, int origin) {
+#ifdef _WIN32
+    return _fseeki64(handle, static_cast<__int64>(offset), origin);
+#else
+    return fseeko(handle, static_cast<off_t>(offset), origin);
+#endif
+}
+
+std::int64_t TellHandle(std::FILE* handle) {
+#ifdef _WIN32
+    return _ftelli64(handle);
+#else
+    return ftello(handle);
+#endif
+}
+
+
+}  // namespace
+
+File File::OpenForReading(const std::filesystem::path& path) {
+    errno = 0;
+    std::FILE* handle = OpenHandle(path, false);
+    if (handle == nullptr) ThrowFileError(errno != 0 ? errno : ENOENT, path);
+    return File(handle, path);
+}
+
+File File::Create(const std::filesystem::path& path) {
+    errno = 0;
+    std::FILE* handle = OpenHandle(path, true);
+    if (handle == nullptr) ThrowFileError(errno != 0 ? errno : EACCES, path);
+    return File(handle, path);
+}
+
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (handle_ != nullptr) std::fclose(handle_);
+        handle_ = std::exchange(other.handle_, nullptr);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+File::~File() {
+    if (handle_ != nullptr) std::fclose(handle_);
+}
+
+void File::Fail(int errorCode) const { ThrowFileError(errorCode != 0 ? errorCode : EIO, path_); }
+
+std::uint64_t File::Length() {
+    const std::int64_t position = TellHandle(handle_);
+    if (position < 0 || SeekHandle(handle_, 0, SEEK_END) != 0) Fail(errno);
+    const std::int64_t end = TellHandle(handle_);
+    if (end < 0 || SeekHandle(handle_, static_cast<std::uint64_t>(position), SEEK_SET) != 0) Fail(errno);
+    return static_cast<std::uint64_t>(end);
+}
+
+void File::Seek(std::uint64_t offset) {
+    if (SeekHandle(handle_, offset, SEEK_SET) != 0) Fail(errno);
+}
+
+void File::ReadExact(void* buffer, std::size_t count) {
+    if (count == 0) return;
+    errno = 0;
+    const std::size_t got = std::fread(buffer, 1, count, handle_);
+    if (got == count) return;
+    if (std::ferror(handle_)) Fail(errno);
+    throw FileError(kReadBeyondEndOfFile, path_);
+}
+
+void File::ReadExactAt(std::uint64_t offset, void* buffer, std::size_t count) {
+    Seek(offset);
+    ReadExact(buffer, count);
+}
+
+std::vector<std::uint8_t> File::ReadWhole() {
+    const std::uint64_t length = Length();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    ReadExactAt(0, bytes.data(), bytes.size());
+    return bytes;
+}
+
+void File::Write(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), handle_) != bytes.size()) Fail(errno);
+}
+
+void File::Close() {
+    if (handle_ == nullptr) return;
+    errno = 0;
+    std::FILE* handle = std::exchange(handle_, nullptr);
+    if (std::fclose(handle) != 0) Fail(errno);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    File file = File::OpenForReading(path);
+    return file.ReadWhole();
+}
+
+void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    File file = File::Create(path);
+    file.Write(bytes);
+    file.Close();
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// A binary file opened either for reading (an existing file, never modified)
+// or for writing (created anew, replacing any file of that name).
+// Every failure raises FileError with the platform's text; a read that
+// delivers fewer bytes than asked for is "Read beyond end of file".
+class File {
+public:
+    static File OpenForReading(const std::filesystem::path& path);
+    static File Create(const std::filesystem::path& path);
+
+    File() = default;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();  // closes, ignoring errors
+
+    bool IsOpen() const { return handle_ != nullptr; }
+    const std::filesystem::path& path() const { return path_; }
+
+    std::uint64_t Length();
+    void Seek(std::uint64_t offset);
+    void ReadExact(void* buffer, std::size_t count);
+    void ReadExactAt(std::uint64_t offset, void* buffer, std::size_t count);
+    std::vector<std::uint8_t> ReadWhole();
+    void Write(std::span<const std::uint8_t> bytes);
+
+    // Flushes and closes; a failure to do so (a full disk shows here) raises.
+    void Close();
+
+private:
+    File(std::FILE* handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+    [[noreturn]] void Fail(int errorCode) const;
+
+    std::FILE* handle_ = nullptr;
+    std::filesystem::path path_;
+};
+
+// Convenience wrappers for whole-file work.
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
+void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace platform

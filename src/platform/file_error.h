@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace platform {
+
+// A failed file operation. The message is the platform's fixed text for the
+// failure ("File not found", "Read beyond end of file", ...); the path of the
+// file concerned is kept beside it for callers that want to name the file.
+class FileError : public std::runtime_error {
+public:
+    FileError(const std::string& message, std::filesystem::path path)
+        : std::runtime_error(message), path_(std::move(path)) {}
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline constexpr const char* kReadBeyondEndOfFile = "Read beyond end of file";
+
+// The platform's text for an operating-system error code (errno values).
+std::string FileErrorText(int errorCode);
+
+[[noreturn]] void ThrowFileError(int errorCode, const std::filesystem::path& path);
+[[noreturn]] void ThrowFileError(const std::error_code& error, const std::filesystem::path& path);
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// A typed number that is not valid; the message is the platform's
+// "'$text' is not a valid integer value".
+class ConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a 32-bit number typed in hexadecimal: digits of either letter case
+// and nothing else (no blanks, no "$" or "0x"), any number of leading zeros,
+// then at most eight further digits. "FFFFFFFF" gives 0xFFFFFFFF.
+std::uint32_t ParseHexNumber(const std::string& text);
+
+// Upper-case hexadecimal digits without leading zeros: 0x37CFC8 gives "37CFC8".
+std::string FormatHexNumber(std::uint32_t value);
+
+}  // namespace platform

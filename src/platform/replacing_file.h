@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <span>
+
+#include "file.h"
+
+namespace platform {
+
+// Writes a new file under a temporary name beside its target and moves it
+// over the target only once it is complete. Until Commit() the target stays
+// as it was; a ReplacingFile destroyed without Commit() removes its temporary
+// file, so a failure never leaves a half-written file in place of a good one.
+class ReplacingFile {
+public:
+    // Fails at once, as creating the target would, when an existing target
+    // cannot be written (read-only file, a directory).
+    explicit ReplacingFile(std::filesystem::path target);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    File& file() { return file_; }
+    void Commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    File file_;
+    bool committed_ = false;
+};
+
+// Replaces (or creates) `target` with the given pieces, one after another.
+void ReplaceWholeFile(const std::filesystem::path& target,
+                      std::initializer_list<std::span<const std::uint8_t>> pieces);
+
+}  // namespace platform

@@ -1,0 +1,181 @@
+#include "repackth.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "container/byte_order.h"
+#include "container/firmware_bytes.h"
+#include "container/item_extent.h"
+#include "container/rounding.h"
+#include "container/table_extent.h"
+#include "container/work_directory.h"
+#include "platform/hex_number.h"
+#include "platform/replacing_file.h"
+#include "table_search.h"
+
+namespace repackth {
+
+std::string StatusText;
+std::uint8_t ProgressPercent = 0;
+platform::File FirmwareFile;
+std::array<std::uint8_t, container::kHeaderSize> HeaderBuffer{};
+std::vector<container::TImgEntry> ImgTable;
+std::vector<container::TScndEntry> ScndTable;
+
+}  // namespace repackth
+
+using namespace container;
+using namespace repackth;
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// Writes one work-directory file (replacing a file of that name in any letter case).
+void WriteWorkFile(platform::DirectoryListing& directory, const std::string& name,
+                   std::initializer_list<Bytes> pieces) {
+    platform::ReplaceWholeFile(directory.PathFor(name), pieces);
+    if (!directory.Contains(name)) directory.Add(name);
+}
+
+std::runtime_error UnknownRawItemLength(std::size_t index, std::uint32_t address) {
+    return std::runtime_error("Не удаётся определить длину данных записи " + std::to_string(index) + " (адрес " +
+                              platform::FormatHexNumber(address) +
+                              "): после них не начинается ни одна запись таблицы картинок");
+}
+
+std::runtime_error SecondTablePastEnd(std::uint32_t tableEnd, std::uint64_t records, std::uint64_t fileLength) {
+    return std::runtime_error("Вторая таблица (смещение " + platform::FormatHexNumber(tableEnd) + ", записей: " +
+                              std::to_string(records) + ") выходит за конец файла (длина " +
+                              std::to_string(fileLength) + " байт)");
+}
+
+}  // namespace
+
+void TRepack::Execute() {
+    unpackResult_ = unpack::kSuccess;
+    SetOnTerminate([this] { RepackTerminated(); });
+
+    // Opened for reading only: a read-only firmware file unpacks.
+    FirmwareFile = platform::File::OpenForReading(platform::PathFromUtf8(FirmwareFileName));
+    FirmwareFile.ReadExactAt(0, HeaderBuffer.data(), kHeaderSize);
+    if (!SizeFieldMatchesLength()) {
+        unpackResult_ = unpack::kBadFileStructure;
+        return;
+    }
+    if (!PrepareUnpackDir()) {
+        unpackResult_ = unpack::kCannotCreateDirectory;
+        return;
+    }
+    // The size field (at most 4 GiB - 1) bounds what is read here.
+    const std::vector<std::uint8_t> firmware = FirmwareFile.ReadWhole();
+    if (!LocateTable(firmware)) {
+        if (!Terminated()) unpackResult_ = unpack::kTableNotFound;
+        return;
+    }
+    ReadTables(firmware);
+    if (Terminated()) return;
+
+    platform::DirectoryListing directory(platform::PathFromUtf8(UnpackDir));
+    SaveHeaderAndTables(directory);
+    SaveItems(firmware, directory);
+    if (Terminated()) return;
+    SaveFooterAndInfo(firmware, directory);
+}
+
+bool TRepack::SizeFieldMatchesLength() {
+    return FirmwareFile.Length() == ReadU32(&HeaderBuffer[kSizeFieldOffset]);
+}
+
+// Creates the last path element when the directory does not exist yet.
+bool TRepack::PrepareUnpackDir() {
+    const std::filesystem::path directory = platform::PathFromUtf8(UnpackDir);
+    std::error_code error;
+    if (std::filesystem::is_directory(directory, error)) return true;
+    std::filesystem::create_directory(directory, error);
+    return !error && std::filesystem::is_directory(directory, error);
+}
+
+bool TRepack::LocateTable(std::span<const std::uint8_t> firmware) {
+    if (TableOffset != unpack::kSearchForTable) return true;
+    Announce(unpack::kPhaseSearch);
+    unpack::TableSearchHooks hooks;
+    hooks.progress = [this](std::uint8_t percent) { ShowPercent(percent); };
+    hooks.stopRequested = [this] { return Terminated(); };
+    const auto found = unpack::FindPictureTable(firmware, LoadAddress, hooks);
+    if (!found) return false;
+    TableOffset = *found;
+    return true;
+}
+
+void TRepack::ReadTables(std::span<const std::uint8_t> firmware) {
+    Announce(unpack::kPhaseReadTable);
+    ImgTable = ReadPictureTable(firmware, TableOffset, LoadAddress, [this] { return Terminated(); });
+    if (Terminated()) return;
+
+    const std::uint32_t tableEnd = static_cast<std::uint32_t>(TableOffset + ImgTable.size() * kEntrySize);
+    const std::uint64_t records = SecondTableRecordCount(SecondTableLength(ImgTable, tableEnd, LoadAddress));
+    if (records > (firmware.size() - tableEnd) / kEntrySize) throw SecondTablePastEnd(tableEnd, records, firmware.size());
+    ScndTable = ParseScndTable(BytesAt(firmware, tableEnd, records * kEntrySize));
+}
+
+void TRepack::SaveHeaderAndTables(platform::DirectoryListing& directory) {
+    Announce(unpack::kPhaseSaveTables);
+    WriteWorkFile(directory, kHeaderFileName, {HeaderBuffer});
+    WriteWorkFile(directory, kImgTableFileName, {SerializeImgTable(ImgTable)});
+    WriteWorkFile(directory, kScndTableFileName, {SerializeScndTable(ScndTable)});
+}
+
+void TRepack::SaveItems(std::span<const std::uint8_t> firmware, platform::DirectoryListing& directory) {
+    Announce(unpack::kPhaseSavePictures);
+    const RawItemLengths rawItemLengths(ImgTable);
+    for (std::size_t index = 0; index < ImgTable.size(); ++index) {
+        if (Terminated()) return;
+        const TImgEntry& entry = ImgTable[index];
+        if (!entry.HasItem()) continue;
+
+        const std::uint32_t offset = entry.Address - LoadAddress;
+        if (BytesAt(firmware, offset, 2)[0] == kC10FormatTag) {
+            const std::uint64_t length = MeasureC10Picture(firmware, offset, entry.Width, entry.Height);
+            WriteWorkFile(directory, PictureFileName(index),
+                          {BytesAt(firmware, offset, length), SerializeTrailer(entry.Width, entry.Height)});
+        } else {
+            const auto length = rawItemLengths.LengthAt(entry.Address);
+            if (!length) throw UnknownRawItemLength(index, entry.Address);
+            WriteWorkFile(directory, RawItemFileName(index), {BytesAt(firmware, offset, *length)});
+        }
+        ShowPercent(static_cast<std::uint8_t>(DivideRoundHalfEven(index * 100, ImgTable.size())));
+    }
+}
+
+void TRepack::SaveFooterAndInfo(std::span<const std::uint8_t> firmware, platform::DirectoryListing& directory) {
+    WriteWorkFile(directory, kFooterFileName, {BytesAt(firmware, firmware.size() - kFooterSize, kFooterSize)});
+    WriteWorkFile(directory, kInfoFileName, {SerializeFirmwareInfo({TableOffset, LoadAddress})});
+}
+
+void TRepack::Announce(const char* phase) {
+    StatusText = phase;
+    ProgressPercent = 0;
+    Synchronize([this] { SyncProgress(); });
+}
+
+// The display changes only when the value does, so unchanged values are not
+// sent to the main thread (a search reports every 10000 bytes).
+void TRepack::ShowPercent(std::uint8_t percent) {
+    if (percent == ProgressPercent) return;
+    ProgressPercent = percent;
+    Synchronize([this] { SyncProgress(); });
+}
+
+void TRepack::SyncProgress() {
+    if (OnProgress) OnProgress(StatusText, ProgressPercent);
+}
+
+void TRepack::RepackTerminated() {
+    try {
+        FirmwareFile.Close();
+    } catch (...) {
+        // The file was only read, and may never have been opened.
+    }
+    if (OnFinished) OnFinished(*this);
+}

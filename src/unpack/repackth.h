@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "container/firmware_layout.h"
+#include "container/img_entry.h"
+#include "platform/directory_listing.h"
+#include "platform/file.h"
+#include "platform/worker_thread.h"
+#include "unpack_result.h"
+
+namespace unpack {
+
+// TableOffset with all bits set asks the job to search for the table.
+inline constexpr std::uint32_t kSearchForTable = 0xFFFFFFFFu;
+
+// Phase texts, in the order the job announces them.
+inline constexpr const char* kPhaseSearch = "Поиск таблицы картинок...";
+inline constexpr const char* kPhaseReadTable = "Заполнение таблицы картинок...";
+inline constexpr const char* kPhaseSaveTables = "Сохранение заголовков и таблиц...";
+inline constexpr const char* kPhaseSavePictures = "Сохранение картинок...";
+
+}  // namespace unpack
+
+// State shared by every unpack job; one job runs at a time.
+namespace repackth {
+
+extern std::string StatusText;
+extern std::uint8_t ProgressPercent;
+extern platform::File FirmwareFile;
+extern std::array<std::uint8_t, container::kHeaderSize> HeaderBuffer;
+extern std::vector<container::TImgEntry> ImgTable;
+extern std::vector<container::TScndEntry> ScndTable;
+
+}  // namespace repackth
+
+// The unpack job: takes a firmware file apart into a work directory on a
+// worker thread. Create it, set the four parameters and the main-thread
+// hooks, then Start(). The job stops early, keeping what it has written,
+// when asked to (Terminate()) at a safe point: every 64 KiB of the table
+// search, between table entries, between items.
+class TRepack : public platform::WorkerThread {
+public:
+    std::string FirmwareFileName;
+    std::string UnpackDir;
+    std::uint32_t TableOffset = unpack::kSearchForTable;  // the offset found, after a search
+    std::uint32_t LoadAddress = 0;
+
+    // Run on the main thread: the phase text and percentage (SyncProgress),
+    // and the end of the job (RepackTerminated, after closing the file).
+    std::function<void(const std::string& statusText, std::uint8_t percent)> OnProgress;
+    std::function<void(TRepack& job)> OnFinished;
+
+    TRepack() = default;
+    ~TRepack() override { StopAndWait(); }
+
+    // 0 on success (and after an error, see Error()), 1-3 as UnpackResultCode.
+    std::uint8_t UnpackResult() const { return unpackResult_; }
+
+protected:
+    void Execute() override;
+
+private:
+    void SyncProgress();
+    void RepackTerminated();
+    void Announce(const char* phase);
+    void ShowPercent(std::uint8_t percent);
+
+    bool SizeFieldMatchesLength();
+    bool PrepareUnpackDir();
+    bool LocateTable(std::span<const std::uint8_t> firmware);
+    void ReadTables(std::span<const std::uint8_t> firmware);
+    void SaveHeaderAndTables(platform::DirectoryListing& directory);
+    void SaveItems(std::span<const std::uint8_t> firmware, platform::DirectoryListing& directory);
+    void SaveFooterAndInfo(std::span<const std::uint8_t> firmware, platform::DirectoryListing& directory);
+
+    std::atomic<std::uint8_t> unpackResult_{0};
+};

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "container/item_extent.h"
+#include "container/table_extent.h"
+#include "firmware_builder.h"
+#include "platform/file_error.h"
+#include "unpack/table_search.h"
+
+using namespace container;
+using testing_support::Bytes;
+using testing_support::FirmwareBuilder;
+using testing_support::kLoadAddress;
+
+TEST(ImgEntry, AcceptableEntryBounds) {
+    const std::uint32_t load = kLoadAddress;
+    EXPECT_TRUE(IsAcceptableEntry({1, 1, load}, load));
+    EXPECT_TRUE(IsAcceptableEntry({128, 128, 0xFFFFFFFF}, load));
+    EXPECT_FALSE(IsAcceptableEntry({0, 5, load}, load));
+    EXPECT_FALSE(IsAcceptableEntry({5, 0, load}, load));
+    EXPECT_FALSE(IsAcceptableEntry({129, 5, load}, load));
+    EXPECT_FALSE(IsAcceptableEntry({5, 129, load}, load));
+    EXPECT_FALSE(IsAcceptableEntry({5, 5, load - 1}, load));
+}
+
+TEST(TableExtent, FirstEntryIsTakenWhateverItHoldsAndTheRunEndsAtTheFirstBadEntry) {
+    FirmwareBuilder fw;
+    fw.Table(200, {{0, 0, 5}, fw.Entry(10, 10, 400), fw.Entry(128, 1, 500), {129, 5, kLoadAddress + 600},
+                   fw.Entry(10, 10, 700)});
+    const Bytes file = fw.Build(1000);
+    const auto table = ReadPictureTable(file, 200, kLoadAddress);
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0], (TImgEntry{0, 0, 5}));
+    EXPECT_EQ(table[2].Width, 128);
+}
+
+TEST(TableExtent, ATableRunningToTheEndOfTheFileIsAReadPastTheEnd) {
+    // Entry 0 then 4 bytes: the next record cannot be read whole.
+    Bytes file = SerializeImgTable(std::vector<TImgEntry>{{1, 1, kLoadAddress}});
+    file.resize(12);
+    EXPECT_THROW(ReadPictureTable(file, 0, kLoadAddress), platform::FileError);
+}
+
+TEST(TableExtent, SecondTableRecordsFromTheNearestFollowingItem) {
+    struct Case {
+        std::uint32_t gap;  // bytes from the table end to the nearest item after it
+        std::uint64_t records;
+    };
+    for (const Case& c : {Case{0 + 8 * 3, 3}, Case{4, 0}, Case{12, 2}, Case{20, 2}, Case{8, 1}}) {
+        const std::uint32_t tableEnd = 1000;
+        const std::vector<TImgEntry> entries = {
+            {10, 10, kLoadAddress + tableEnd + c.gap},
+            {10, 10, kLoadAddress + tableEnd + c.gap + 500},
+            {10, 10, kLoadAddress + 100},  // before the table: a huge distance
+        };
+        EXPECT_EQ(SecondTableRecordCount(SecondTableLength(entries, tableEnd, kLoadAddress)), c.records) << c.gap;
+    }
+}
+
+TEST(TableExtent, SecondTableLengthWithoutAnyFollowingItem) {
+    // Every address at the table end: no length at all.
+    EXPECT_EQ(SecondTableLength(std::vector<TImgEntry>{{1, 1, kLoadAddress + 50}}, 50, kLoadAddress), 0xFFFFFFFFu);
+    // Only items before the table: the wrapped distance, far more than any file.
+    EXPECT_EQ(SecondTableLength(std::vector<TImgEntry>{{1, 1, kLoadAddress + 40}}, 50, kLoadAddress),
+              0xFFFFFFFFu - 9);
+    EXPECT_EQ(SecondTableRecordCount(0xFFFFFFFFu), 0x20000000u);
+}
+
+TEST(ItemExtent, RawItemReachesTheNextDifferentAddress) {
+    const std::vector<TImgEntry> entries = {
+        {1, 1, 1000}, {1, 1, 1000}, {1, 1, 1300}, {1, 1, 900}, {0, 0, 1100}  // no-item entries count too
+    };
+    const RawItemLengths lengths(entries);
+    EXPECT_EQ(lengths.LengthAt(1000), 100u);
+    EXPECT_EQ(lengths.LengthAt(900), 100u);
+    EXPECT_EQ(lengths.LengthAt(1100), 200u);
+    EXPECT_EQ(lengths.LengthAt(1300), std::nullopt);
+}
+
+TEST(ItemExtent, C10WalkCases) {
+    struct Case {
+        const char* what;
+        Bytes picture;
+        std::uint16_t width, height;
+        std::uint64_t length;
+    };
+    const std::vector<Case> cases = {
+        {"two palette runs and a literal index", {9, 1, 0, 0xF8, 0xFF, 0, 0xE4, 0, 0x41, 0}, 10, 10, 10},
+        {"odd walk takes one byte more", {9, 1, 0, 0xF8, 0xC3, 0}, 3, 1, 6},
+        {"literal indices", {9, 0, 0x43, 1, 2, 3, 0xAA}, 3, 1, 6},
+        {"n = 0 controls add bytes, not pixels", {9, 0, 0x00, 0x40, 0x80, 1, 2, 0xC0, 5, 0x81, 0xFF, 0xFF}, 1, 1, 12},
+        {"2 x 3 colour run of 6", {9, 2, 1, 0, 2, 0, 0x86, 0x34, 0x12, 0xEE}, 2, 3, 10},
+        {"literal colours, odd", {9, 0, 0x02, 1, 2, 3, 4}, 2, 1, 8},
+        {"stops at the control that reaches the count", {9, 0, 0xC5, 0, 0xC5, 0}, 3, 1, 4},
+    };
+    for (const Case& c : cases) {
+        Bytes file(50, 0xEE);
+        std::copy(c.picture.begin(), c.picture.end(), file.begin() + 20);
+        EXPECT_EQ(MeasureC10Picture(file, 20, c.width, c.height), c.length) << c.what;
+    }
+}
+
+TEST(ItemExtent, C10WalkPastTheEndOfTheFileFails) {
+    const Bytes file = {9, 0, 0xC1, 0, 0xC1, 0};  // 2 of 3 pixels, then the file ends
+    EXPECT_THROW(MeasureC10Picture(file, 0, 3, 1), platform::FileError);
+}
+
+TEST(TableSearch, WindowRules) {
+    FirmwareBuilder fw;
+    const std::vector<TImgEntry> good = {{0, 0, 0}, fw.Entry(1, 1, 0), fw.Entry(2, 2, 0), fw.Entry(3, 3, 0),
+                                         fw.Entry(128, 128, 0)};
+    const Bytes window = SerializeImgTable(good);
+    EXPECT_TRUE(unpack::IsTableWindow(window.data(), kLoadAddress));
+
+    auto withFirst = [&](TImgEntry first) {
+        auto entries = good;
+        entries[0] = first;
+        return SerializeImgTable(entries);
+    };
+    EXPECT_TRUE(unpack::IsTableWindow(withFirst({128, 0, 1}).data(), kLoadAddress));
+    EXPECT_FALSE(unpack::IsTableWindow(withFirst({129, 1, kLoadAddress}).data(), kLoadAddress));
+    auto badFifth = good;
+    badFifth[4].Address = kLoadAddress - 1;
+    EXPECT_FALSE(unpack::IsTableWindow(SerializeImgTable(badFifth).data(), kLoadAddress));
+}
+
+TEST(TableSearch, TestsEvenPositionsOnlyAndReportsEvery10000Bytes) {
+    FirmwareBuilder fw;
+    const std::vector<TImgEntry> table(5, fw.Entry(4, 4, 0));
+    std::vector<std::uint8_t> percents;
+    unpack::TableSearchHooks hooks;
+    hooks.progress = [&](std::uint8_t percent) { percents.push_back(percent); };
+
+    const Bytes atOdd = fw.Table(30001, table).Build(40000);
+    EXPECT_EQ(unpack::FindPictureTable(atOdd, kLoadAddress, hooks), std::nullopt);
+    EXPECT_EQ(percents, (std::vector<std::uint8_t>{25, 50, 75}));  // file length 40006
+
+    const Bytes atZero = FirmwareBuilder().Table(0, table).Build();
+    EXPECT_EQ(unpack::FindPictureTable(atZero, kLoadAddress), 0u);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "container/img_entry.h"
+
+namespace testing_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::uint32_t kLoadAddress = 0x2000000;
+
+// Lays out a firmware file in memory: a 96-byte header (patterned, with the
+// size field set by Build), tables and items at chosen offsets, zeros
+// between them, and a patterned 6-byte footer at the end.
+class FirmwareBuilder {
+public:
+    explicit FirmwareBuilder(std::uint32_t loadAddress = kLoadAddress) : loadAddress_(loadAddress) {}
+
+    // Bytes at a file offset; the file grows with zeros as needed.
+    FirmwareBuilder& Put(std::uint32_t offset, const Bytes& bytes);
+    // Entries written back to back from `offset`.
+    FirmwareBuilder& Table(std::uint32_t offset, const std::vector<container::TImgEntry>& entries);
+
+    // The entry whose item lies at file offset `offset`.
+    container::TImgEntry Entry(std::uint16_t width, std::uint16_t height, std::uint32_t offset) const {
+        return {width, height, loadAddress_ + offset};
+    }
+
+    // Pads to at least `minimumLength` (before the footer), adds the footer
+    // and sets the size field to the final length.
+    Bytes Build(std::uint32_t minimumLength = 0) const;
+
+private:
+    std::uint32_t loadAddress_;
+    Bytes bytes_ = PatternedHeader();
+
+    static Bytes PatternedHeader();
+};
+
+inline const Bytes kFooter = {0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5};
+
+// A C10 picture of one colour, width x height, without trailer: palette of
+// one colour and palette runs of up to 63 pixels, made even.
+Bytes SolidC10(std::uint16_t width, std::uint16_t height, std::uint16_t colour = 0xF800);
+
+// Bytes followed by the 4-byte trailer of Img<N>.c10.
+Bytes WithTrailer(Bytes c10, std::uint16_t width, std::uint16_t height);
+
+}  // namespace testing_support

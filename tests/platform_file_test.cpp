@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/file.h"
+#include "platform/file_error.h"
+#include "platform/hex_number.h"
+#include "platform/replacing_file.h"
+#include "temp_dir.h"
+
+using namespace platform;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FileError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+}  // namespace
+
+TEST(FileErrorText, MapsSystemErrorsToThePlatformTexts) {
+    EXPECT_EQ(FileErrorText(ENOENT), "File not found");
+    EXPECT_EQ(FileErrorText(EACCES), "File access denied");
+    EXPECT_EQ(FileErrorText(EROFS), "File access denied");
+    EXPECT_EQ(FileErrorText(ENOSPC), "Disk full");
+    EXPECT_EQ(FileErrorText(EMFILE), "Too many open files");
+    EXPECT_EQ(FileErrorText(ENAMETOOLONG), "Invalid filename");
+    EXPECT_EQ(FileErrorText(EIO), "I/O error " + std::to_string(EIO));
+}
+
+TEST(File, ReadsExactCountsAndRefusesShortReads) {
+    TempDir dir;
+    WriteFile(dir / "a.bin", {1, 2, 3, 4, 5});
+    File file = File::OpenForReading(dir / "a.bin");
+    EXPECT_EQ(file.Length(), 5u);
+    std::uint8_t buffer[3] = {};
+    file.ReadExactAt(2, buffer, 3);
+    EXPECT_EQ(buffer[0], 3);
+    EXPECT_EQ(buffer[2], 5);
+    EXPECT_EQ(ErrorOf([&] { file.ReadExactAt(3, buffer, 3); }), "Read beyond end of file");
+}
+
+TEST(File, FailuresCarryThePlatformTextAndThePath) {
+    TempDir dir;
+    EXPECT_EQ(ErrorOf([&] { File::OpenForReading(dir / "missing.bin"); }), "File not found");
+    EXPECT_EQ(ErrorOf([&] { File::Create(dir / "no-such-dir" / "x.bin"); }), "File not found");
+    EXPECT_EQ(ErrorOf([&] { File::Create(dir.path()); }), "File access denied");
+    try {
+        File::OpenForReading(dir / "missing.bin");
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), dir / "missing.bin");
+    }
+}
+
+TEST(File, CreateReplacesAnExistingFile) {
+    TempDir dir;
+    WriteFile(dir / "a.bin", {9, 9, 9, 9});
+    WriteWholeFile(dir / "a.bin", std::vector<std::uint8_t>{1, 2});
+    EXPECT_EQ(ReadFile(dir / "a.bin"), (std::vector<std::uint8_t>{1, 2}));
+}
+
+TEST(ReplacingFile, TargetChangesOnlyOnCommit) {
+    TempDir dir;
+    WriteFile(dir / "fw.bin", {7, 7, 7});
+    {
+        ReplacingFile output(dir / "fw.bin");
+        output.file().Write(std::vector<std::uint8_t>{1});
+        // Abandoned: an error on the way leaves the old file and no temporary.
+    }
+    EXPECT_EQ(ReadFile(dir / "fw.bin"), (std::vector<std::uint8_t>{7, 7, 7}));
+    EXPECT_EQ(testing_support::FileNames(dir.path()), std::vector<std::string>{"fw.bin"});
+
+    ReplaceWholeFile(dir / "fw.bin", {std::vector<std::uint8_t>{1, 2}, std::vector<std::uint8_t>{3}});
+    EXPECT_EQ(ReadFile(dir / "fw.bin"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(testing_support::FileNames(dir.path()), std::vector<std::string>{"fw.bin"});
+}
+
+TEST(ReplacingFile, RefusesATargetThatIsADirectory) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    EXPECT_EQ(ErrorOf([&] { ReplacingFile output(dir / "sub"); }), "File access denied");
+}
+
+TEST(HexNumber, AcceptsWhatTheHexFieldsAccept) {
+    struct Case {
+        const char* text;
+        std::uint32_t value;
+    };
+    for (const Case& c : {Case{"37CFC8", 0x37CFC8}, Case{"37cfc8", 0x37CFC8}, Case{"0", 0},
+                          Case{"00000000FFFFFFFF", 0xFFFFFFFF}, Case{"2000000", 0x2000000}}) {
+        EXPECT_EQ(ParseHexNumber(c.text), c.value) << c.text;
+    }
+    for (const char* bad : {"", "$37CFC8", "0x37CFC8", "37CFC8 ", " 1", "123456789", "G"}) {
+        try {
+            ParseHexNumber(bad);
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.what(), "'$" + std::string(bad) + "' is not a valid integer value");
+        }
+    }
+    EXPECT_EQ(FormatHexNumber(0x37CFC8), "37CFC8");
+    EXPECT_EQ(FormatHexNumber(0), "0");
+}

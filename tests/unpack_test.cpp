@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include "container/work_directory.h"
+#include "firmware_builder.h"
+#include "temp_dir.h"
+#include "unpack/repackth.h"
+
+using namespace testing_support;
+using container::TImgEntry;
+
+namespace {
+
+struct UnpackRun {
+    std::uint8_t result = 0;
+    std::string error;
+    std::uint32_t tableOffset = 0;
+    std::vector<std::pair<std::string, int>> progress;
+    bool finishedCalled = false;
+};
+
+UnpackRun Unpack(const std::filesystem::path& firmware, const std::filesystem::path& dir,
+                 std::uint32_t tableOffset = unpack::kSearchForTable,
+                 const std::function<void(TRepack&, const std::string&)>& onProgress = {}) {
+    UnpackRun run;
+    TRepack job;
+    job.FirmwareFileName = firmware.string();
+    job.UnpackDir = dir.string();
+    job.TableOffset = tableOffset;
+    job.LoadAddress = kLoadAddress;
+    job.OnProgress = [&](const std::string& text, std::uint8_t percent) {
+        run.progress.emplace_back(text, percent);
+        if (onProgress) onProgress(job, text);
+    };
+    job.OnFinished = [&](TRepack&) { run.finishedCalled = true; };
+    job.Start();
+    job.WaitFor();
+    run.result = job.UnpackResult();
+    run.error = job.ErrorMessage();
+    run.tableOffset = job.TableOffset;
+    return run;
+}
+
+Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t count) {
+    return Bytes(bytes.begin() + offset, bytes.begin() + offset + count);
+}
+
+// Pictures before and after a table at 1024 with a two-record second table:
+//   0  10x10 C10 at 96          1  16x16 raw at 200 (to 300)
+//   2  1x1 C10 at 300, odd walk 3, 4  2x2 C10 sharing 1096
+//   5  8x8 raw at 1200 (to 1300) 6  4x4 C10 at 1300
+constexpr std::uint32_t kTableOffset = 1024;
+
+Bytes SampleFirmware(TImgEntry firstEntry = {}) {
+    FirmwareBuilder fw;
+    if (firstEntry == TImgEntry{}) firstEntry = fw.Entry(10, 10, 96);
+    Bytes raw1(100), raw5(100);
+    for (int i = 0; i < 100; ++i) raw1[i] = static_cast<std::uint8_t>(i + 1), raw5[i] = static_cast<std::uint8_t>(200 - i);
+    fw.Put(96, SolidC10(10, 10))
+        .Put(200, raw1)
+        .Put(300, {9, 0, 0x01, 0x00, 0xF8, 0x7E})
+        .Put(1016, Bytes(8, 0xFF))
+        .Table(kTableOffset, {firstEntry, fw.Entry(16, 16, 200), fw.Entry(1, 1, 300), fw.Entry(2, 2, 1096),
+                              fw.Entry(2, 2, 1096), fw.Entry(8, 8, 1200), fw.Entry(4, 4, 1300)})
+        .Put(1080, {0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22, 0x22, 0x33, 0x33, 0x33, 0x33, 0x44, 0x44, 0x44, 0x44})
+        .Put(1096, SolidC10(2, 2))
+        .Put(1200, raw5)
+        .Put(1300, SolidC10(4, 4));
+    return fw.Build(1400);
+}
+
+class UnpackTest : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::filesystem::path firmwarePath = temp / "second.bin";
+    std::filesystem::path workDir = temp / "second";
+
+    void WriteFirmware(const Bytes& bytes) { WriteFile(firmwarePath, bytes); }
+    Bytes Work(const std::string& name) { return ReadFile(workDir / name); }
+};
+
+}  // namespace
+
+TEST_F(UnpackTest, SearchFindsTheTableAndEveryFileHoldsItsBytes) {
+    const Bytes fw = SampleFirmware();
+    WriteFirmware(fw);
+    const UnpackRun run = Unpack(firmwarePath, workDir);
+
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.result, 0);
+    EXPECT_TRUE(run.finishedCalled);
+    EXPECT_EQ(run.tableOffset, kTableOffset);
+    EXPECT_EQ(FileNames(workDir),
+              (std::vector<std::string>{"Firmware.info", "Footer.bin", "Header.bin", "Img0.c10", "Img1.bin",
+                                        "Img2.c10", "Img3.c10", "Img4.c10", "Img5.bin", "Img6.c10", "ImgTbl.bin",
+                                        "ScndTbl.bin"}));
+    EXPECT_EQ(Work("Header.bin"), Slice(fw, 0, 96));
+    EXPECT_EQ(Work("ImgTbl.bin"), Slice(fw, kTableOffset, 7 * 8));
+    EXPECT_EQ(Work("ScndTbl.bin"), Slice(fw, 1080, 16));
+    EXPECT_EQ(Work("Footer.bin"), kFooter);
+    EXPECT_EQ(Work("Firmware.info"), (Bytes{0x00, 0x04, 0, 0, 0, 0, 0, 0x02}));
+    EXPECT_EQ(Work("Img0.c10"), WithTrailer(SolidC10(10, 10), 10, 10));
+    EXPECT_EQ(Work("Img1.bin"), Slice(fw, 200, 100));
+    EXPECT_EQ(Work("Img2.c10"), WithTrailer({9, 0, 0x01, 0x00, 0xF8, 0x7E}, 1, 1));  // odd walk: one byte more
+    EXPECT_EQ(Work("Img3.c10"), WithTrailer(SolidC10(2, 2), 2, 2));
+    EXPECT_EQ(Work("Img4.c10"), Work("Img3.c10"));  // shared address
+    EXPECT_EQ(Work("Img5.bin"), Slice(fw, 1200, 100));
+    EXPECT_EQ(Work("Img6.c10"), WithTrailer(SolidC10(4, 4), 4, 4));
+}
+
+TEST_F(UnpackTest, PhasesAndProgress) {
+    WriteFirmware(SampleFirmware());
+    const UnpackRun run = Unpack(firmwarePath, workDir.string() + "/");  // a trailing separator is fine
+    const std::vector<std::pair<std::string, int>> expected = {
+        {unpack::kPhaseSearch, 0},       {unpack::kPhaseReadTable, 0}, {unpack::kPhaseSaveTables, 0},
+        {unpack::kPhaseSavePictures, 0}, {unpack::kPhaseSavePictures, 14},  // index 1 of 7
+        {unpack::kPhaseSavePictures, 29}, {unpack::kPhaseSavePictures, 43}, {unpack::kPhaseSavePictures, 57},
+        {unpack::kPhaseSavePictures, 71}, {unpack::kPhaseSavePictures, 86},  // never 100
+    };
+    EXPECT_EQ(run.progress, expected);
+}
+
+TEST_F(UnpackTest, ManualOffsetTakesTheFirstEntryWhateverItHolds) {
+    WriteFirmware(SampleFirmware({0, 7, 0x12345678}));
+    const UnpackRun run = Unpack(firmwarePath, workDir, kTableOffset);
+    EXPECT_EQ(run.error, "");
+    EXPECT_FALSE(std::filesystem::exists(workDir / "Img0.c10"));
+    EXPECT_FALSE(std::filesystem::exists(workDir / "Img0.bin"));
+    EXPECT_TRUE(std::filesystem::exists(workDir / "Img1.bin"));
+    EXPECT_EQ(Work("ImgTbl.bin").size(), 7u * 8);
+}
+
+TEST_F(UnpackTest, ResultCodes) {
+    Bytes badSize = SampleFirmware();
+    badSize[64] += 1;
+    WriteFirmware(badSize);
+    EXPECT_EQ(Unpack(firmwarePath, workDir).result, unpack::kBadFileStructure);
+    EXPECT_FALSE(std::filesystem::exists(workDir));
+
+    WriteFirmware(SampleFirmware());
+    EXPECT_EQ(Unpack(firmwarePath, temp / "missing-parent" / "dir").result, unpack::kCannotCreateDirectory);
+    WriteFile(temp / "plain-file", {1});
+    EXPECT_EQ(Unpack(firmwarePath, temp / "plain-file").result, unpack::kCannotCreateDirectory);
+
+    WriteFirmware(FirmwareBuilder().Build(20000));
+    const UnpackRun notFound = Unpack(firmwarePath, workDir);
+    EXPECT_EQ(notFound.result, unpack::kTableNotFound);
+    EXPECT_EQ(notFound.error, "");
+    EXPECT_TRUE(FileNames(workDir).empty());  // the directory is created, nothing written
+}
+
+TEST_F(UnpackTest, ManualOffsetOfAllOnesSearches) {
+    WriteFirmware(SampleFirmware());
+    EXPECT_EQ(Unpack(firmwarePath, workDir, 0xFFFFFFFF).tableOffset, kTableOffset);
+}
+
+TEST_F(UnpackTest, FilesOfAnEarlierRunAreReplacedInAnyLetterCaseOthersStay) {
+    WriteFirmware(SampleFirmware());
+    std::filesystem::create_directory(workDir);
+    WriteFile(workDir / "img0.C10", {1, 2, 3});
+    WriteFile(workDir / "Img2.bin", {4, 5});
+    WriteFile(workDir / "notes.txt", {6});
+    EXPECT_EQ(Unpack(firmwarePath, workDir).error, "");
+    EXPECT_EQ(Work("img0.C10"), WithTrailer(SolidC10(10, 10), 10, 10));
+    EXPECT_FALSE(std::filesystem::exists(workDir / "Img0.c10"));
+    EXPECT_EQ(Work("Img2.bin"), (Bytes{4, 5}));
+    EXPECT_TRUE(std::filesystem::exists(workDir / "Img2.c10"));
+    EXPECT_EQ(Work("notes.txt"), (Bytes{6}));
+}
+
+TEST_F(UnpackTest, AReadOnlyFirmwareFileUnpacks) {
+    WriteFirmware(SampleFirmware());
+    std::filesystem::permissions(firmwarePath, std::filesystem::perms::owner_read);
+    EXPECT_EQ(Unpack(firmwarePath, workDir).error, "");
+    EXPECT_TRUE(std::filesystem::exists(workDir / "Firmware.info"));
+}
+
+TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndKeepWhatWasWritten) {
+    struct Case {
+        const char* what;
+        std::vector<TImgEntry> table;  // at 1024
+        std::string error;
+    };
+    FirmwareBuilder fw;
+    const std::vector<Case> cases = {
+        {"item past the end",
+         {fw.Entry(10, 10, 96), fw.Entry(1, 1, 1100), fw.Entry(1, 1, 1110), fw.Entry(1, 1, 1120),
+          fw.Entry(1, 1, 900000)},
+         "Read beyond end of file"},
+        {"raw item with no entry after it",
+         {fw.Entry(10, 10, 96), fw.Entry(1, 1, 1100), fw.Entry(1, 1, 1110), fw.Entry(1, 1, 1120),
+          fw.Entry(1, 1, 1130)},
+         "Не удаётся определить длину данных записи 4 (адрес 200046A): после них не начинается ни одна запись "
+         "таблицы картинок"},
+        {"second table past the end",
+         {fw.Entry(10, 10, 96), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98)},
+         "Вторая таблица (смещение 428, записей: 536870791) выходит за конец файла (длина 1406 байт)"},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = fw.Put(96, SolidC10(10, 10)).Put(1016, Bytes(8, 0xFF)).Table(kTableOffset, c.table).Build(1400);
+        WriteFirmware(bytes);
+        std::filesystem::remove_all(workDir);
+        const UnpackRun run = Unpack(firmwarePath, workDir);
+        EXPECT_EQ(run.error, c.error) << c.what;
+        EXPECT_EQ(run.result, 0) << c.what;
+        EXPECT_TRUE(run.finishedCalled) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(workDir / "ImgTbl.bin") ||
+                    std::string(c.what) == "second table past the end")
+            << c.what;
+        EXPECT_FALSE(std::filesystem::exists(workDir / "Footer.bin")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(workDir / "Firmware.info")) << c.what;
+    }
+}
+
+TEST_F(UnpackTest, AFileShorterThanTheHeaderFailsWithoutWritingAnything) {
+    WriteFirmware(Bytes(50, 1));
+    const UnpackRun run = Unpack(firmwarePath, workDir);
+    EXPECT_EQ(run.error, "Read beyond end of file");
+    EXPECT_FALSE(std::filesystem::exists(workDir));
+    EXPECT_EQ(Unpack(temp / "absent.bin", workDir).error, "File not found");
+}
+
+TEST_F(UnpackTest, AStopRequestEndsTheJobQuietlyKeepingWhatItWrote) {
+    WriteFirmware(SampleFirmware());
+    const UnpackRun run = Unpack(firmwarePath, workDir, unpack::kSearchForTable, [](TRepack& job, const std::string& text) {
+        if (text == unpack::kPhaseSavePictures) job.Terminate();
+    });
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.result, 0);
+    EXPECT_TRUE(run.finishedCalled);
+    EXPECT_EQ(FileNames(workDir), (std::vector<std::string>{"Header.bin", "ImgTbl.bin", "ScndTbl.bin"}));
+}
