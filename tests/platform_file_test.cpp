@@ -86,7 +86,8 @@ TEST(ReplacingFile, TargetChangesOnlyOnCommit) {
 TEST(ReplacingFile, RefusesATargetThatIsADirectory) {
     TempDir dir;
     std::filesystem::create_directory(dir / "sub");
-    EXPECT_EQ(ErrorOf([&] { ReplacingFile output(dir / "sub"); }), "File access denied");
+    EXPECT_EQ(ErrorOf([&] { ReplaceWholeFile(dir / "sub", {std::vector<std::uint8_t>{1}}); }), "File access denied");
+    EXPECT_EQ(testing_support::FileNames(dir.path()), std::vector<std::string>{});  // no temporary left
 }
 
 TEST(HexNumber, AcceptsWhatTheHexFieldsAccept) {

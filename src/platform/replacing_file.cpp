@@ -5,6 +5,12 @@
 #include <chrono>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "file_error.h"
 
 namespace platform {
@@ -20,17 +26,15 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
     return name;
 }
 
+// An existing target that could not be created anew (a read-only file)
+// is refused before anything is written, as creating it would be.
 void CheckTargetWritable(const std::filesystem::path& target) {
-    std::error_code error;
-    if (!std::filesystem::exists(target, error)) return;
-    if (std::filesystem::is_directory(target, error)) ThrowFileError(EISDIR, target);
 #ifdef _WIN32
-    std::FILE* handle = _wfopen(target.c_str(), L"r+b");
+    const int status = _waccess(target.c_str(), 2);
 #else
-    std::FILE* handle = std::fopen(target.c_str(), "r+b");
+    const int status = access(target.c_str(), W_OK);
 #endif
-    if (handle == nullptr) ThrowFileError(errno != 0 ? errno : EACCES, target);
-    std::fclose(handle);
+    if (status != 0 && errno != ENOENT) ThrowFileError(errno, target);
 }
 
 }  // namespace
