@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "container/img_entry.h"
+#include "temp_dir.h"
 
 namespace testing_support {
-
-using Bytes = std::vector<std::uint8_t>;
 
 inline constexpr std::uint32_t kLoadAddress = 0x2000000;
 

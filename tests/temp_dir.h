@@ -7,6 +7,8 @@
 
 namespace testing_support {
 
+using Bytes = std::vector<std::uint8_t>;
+
 // A fresh directory under the system's temporary folder, removed with its
 // contents when the object goes.
 class TempDir {

@@ -11,5 +11,6 @@ namespace cli {
 using CommandAction = std::function<int()>;
 
 void AddUnpackCommand(CLI::App& app, CommandAction& action);
+void AddPictureCommands(CLI::App& app, CommandAction& action);
 
 }  // namespace cli

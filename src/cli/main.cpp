@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     cli::CommandAction action;
     cli::AddUnpackCommand(app, action);
+    cli::AddPictureCommands(app, action);
 
     try {
         app.parse(argc, argv);

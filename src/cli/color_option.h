@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "codec/bitmap.h"
+
+namespace cli {
+
+// RRGGBB: six hexadecimal digits, red first ("FF0000" is red).
+bool ParseRgbText(const std::string& text, codec::Color& color);
+codec::Color ParseRgb(const std::string& text);
+
+inline CLI::Validator RgbColorValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            codec::Color ignored;
+            return ParseRgbText(text, ignored) ? std::string() : "'" + text + "' is not a colour RRGGBB";
+        },
+        "RRGGBB");
+}
+
+// Accepts names whose extension is one of `extensions` (any letter case).
+CLI::Validator ExtensionValidator(std::vector<std::string> extensions);
+
+}  // namespace cli

@@ -1,0 +1,75 @@
+// decode: C10 file to BMP, JPEG or PNG; encode: picture file to C10 file.
+#include <iostream>
+#include <memory>
+
+#include "codec/decoder.h"
+#include "codec/encoder.h"
+#include "codec/load_picture.h"
+#include "color_option.h"
+#include "commands.h"
+#include "platform/directory_listing.h"
+#include "platform/file.h"
+#include "platform/picture_files.h"
+#include "platform/replacing_file.h"
+
+namespace cli {
+namespace {
+
+struct DecodeOptions {
+    std::string input;
+    std::string output;
+    std::string displayColor;  // empty: transparency display off
+};
+
+struct EncodeOptions {
+    std::string input;
+    std::string output;
+    std::string transparent;  // empty: no colour becomes transparent
+};
+
+int RunDecode(const DecodeOptions& options) {
+    const bool showTransparency = !options.displayColor.empty();
+    const codec::Color displayColor = showTransparency ? ParseRgb(options.displayColor) : codec::kBlack;
+    const std::vector<std::uint8_t> data = platform::ReadWholeFile(platform::PathFromUtf8(options.input));
+    const codec::Bitmap bitmap = codec::DecodePicture(data, displayColor, showTransparency);
+    platform::WritePictureFile(platform::PathFromUtf8(options.output), bitmap);
+    std::cout << options.output << ": " << bitmap.width() << " x " << bitmap.height() << '\n';
+    return 0;
+}
+
+int RunEncode(const EncodeOptions& options) {
+    const codec::Bitmap bitmap = codec::LoadPicture(platform::PathFromUtf8(options.input));
+    const codec::Color transparent = options.transparent.empty() ? codec::kNoColor : ParseRgb(options.transparent);
+    const std::vector<std::uint8_t> encoded = codec::EncodePicture(bitmap, transparent);
+    platform::ReplaceWholeFile(platform::PathFromUtf8(options.output), {encoded});
+    std::cout << options.output << ": " << bitmap.width() << " x " << bitmap.height() << ", " << encoded.size()
+              << " байт\n";
+    return 0;
+}
+
+}  // namespace
+
+void AddPictureCommands(CLI::App& app, CommandAction& action) {
+    auto decode = std::make_shared<DecodeOptions>();
+    CLI::App* decodeCommand = app.add_subcommand("decode", "Decode a C10 picture file to BMP, JPEG or PNG");
+    decodeCommand->add_option("IN", decode->input, "The C10 file (picture and trailer)")->required();
+    decodeCommand->add_option("OUT", decode->output, "The picture file to write; replaced if present")
+        ->required()
+        ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png"}));
+    decodeCommand->add_option("--display-color", decode->displayColor,
+                              "Show transparent pixels in this colour (transparency display on)")
+        ->check(RgbColorValidator());
+    decodeCommand->callback([decode, &action] { action = [decode] { return RunDecode(*decode); }; });
+
+    auto encode = std::make_shared<EncodeOptions>();
+    CLI::App* encodeCommand = app.add_subcommand("encode", "Encode a BMP, JPEG, PNG or C10 picture as a C10 file");
+    encodeCommand->add_option("IN", encode->input, "The picture to encode")
+        ->required()
+        ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png", ".c10"}));
+    encodeCommand->add_option("OUT", encode->output, "The C10 file to write; replaced if present")->required();
+    encodeCommand->add_option("--transparent", encode->transparent, "The colour that becomes transparent")
+        ->check(RgbColorValidator());
+    encodeCommand->callback([encode, &action] { action = [encode] { return RunEncode(*encode); }; });
+}
+
+}  // namespace cli

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+// A C10 picture, as stored in the firmware and (with its trailer) in
+// Img<N>.c10 and .c10 files:
+//
+//   0        u8      format tag, 9
+//   1        u8      palette size P (the encoder writes at most 127)
+//   2        2*P     palette: RGB565 colours, little-endian; 0x0001 marks
+//                    the transparent colour
+//   2 + 2P   ...     operations, producing pixels row by row from the top:
+//                    a control byte (operation in bits 7-6, count n in 5-0),
+//                    then its operands
+//                      0 literal colours  n x u16 colour   n pixels
+//                      1 literal indices  n x u8 index     n pixels
+//                      2 colour run       1 x u16 colour   n copies
+//                      3 palette run      1 x u8 index     n copies
+//            0 or 1  fill byte 0, to an even length
+//   end - 4  u16     width   } the trailer (in files only; in the firmware
+//   end - 2  u16     height  } the picture table holds the size)
+namespace codec {
+
+inline constexpr std::uint8_t kFormatTag = 9;
+inline constexpr std::size_t kPaletteStart = 2;
+inline constexpr std::size_t kTrailerSize = 4;
+inline constexpr std::size_t kMaxPaletteSize = 127;
+inline constexpr unsigned kMaxCount = 63;
+
+enum Operation : std::uint8_t {
+    kLiteralColors = 0,
+    kLiteralIndices = 1,
+    kColorRun = 2,
+    kPaletteRun = 3,
+};
+
+inline constexpr std::uint8_t ControlByte(Operation operation, unsigned count) {
+    return static_cast<std::uint8_t>((operation << 6) | count);
+}
+
+// Data that cannot be a C10 picture at all (too short, absurd size).
+class PictureFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace codec

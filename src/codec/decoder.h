@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "bitmap.h"
+
+namespace codec {
+
+// The largest picture the decoder accepts: 4096 x 4096 pixels.
+inline constexpr std::uint64_t kMaxDecodedPixels = 16777216;
+
+// Decodes a C10 picture followed by its trailer (the whole of an Img<N>.c10).
+// The trailer alone gives the size. Palette entries holding the transparency
+// marker are shown in `displayColor` when `showTransparency` is set.
+// Pixels no operation reaches stay black; pixels past width x height are
+// dropped. An operation whose operands run past the end of the data, or a
+// palette index of P or more, ends the decoding; pixels produced so far stay.
+// Data shorter than 2 + 2P + 4 bytes, or a size over kMaxDecodedPixels,
+// raises PictureFormatError.
+Bitmap DecodePicture(std::span<const std::uint8_t> data, Color displayColor, bool showTransparency);
+
+}  // namespace codec

@@ -1,0 +1,146 @@
+#include "encoder.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "c10_format.h"
+#include "rgb565.h"
+
+namespace codec {
+namespace {
+
+constexpr std::uint8_t kNotInPalette = 0xFF;
+
+// Step 1 and 2: every pixel's 16-bit value, with the transparent colour
+// turned into the marker and genuine marker values into black.
+std::vector<std::uint16_t> PixelValues(const Bitmap& bitmap, Color transparentColor) {
+    std::vector<std::uint16_t> values(bitmap.pixels().size());
+    std::transform(bitmap.pixels().begin(), bitmap.pixels().end(), values.begin(), ColorToRgb565);
+    if (transparentColor != kNoColor) {
+        const std::uint16_t transparent = ColorToRgb565(transparentColor);
+        for (std::uint16_t& value : values) {
+            if (value == transparent) {
+                value = kTransparencyMarker;
+            } else if (value == kTransparencyMarker) {
+                value = 0;
+            }
+        }
+    }
+    return values;
+}
+
+struct ColorCount {
+    std::uint16_t value;
+    std::uint32_t count;
+};
+
+// Steps 3 and 4: the colours in order of first appearance with their counts,
+// cut to the 127 most frequent when there are more.
+std::vector<std::uint16_t> ChoosePalette(const std::vector<std::uint16_t>& values) {
+    std::vector<ColorCount> table;
+    std::vector<std::int32_t> positionOf(65536, -1);
+    for (std::uint16_t value : values) {
+        std::int32_t& position = positionOf[value];
+        if (position < 0) {
+            position = static_cast<std::int32_t>(table.size());
+            table.push_back({value, 0});
+        }
+        ++table[static_cast<std::size_t>(position)].count;
+    }
+    if (table.size() > kMaxPaletteSize) {
+        std::stable_sort(table.begin(), table.end(),
+                         [](const ColorCount& a, const ColorCount& b) { return a.count > b.count; });
+        table.resize(kMaxPaletteSize);
+    }
+    std::vector<std::uint16_t> palette(table.size());
+    std::transform(table.begin(), table.end(), palette.begin(), [](const ColorCount& entry) { return entry.value; });
+    return palette;
+}
+
+class StreamWriter {
+public:
+    explicit StreamWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    void Byte(std::uint8_t value) { out_.push_back(value); }
+    void Word(std::uint16_t value) {
+        out_.push_back(static_cast<std::uint8_t>(value));
+        out_.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
+
+// Step 7: runs and literal groups. Near the end the bounds fall one pixel
+// short (a run takes pixels below N - 1, a literal group after its first
+// pixel only pixels below N - 2), so the last pixel is always a group of one.
+void WriteOperations(const std::vector<std::uint16_t>& values, const std::array<std::uint8_t, 65536>& indexOf,
+                     StreamWriter& out) {
+    const std::int64_t n = static_cast<std::int64_t>(values.size());
+    auto index = [&](std::int64_t i) { return indexOf[values[static_cast<std::size_t>(i)]]; };
+    auto inPalette = [&](std::int64_t i) { return index(i) != kNotInPalette; };
+    auto value = [&](std::int64_t i) { return values[static_cast<std::size_t>(i)]; };
+
+    for (std::int64_t i = 0; i < n;) {
+        std::int64_t run = 1;
+        while (run < kMaxCount && i + run < n - 1 && value(i + run) == value(i)) ++run;
+
+        if (run >= 2) {
+            if (inPalette(i)) {
+                out.Byte(ControlByte(kPaletteRun, static_cast<unsigned>(run)));
+                out.Byte(index(i));
+            } else {
+                out.Byte(ControlByte(kColorRun, static_cast<unsigned>(run)));
+                out.Word(value(i));
+            }
+            i += run;
+        } else if (!inPalette(i)) {
+            std::int64_t count = 1;
+            while (count < kMaxCount && i + count < n - 2 && !inPalette(i + count) &&
+                   value(i + count) != value(i + count + 1)) {
+                ++count;
+            }
+            out.Byte(ControlByte(kLiteralColors, static_cast<unsigned>(count)));
+            for (std::int64_t k = 0; k < count; ++k) out.Word(value(i + k));
+            i += count;
+        } else {
+            std::int64_t count = 1;
+            while (count < kMaxCount && i + count < n - 2 && inPalette(i + count) &&
+                   index(i + count) != index(i + count + 1)) {
+                ++count;
+            }
+            out.Byte(ControlByte(kLiteralIndices, static_cast<unsigned>(count)));
+            for (std::int64_t k = 0; k < count; ++k) out.Byte(index(i + k));
+            i += count;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, Color transparentColor) {
+    if (bitmap.width() > 0xFFFF || bitmap.height() > 0xFFFF) {
+        throw PictureFormatError("Картинка слишком велика для формата C10: " + std::to_string(bitmap.width()) +
+                                 " x " + std::to_string(bitmap.height()) + " точек (не более 65535 по стороне)");
+    }
+    const std::vector<std::uint16_t> values = PixelValues(bitmap, transparentColor);
+    const std::vector<std::uint16_t> palette = ChoosePalette(values);
+
+    std::array<std::uint8_t, 65536> indexOf;
+    indexOf.fill(kNotInPalette);
+    for (std::size_t k = 0; k < palette.size(); ++k) indexOf[palette[k]] = static_cast<std::uint8_t>(k);
+
+    std::vector<std::uint8_t> encoded;
+    encoded.reserve(kPaletteStart + 2 * palette.size() + 2 * values.size() + 8);
+    StreamWriter out(encoded);
+    out.Byte(kFormatTag);
+    out.Byte(static_cast<std::uint8_t>(palette.size()));
+    for (std::uint16_t colour : palette) out.Word(colour);
+    WriteOperations(values, indexOf, out);
+    if (encoded.size() % 2 != 0) out.Byte(0);
+    out.Word(static_cast<std::uint16_t>(bitmap.width()));
+    out.Word(static_cast<std::uint16_t>(bitmap.height()));
+    return encoded;
+}
+
+}  // namespace codec

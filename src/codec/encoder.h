@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bitmap.h"
+
+namespace codec {
+
+// Encodes a bitmap as a C10 picture followed by its trailer, in the form of
+// an Img<N>.c10 file. Every colour that reduces to the 16-bit form of
+// `transparentColor` carries the transparency marker (and a colour that
+// reduces to the marker itself becomes black); kNoColor makes none
+// transparent. The palette holds the colours in order of first appearance,
+// or, with 128 colours or more, the 127 most frequent (ties in order of first
+// appearance). Runs and literal groups hold at most 63 pixels.
+// A side over 65535 raises PictureFormatError (the trailer holds 16 bits).
+std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, Color transparentColor);
+
+}  // namespace codec

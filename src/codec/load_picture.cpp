@@ -1,0 +1,25 @@
+#include "load_picture.h"
+
+#include "c10_format.h"
+#include "decoder.h"
+#include "platform/directory_listing.h"
+#include "platform/file.h"
+#include "platform/picture_files.h"
+
+namespace codec {
+
+bool IsC10FileName(const std::filesystem::path& path) {
+    return platform::FoldCase(platform::PathToUtf8(path.extension())) == ".c10";
+}
+
+Bitmap LoadPicture(const std::filesystem::path& path, Color displayColor, bool showTransparency) {
+    if (!IsC10FileName(path)) return platform::ReadPictureFile(path);
+    const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
+    try {
+        return DecodePicture(bytes, displayColor, showTransparency);
+    } catch (const PictureFormatError& e) {
+        throw PictureFormatError("Файл «" + platform::PathToUtf8(path) + "»: " + e.what());
+    }
+}
+
+}  // namespace codec

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+
+#include "bitmap.h"
+
+namespace codec {
+
+// Loads a picture from a C10 file (in the form of Img<N>.c10, decoded with
+// the given transparency display) or from a BMP, JPEG or PNG file, by the
+// name's extension in any letter case.
+Bitmap LoadPicture(const std::filesystem::path& path, Color displayColor = kBlack, bool showTransparency = false);
+
+bool IsC10FileName(const std::filesystem::path& path);
+
+}  // namespace codec

@@ -1,0 +1,143 @@
+// JPEG through libjpeg-turbo. The library reports fatal errors through a
+// callback that must not return: it jumps back to the setjmp point of the
+// function that called the library, which cleans up and raises an error.
+// Everything that lives across that jump is created before setjmp.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "picture_files.h"
+
+namespace platform {
+namespace {
+
+struct ErrorHandler {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    bool truncated;
+};
+
+[[noreturn]] void OnFatalError(j_common_ptr info) {
+    auto* handler = reinterpret_cast<ErrorHandler*>(info->err);
+    (*info->err->format_message)(info, handler->message);
+    std::longjmp(handler->jump, 1);
+}
+
+// Warnings are not printed; a file that ends too early is remembered.
+void OnMessage(j_common_ptr info, int level) {
+    auto* handler = reinterpret_cast<ErrorHandler*>(info->err);
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) handler->truncated = true;
+}
+
+void InstallHandler(ErrorHandler& handler) {
+    jpeg_std_error(&handler.manager);
+    handler.manager.error_exit = OnFatalError;
+    handler.manager.emit_message = OnMessage;
+    handler.message[0] = '\0';
+    handler.truncated = false;
+}
+
+std::uint8_t Scale(unsigned a, unsigned b) { return static_cast<std::uint8_t>(a * b / 255); }
+
+// One decoded row into the bitmap. CMYK from Adobe files is stored inverted.
+void StoreRow(const jpeg_decompress_struct& info, const std::uint8_t* row, std::uint32_t y, codec::Bitmap& bitmap) {
+    for (std::uint32_t x = 0; x < info.output_width; ++x) {
+        const std::uint8_t* p = row + x * static_cast<std::uint32_t>(info.output_components);
+        if (info.out_color_space == JCS_CMYK) {
+            const bool inverted = info.saw_Adobe_marker;
+            const unsigned c = inverted ? p[0] : 255u - p[0], m = inverted ? p[1] : 255u - p[1];
+            const unsigned yel = inverted ? p[2] : 255u - p[2], k = inverted ? p[3] : 255u - p[3];
+            bitmap.SetPixel(x, y, codec::MakeColor(Scale(c, k), Scale(m, k), Scale(yel, k)));
+        } else {
+            bitmap.SetPixel(x, y, codec::MakeColor(p[0], p[1], p[2]));
+        }
+    }
+}
+
+}  // namespace
+
+codec::Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
+    jpeg_decompress_struct info{};
+    ErrorHandler handler{};
+    codec::Bitmap bitmap;
+    std::vector<std::uint8_t> row;
+    std::string refusal;
+    InstallHandler(handler);
+    info.err = &handler.manager;
+    if (setjmp(handler.jump)) {
+        jpeg_destroy_decompress(&info);
+        throw PictureFileError(handler.message);
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    if (std::uint64_t{info.image_width} * info.image_height > kMaxPictureFilePixels) {
+        refusal = "слишком большая картинка, " + std::to_string(info.image_width) + " x " +
+                  std::to_string(info.image_height) + " точек";
+    } else {
+        const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+        info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+        jpeg_start_decompress(&info);
+        bitmap = codec::Bitmap(info.output_width, info.output_height);
+        row.resize(std::size_t{info.output_width} * static_cast<std::size_t>(info.output_components));
+        while (info.output_scanline < info.output_height) {
+            const std::uint32_t y = info.output_scanline;
+            JSAMPROW rowPointer = row.data();
+            jpeg_read_scanlines(&info, &rowPointer, 1);
+            StoreRow(info, row.data(), y, bitmap);
+        }
+        jpeg_finish_decompress(&info);
+        if (handler.truncated) refusal = "файл обрывается раньше конца картинки";
+    }
+    jpeg_destroy_decompress(&info);
+    if (!refusal.empty()) throw PictureFileError(refusal);
+    return bitmap;
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const codec::Bitmap& bitmap) {
+    jpeg_compress_struct info{};
+    ErrorHandler handler{};
+    unsigned char* output = nullptr;
+    unsigned long outputSize = 0;
+    std::vector<std::uint8_t> row(std::size_t{bitmap.width()} * 3);
+    std::vector<std::uint8_t> encoded;
+    InstallHandler(handler);
+    info.err = &handler.manager;
+    if (setjmp(handler.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(output);
+        throw PictureFileError(handler.message);
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &output, &outputSize);
+    info.image_width = bitmap.width();
+    info.image_height = bitmap.height();
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.dct_method = JDCT_FLOAT;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        for (std::uint32_t x = 0; x < bitmap.width(); ++x) {
+            const codec::Color color = bitmap.Pixel(x, info.next_scanline);
+            row[3 * x] = codec::RedOf(color);
+            row[3 * x + 1] = codec::GreenOf(color);
+            row[3 * x + 2] = codec::BlueOf(color);
+        }
+        JSAMPROW rowPointer = row.data();
+        jpeg_write_scanlines(&info, &rowPointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    encoded.assign(output, output + outputSize);
+    jpeg_destroy_compress(&info);
+    std::free(output);
+    return encoded;
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "picture_files.h"
+
+#include "directory_listing.h"
+#include "file.h"
+#include "replacing_file.h"
+
+namespace platform {
+namespace {
+
+const char* FormatName(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Bmp: return "BMP";
+        case PictureFormat::Jpeg: return "JPEG";
+        default: return "PNG";
+    }
+}
+
+PictureFormat RequireFormat(const std::filesystem::path& path) {
+    const auto format = PictureFormatOf(path);
+    if (!format) {
+        throw PictureFileError("Неизвестный формат картинки «" + PathToUtf8(path) +
+                               "»: ожидается .bmp, .jpg, .jpeg или .png");
+    }
+    return *format;
+}
+
+}  // namespace
+
+std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& path) {
+    const std::string extension = FoldCase(PathToUtf8(path.extension()));
+    if (extension == ".bmp") return PictureFormat::Bmp;
+    if (extension == ".jpg" || extension == ".jpeg") return PictureFormat::Jpeg;
+    if (extension == ".png") return PictureFormat::Png;
+    return std::nullopt;
+}
+
+codec::Bitmap DecodePictureBytes(std::span<const std::uint8_t> bytes, PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Jpeg: return DecodeJpeg(bytes);
+        case PictureFormat::Bmp: return DecodeWithQt(bytes, "BMP");
+        default: return DecodeWithQt(bytes, "PNG");
+    }
+}
+
+std::vector<std::uint8_t> EncodePictureBytes(const codec::Bitmap& bitmap, PictureFormat format) {
+    if (bitmap.empty()) throw PictureFileError("пустую картинку нельзя сохранить");
+    switch (format) {
+        case PictureFormat::Jpeg: return EncodeJpeg(bitmap);
+        case PictureFormat::Bmp: return EncodeWithQt(bitmap, "BMP");
+        default: return EncodeWithQt(bitmap, "PNG");
+    }
+}
+
+codec::Bitmap ReadPictureFile(const std::filesystem::path& path) {
+    const PictureFormat format = RequireFormat(path);
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    try {
+        return DecodePictureBytes(bytes, format);
+    } catch (const PictureFileError& e) {
+        throw PictureFileError("Файл «" + PathToUtf8(path) + "» не читается как картинка " + FormatName(format) +
+                               ": " + e.what());
+    }
+}
+
+void WritePictureFile(const std::filesystem::path& path, const codec::Bitmap& bitmap) {
+    const PictureFormat format = RequireFormat(path);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = EncodePictureBytes(bitmap, format);
+    } catch (const PictureFileError& e) {
+        throw PictureFileError("Не удаётся записать картинку " + std::string(FormatName(format)) + " «" +
+                               PathToUtf8(path) + "»: " + e.what());
+    }
+    ReplaceWholeFile(path, {bytes});
+}
+
+}  // namespace platform

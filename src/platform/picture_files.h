@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "codec/bitmap.h"
+
+namespace platform {
+
+// A picture file that cannot be read or written; the message names the file.
+class PictureFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The largest picture read from a file: 8192 x 8192 pixels.
+inline constexpr std::uint64_t kMaxPictureFilePixels = 67108864;
+
+enum class PictureFormat { Bmp, Jpeg, Png };
+
+// By the name's extension, in any letter case: .bmp, .jpg or .jpeg, .png.
+std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& path);
+
+// Reads a picture file of the format its extension names, every pixel as a
+// 24-bit colour (BMP: every variant Qt reads; JPEG: greyscale, CMYK and
+// progressive files too).
+codec::Bitmap ReadPictureFile(const std::filesystem::path& path);
+
+// Writes a picture file of the format its extension names, replacing any
+// file of that name only once the new one is complete: 24-bit BMP, PNG, or
+// baseline colour JPEG at quality 90 with the floating-point DCT.
+void WritePictureFile(const std::filesystem::path& path, const codec::Bitmap& bitmap);
+
+// The same on bytes in memory; errors say what is wrong, without a name.
+codec::Bitmap DecodePictureBytes(std::span<const std::uint8_t> bytes, PictureFormat format);
+std::vector<std::uint8_t> EncodePictureBytes(const codec::Bitmap& bitmap, PictureFormat format);
+
+// libjpeg-turbo, in jpeg_codec.cpp.
+codec::Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> EncodeJpeg(const codec::Bitmap& bitmap);
+
+// Qt's image classes, in qt_picture_codec.cpp.
+codec::Bitmap DecodeWithQt(std::span<const std::uint8_t> bytes, const char* format);
+std::vector<std::uint8_t> EncodeWithQt(const codec::Bitmap& bitmap, const char* format);
+
+}  // namespace platform

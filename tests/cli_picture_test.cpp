@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+#include "codec/bitmap.h"
+#include "platform/picture_files.h"
+#include "temp_dir.h"
+
+using namespace testing_support;
+using codec::MakeColor;
+
+TEST(CliPictures, EncodeThenDecodeRoundTrips) {
+    TempDir temp;
+    codec::Bitmap bitmap(5, 3, MakeColor(255, 0, 0));
+    bitmap.SetPixel(1, 1, MakeColor(255, 255, 255));
+    platform::WritePictureFile(temp / "in.bmp", bitmap);
+
+    CommandResult run = RunCli("encode " + Quoted(temp / "in.bmp") + " " + Quoted(temp / "out.c10"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    run = RunCli("decode " + Quoted(temp / "out.c10") + " " + Quoted(temp / "back.PNG"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    codec::Bitmap reduced(5, 3, MakeColor(248, 0, 0));
+    reduced.SetPixel(1, 1, MakeColor(248, 252, 248));
+    EXPECT_EQ(platform::ReadPictureFile(temp / "back.PNG"), reduced);
+
+    // White made transparent, shown in green; a .c10 input is decoded first.
+    run = RunCli("encode " + Quoted(temp / "out.c10") + " " + Quoted(temp / "t.c10") + " --transparent F8FCF8");
+    ASSERT_EQ(run.status, 0) << run.output;
+    run = RunCli("decode " + Quoted(temp / "t.c10") + " " + Quoted(temp / "t.bmp") + " --display-color 00ff00");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(platform::ReadPictureFile(temp / "t.bmp").Pixel(1, 1), MakeColor(0, 252, 0));
+    run = RunCli("decode " + Quoted(temp / "t.c10") + " " + Quoted(temp / "t.bmp"));
+    EXPECT_EQ(platform::ReadPictureFile(temp / "t.bmp").Pixel(1, 1), MakeColor(0, 0, 8));
+}
+
+TEST(CliPictures, WrongCallsAndBadFiles) {
+    TempDir temp;
+    WriteFile(temp / "short.c10", {9, 3, 0});
+    struct Case {
+        std::string arguments;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"encode a.gif b.c10", 2},
+        {"decode a.c10 b.gif", 2},
+        {"encode a.bmp b.c10 --transparent red", 2},
+        {"decode a.c10 b.png --display-color 12345", 2},
+        {"decode " + Quoted(temp / "missing.c10") + " " + Quoted(temp / "x.png"), 1},
+        {"decode " + Quoted(temp / "short.c10") + " " + Quoted(temp / "x.png"), 1},
+        {"encode " + Quoted(temp / "short.c10") + " " + Quoted(temp / "x.c10"), 1},
+    };
+    for (const Case& c : cases) {
+        const CommandResult run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp / "x.png"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "x.c10"));
+}

@@ -1,0 +1,28 @@
+#include "cli_runner.h"
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace testing_support {
+
+CommandResult RunCli(const std::string& arguments) {
+    const std::string command = std::string(C100PIC_CLI) + " " + arguments + " 2>&1";
+    CommandResult result{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) result.output += buffer.data();
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    std::string quoted = "'";
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testing_support {
+
+struct CommandResult {
+    int status;
+    std::string output;  // stdout and stderr together
+};
+
+// Runs the built c100pic-cli with the given argument text (shell-quoted).
+CommandResult RunCli(const std::string& arguments);
+
+// A path in single quotes for the shell.
+std::string Quoted(const std::filesystem::path& path);
+
+}  // namespace testing_support

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "codec/load_picture.h"
+#include "platform/file_error.h"
+#include "platform/picture_files.h"
+#include "temp_dir.h"
+
+using codec::Bitmap;
+using codec::Color;
+using codec::MakeColor;
+using namespace platform;
+using namespace testing_support;
+
+namespace {
+
+void Put16(Bytes& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Put32(Bytes& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// A Windows bitmap file with a 40-byte info header; `palette` holds BGRA quads.
+Bytes Bmp(std::int32_t width, std::int32_t height, std::uint16_t bitCount, std::uint32_t compression,
+          const Bytes& palette, const Bytes& pixels, const std::vector<std::uint32_t>& masks = {}) {
+    const std::uint32_t dataOffset = static_cast<std::uint32_t>(14 + 40 + 4 * masks.size() + palette.size());
+    Bytes out = {'B', 'M'};
+    Put32(out, dataOffset + static_cast<std::uint32_t>(pixels.size()));
+    Put32(out, 0);
+    Put32(out, dataOffset);
+    Put32(out, 40);
+    Put32(out, static_cast<std::uint32_t>(width));
+    Put32(out, static_cast<std::uint32_t>(height));
+    Put16(out, 1);
+    Put16(out, bitCount);
+    Put32(out, compression);
+    Put32(out, static_cast<std::uint32_t>(pixels.size()));
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, static_cast<std::uint32_t>(palette.size() / 4));
+    Put32(out, 0);
+    for (std::uint32_t mask : masks) Put32(out, mask);
+    out.insert(out.end(), palette.begin(), palette.end());
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+constexpr Color kRed = MakeColor(255, 0, 0);
+constexpr Color kGreen = MakeColor(0, 255, 0);
+constexpr Color kBlue = MakeColor(0, 0, 255);
+
+// A JPEG written directly with libjpeg, for the variants this program never writes.
+Bytes LibjpegFile(int components, J_COLOR_SPACE space, bool progressive, const Bytes& pixel, int side) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* output = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &output, &size);
+    info.image_width = static_cast<JDIMENSION>(side);
+    info.image_height = static_cast<JDIMENSION>(side);
+    info.input_components = components;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    Bytes row;
+    for (int x = 0; x < side; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rowPointer = row.data();
+        jpeg_write_scanlines(&info, &rowPointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes bytes(output, output + size);
+    jpeg_destroy_compress(&info);
+    std::free(output);
+    return bytes;
+}
+
+bool Near(Color a, Color b, int tolerance = 6) {
+    return std::abs(codec::RedOf(a) - codec::RedOf(b)) <= tolerance &&
+           std::abs(codec::GreenOf(a) - codec::GreenOf(b)) <= tolerance &&
+           std::abs(codec::BlueOf(a) - codec::BlueOf(b)) <= tolerance;
+}
+
+std::string ReadError(const std::filesystem::path& path) {
+    try {
+        ReadPictureFile(path);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+}  // namespace
+
+TEST(PictureFiles, ReadsBmpVariants) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::vector<Color> pixels;  // top row first
+    };
+    const Bytes blackWhite = {0, 0, 0, 0, 255, 255, 255, 0};
+    const Bytes redGreenBlue = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
+    const std::vector<Case> cases = {
+        {"1-bit, bottom-up, padded rows", Bmp(3, 2, 1, 0, blackWhite, {0x40, 0, 0, 0, 0xA0, 0, 0, 0}),
+         {codec::kWhite, 0, codec::kWhite, 0, codec::kWhite, 0}},
+        {"8-bit RLE", Bmp(4, 2, 8, 1, redGreenBlue, {4, 2, 0, 0, 2, 0, 2, 1, 0, 1}),
+         {kRed, kRed, kGreen, kGreen, kBlue, kBlue, kBlue, kBlue}},
+        {"32-bit bit fields, top-down", Bmp(2, -1, 32, 3, {}, {0x56, 0x34, 0x12, 0, 0xFF, 0, 0, 0}, {0xFF0000, 0xFF00, 0xFF}),
+         {MakeColor(0x12, 0x34, 0x56), kBlue}},
+        {"24-bit", Bmp(1, 1, 24, 0, {}, {0x30, 0x20, 0x10, 0}), {MakeColor(0x10, 0x20, 0x30)}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteFile(dir / "in.BMP", c.file);
+        EXPECT_EQ(ReadPictureFile(dir / "in.BMP").pixels(), c.pixels) << c.what;
+    }
+}
+
+TEST(PictureFiles, WritesTwentyFourBitBmpAndExactPng) {
+    TempDir dir;
+    Bitmap bitmap(3, 2, kRed);
+    bitmap.SetPixel(2, 1, MakeColor(1, 2, 3));
+    WritePictureFile(dir / "out.bmp", bitmap);
+    WritePictureFile(dir / "out.png", bitmap);
+    EXPECT_EQ(ReadFile(dir / "out.bmp")[28], 24);
+    EXPECT_EQ(ReadPictureFile(dir / "out.bmp"), bitmap);
+    EXPECT_EQ(ReadPictureFile(dir / "out.png"), bitmap);
+}
+
+TEST(PictureFiles, JpegRoundTripIsBaselineAndClose) {
+    TempDir dir;
+    Bitmap bitmap(32, 16, kRed);
+    for (std::uint32_t y = 0; y < 16; ++y) {
+        for (std::uint32_t x = 16; x < 32; ++x) bitmap.SetPixel(x, y, kBlue);
+    }
+    WritePictureFile(dir / "out.jpg", bitmap);
+    const Bytes bytes = ReadFile(dir / "out.jpg");
+    auto hasMarker = [&](std::uint8_t marker) {
+        for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+            if (bytes[i] == 0xFF && bytes[i + 1] == marker) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(hasMarker(0xC0));   // baseline frame
+    EXPECT_FALSE(hasMarker(0xC2));  // not progressive
+    const Bitmap back = ReadPictureFile(dir / "out.jpg");
+    ASSERT_EQ(back.width(), 32u);
+    ASSERT_EQ(back.height(), 16u);
+    EXPECT_TRUE(Near(back.Pixel(4, 4), kRed, 12));
+    EXPECT_TRUE(Near(back.Pixel(28, 12), kBlue, 12));
+}
+
+TEST(PictureFiles, GreyscaleCmykAndProgressiveJpegComeOutAsRgb) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        Color expected;
+    };
+    const std::vector<Case> cases = {
+        {"greyscale", LibjpegFile(1, JCS_GRAYSCALE, false, {128}, 8), MakeColor(128, 128, 128)},
+        {"progressive", LibjpegFile(3, JCS_RGB, true, {10, 200, 30}, 16), MakeColor(10, 200, 30)},
+        {"Adobe CMYK", LibjpegFile(4, JCS_CMYK, false, {255, 0, 0, 255}, 8), kRed},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteFile(dir / "in.jpeg", c.file);
+        const Bitmap bitmap = ReadPictureFile(dir / "in.jpeg");
+        EXPECT_TRUE(Near(bitmap.Pixel(3, 3), c.expected, 8)) << c.what << " " << std::hex << bitmap.Pixel(3, 3);
+    }
+}
+
+TEST(PictureFiles, DamagedFilesGiveAClearErrorNamingTheFile) {
+    TempDir dir;
+    Bitmap bitmap(16, 16, kRed);
+    WritePictureFile(dir / "good.jpg", bitmap);
+    Bytes jpeg = ReadFile(dir / "good.jpg");
+    jpeg.resize(jpeg.size() / 2);
+    const Bytes absurd = Bmp(100000, 100000, 24, 0, {}, {1, 2, 3});
+    const std::vector<std::pair<std::string, Bytes>> files = {
+        {"cut.jpg", jpeg},        {"garbage.bmp", Bytes(100, 0x42)}, {"absurd.bmp", absurd},
+        {"empty.png", {}},        {"garbage.jpg", Bytes(100, 0x42)}, {"truncated.bmp", Bytes(absurd.begin(), absurd.begin() + 30)},
+    };
+    for (const auto& [name, bytes] : files) {
+        WriteFile(dir / name, bytes);
+        const std::string error = ReadError(dir / name);
+        EXPECT_NE(error.find(name), std::string::npos) << name << ": " << error;
+    }
+    EXPECT_NE(ReadError(dir / "picture.gif").find("picture.gif"), std::string::npos);
+    EXPECT_EQ(ReadError(dir / "absent.png"), "File not found");
+}
+
+TEST(LoadPicture, DecodesC10FilesAndReadsOthersByExtension) {
+    TempDir dir;
+    WriteFile(dir / "Img1.C10", {9, 2, 1, 0, 0, 0, 0x41, 0, 0x41, 1, 0x41, 1, 3, 0, 1, 0});
+    const Bitmap plain = codec::LoadPicture(dir / "Img1.C10");
+    EXPECT_EQ(plain.Pixel(0, 0), MakeColor(0, 0, 8));
+    EXPECT_EQ(codec::LoadPicture(dir / "Img1.C10", kGreen, true).Pixel(0, 0), MakeColor(0, 252, 0));
+    WriteFile(dir / "short.c10", {9, 5});
+    EXPECT_THROW(codec::LoadPicture(dir / "short.c10"), std::runtime_error);
+}
