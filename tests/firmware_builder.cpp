@@ -51,4 +51,25 @@ Bytes WithTrailer(Bytes c10, std::uint16_t width, std::uint16_t height) {
     return c10;
 }
 
+Bytes SampleFirmware(container::TImgEntry firstEntry) {
+    FirmwareBuilder fw;
+    if (firstEntry == container::TImgEntry{}) firstEntry = fw.Entry(10, 10, 96);
+    Bytes raw1(100), raw5(100);
+    for (int i = 0; i < 100; ++i) {
+        raw1[i] = static_cast<std::uint8_t>(i + 1);
+        raw5[i] = static_cast<std::uint8_t>(200 - i);
+    }
+    fw.Put(96, SolidC10(10, 10))
+        .Put(200, raw1)
+        .Put(300, {9, 0, 0x01, 0x00, 0xF8, 0x7E})
+        .Put(1016, Bytes(8, 0xFF))  // keeps the search from starting one record early
+        .Table(kSampleTableOffset, {firstEntry, fw.Entry(16, 16, 200), fw.Entry(1, 1, 300), fw.Entry(2, 2, 1096),
+                                    fw.Entry(2, 2, 1096), fw.Entry(8, 8, 1200), fw.Entry(4, 4, 1300)})
+        .Put(1080, {0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22, 0x22, 0x33, 0x33, 0x33, 0x33, 0x44, 0x44, 0x44, 0x44})
+        .Put(1096, SolidC10(2, 2))
+        .Put(1200, raw5)
+        .Put(1300, SolidC10(4, 4));
+    return fw.Build(1400);
+}
+
 }  // namespace testing_support

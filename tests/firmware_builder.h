@@ -47,4 +47,13 @@ Bytes SolidC10(std::uint16_t width, std::uint16_t height, std::uint16_t colour =
 // Bytes followed by the 4-byte trailer of Img<N>.c10.
 Bytes WithTrailer(Bytes c10, std::uint16_t width, std::uint16_t height);
 
+// A firmware file with pictures before and after a table at 1024 and a
+// two-record second table at 1080:
+//   0  10x10 C10 at 96           1  16x16 raw at 200 (to 300)
+//   2  1x1 C10 at 300, odd walk  3, 4  2x2 C10 sharing 1096
+//   5  8x8 raw at 1200 (to 1300) 6  4x4 C10 at 1300
+// `firstEntry` replaces entry 0 when given.
+inline constexpr std::uint32_t kSampleTableOffset = 1024;
+Bytes SampleFirmware(container::TImgEntry firstEntry = {});
+
 }  // namespace testing_support

@@ -4,68 +4,15 @@
 #include "firmware_builder.h"
 #include "temp_dir.h"
 #include "unpack/repackth.h"
+#include "unpack_runner.h"
 
 using namespace testing_support;
 using container::TImgEntry;
 
 namespace {
 
-struct UnpackRun {
-    std::uint8_t result = 0;
-    std::string error;
-    std::uint32_t tableOffset = 0;
-    std::vector<std::pair<std::string, int>> progress;
-    bool finishedCalled = false;
-};
-
-UnpackRun Unpack(const std::filesystem::path& firmware, const std::filesystem::path& dir,
-                 std::uint32_t tableOffset = unpack::kSearchForTable,
-                 const std::function<void(TRepack&, const std::string&)>& onProgress = {}) {
-    UnpackRun run;
-    TRepack job;
-    job.FirmwareFileName = firmware.string();
-    job.UnpackDir = dir.string();
-    job.TableOffset = tableOffset;
-    job.LoadAddress = kLoadAddress;
-    job.OnProgress = [&](const std::string& text, std::uint8_t percent) {
-        run.progress.emplace_back(text, percent);
-        if (onProgress) onProgress(job, text);
-    };
-    job.OnFinished = [&](TRepack&) { run.finishedCalled = true; };
-    job.Start();
-    job.WaitFor();
-    run.result = job.UnpackResult();
-    run.error = job.ErrorMessage();
-    run.tableOffset = job.TableOffset;
-    return run;
-}
-
 Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t count) {
     return Bytes(bytes.begin() + offset, bytes.begin() + offset + count);
-}
-
-// Pictures before and after a table at 1024 with a two-record second table:
-//   0  10x10 C10 at 96          1  16x16 raw at 200 (to 300)
-//   2  1x1 C10 at 300, odd walk 3, 4  2x2 C10 sharing 1096
-//   5  8x8 raw at 1200 (to 1300) 6  4x4 C10 at 1300
-constexpr std::uint32_t kTableOffset = 1024;
-
-Bytes SampleFirmware(TImgEntry firstEntry = {}) {
-    FirmwareBuilder fw;
-    if (firstEntry == TImgEntry{}) firstEntry = fw.Entry(10, 10, 96);
-    Bytes raw1(100), raw5(100);
-    for (int i = 0; i < 100; ++i) raw1[i] = static_cast<std::uint8_t>(i + 1), raw5[i] = static_cast<std::uint8_t>(200 - i);
-    fw.Put(96, SolidC10(10, 10))
-        .Put(200, raw1)
-        .Put(300, {9, 0, 0x01, 0x00, 0xF8, 0x7E})
-        .Put(1016, Bytes(8, 0xFF))
-        .Table(kTableOffset, {firstEntry, fw.Entry(16, 16, 200), fw.Entry(1, 1, 300), fw.Entry(2, 2, 1096),
-                              fw.Entry(2, 2, 1096), fw.Entry(8, 8, 1200), fw.Entry(4, 4, 1300)})
-        .Put(1080, {0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22, 0x22, 0x33, 0x33, 0x33, 0x33, 0x44, 0x44, 0x44, 0x44})
-        .Put(1096, SolidC10(2, 2))
-        .Put(1200, raw5)
-        .Put(1300, SolidC10(4, 4));
-    return fw.Build(1400);
 }
 
 class UnpackTest : public ::testing::Test {
@@ -88,13 +35,13 @@ TEST_F(UnpackTest, SearchFindsTheTableAndEveryFileHoldsItsBytes) {
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.result, 0);
     EXPECT_TRUE(run.finishedCalled);
-    EXPECT_EQ(run.tableOffset, kTableOffset);
+    EXPECT_EQ(run.tableOffset, kSampleTableOffset);
     EXPECT_EQ(FileNames(workDir),
               (std::vector<std::string>{"Firmware.info", "Footer.bin", "Header.bin", "Img0.c10", "Img1.bin",
                                         "Img2.c10", "Img3.c10", "Img4.c10", "Img5.bin", "Img6.c10", "ImgTbl.bin",
                                         "ScndTbl.bin"}));
     EXPECT_EQ(Work("Header.bin"), Slice(fw, 0, 96));
-    EXPECT_EQ(Work("ImgTbl.bin"), Slice(fw, kTableOffset, 7 * 8));
+    EXPECT_EQ(Work("ImgTbl.bin"), Slice(fw, kSampleTableOffset, 7 * 8));
     EXPECT_EQ(Work("ScndTbl.bin"), Slice(fw, 1080, 16));
     EXPECT_EQ(Work("Footer.bin"), kFooter);
     EXPECT_EQ(Work("Firmware.info"), (Bytes{0x00, 0x04, 0, 0, 0, 0, 0, 0x02}));
@@ -121,7 +68,7 @@ TEST_F(UnpackTest, PhasesAndProgress) {
 
 TEST_F(UnpackTest, ManualOffsetTakesTheFirstEntryWhateverItHolds) {
     WriteFirmware(SampleFirmware({0, 7, 0x12345678}));
-    const UnpackRun run = Unpack(firmwarePath, workDir, kTableOffset);
+    const UnpackRun run = Unpack(firmwarePath, workDir, kSampleTableOffset);
     EXPECT_EQ(run.error, "");
     EXPECT_FALSE(std::filesystem::exists(workDir / "Img0.c10"));
     EXPECT_FALSE(std::filesystem::exists(workDir / "Img0.bin"));
@@ -150,7 +97,7 @@ TEST_F(UnpackTest, ResultCodes) {
 
 TEST_F(UnpackTest, ManualOffsetOfAllOnesSearches) {
     WriteFirmware(SampleFirmware());
-    EXPECT_EQ(Unpack(firmwarePath, workDir, 0xFFFFFFFF).tableOffset, kTableOffset);
+    EXPECT_EQ(Unpack(firmwarePath, workDir, 0xFFFFFFFF).tableOffset, kSampleTableOffset);
 }
 
 TEST_F(UnpackTest, FilesOfAnEarlierRunAreReplacedInAnyLetterCaseOthersStay) {
@@ -196,7 +143,7 @@ TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndKeepWhatWasWritten) {
          "Вторая таблица (смещение 428, записей: 536870791) выходит за конец файла (длина 1406 байт)"},
     };
     for (const Case& c : cases) {
-        Bytes bytes = fw.Put(96, SolidC10(10, 10)).Put(1016, Bytes(8, 0xFF)).Table(kTableOffset, c.table).Build(1400);
+        Bytes bytes = fw.Put(96, SolidC10(10, 10)).Put(1016, Bytes(8, 0xFF)).Table(kSampleTableOffset, c.table).Build(1400);
         WriteFirmware(bytes);
         std::filesystem::remove_all(workDir);
         const UnpackRun run = Unpack(firmwarePath, workDir);

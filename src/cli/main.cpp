@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     cli::CommandAction action;
     cli::AddUnpackCommand(app, action);
     cli::AddPictureCommands(app, action);
+    cli::AddBuildCommand(app, action);
 
     try {
         app.parse(argc, argv);

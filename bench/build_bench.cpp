@@ -1,0 +1,54 @@
+// Build speed against a baseline that reads the same files and writes one
+// file of the same size.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "bench_files.h"
+#include "build/firmware_assembly.h"
+#include "synthetic_firmware.h"
+#include "unpack/repackth.h"
+
+namespace {
+
+using bench::ScratchDir;
+
+// The 8 MB, 1,500-item firmware taken apart into scratch/work.
+void PrepareWorkDir(const ScratchDir& scratch) {
+    const auto fw = bench::MakeFirmware(1500, 80, 4000);
+    bench::WriteBytes(scratch / "fw.bin", fw.bytes);
+    TRepack job;
+    job.FirmwareFileName = (scratch / "fw.bin").string();
+    job.UnpackDir = (scratch / "work").string();
+    job.TableOffset = fw.tableOffset;
+    job.LoadAddress = bench::kLoadAddress;
+    job.Start();
+    job.WaitFor();
+}
+
+void BM_Build8MB(benchmark::State& state) {
+    ScratchDir scratch;
+    PrepareWorkDir(scratch);
+    for (auto _ : state) build::BuildFirmware(scratch / "work", scratch / "new.bin");
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(scratch / "new.bin")) / 1e6;
+}
+BENCHMARK(BM_Build8MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Build8MBBaseline(benchmark::State& state) {
+    ScratchDir scratch;
+    PrepareWorkDir(scratch);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch / "work")) files.push_back(entry.path());
+    for (auto _ : state) {
+        std::ofstream out(scratch / "new.bin", std::ios::binary | std::ios::trunc);
+        for (const auto& file : files) {
+            const auto bytes = bench::ReadBytes(file);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+    }
+}
+BENCHMARK(BM_Build8MBBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
