@@ -20,7 +20,6 @@ inline constexpr std::size_t kSizeFieldOffset = 64;
 inline constexpr std::size_t kFooterSize = 6;
 inline constexpr std::size_t kEntrySize = 8;
 inline constexpr std::uint16_t kMaxPictureSide = 128;
-inline constexpr std::uint8_t kC10FormatTag = 9;
 
 // An entry address minus this many bytes of wrap-around is "no length".
 inline constexpr std::uint32_t kUnboundedLength = 0xFFFFFFFFu;

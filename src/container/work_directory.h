@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/c10_format.h"
+
 // The work directory holds the firmware file taken apart:
 //   Header.bin     96 bytes, the header byte for byte
 //   ImgTbl.bin     8 * entries, the picture table
@@ -22,7 +24,7 @@ inline constexpr const char* kScndTableFileName = "ScndTbl.bin";
 inline constexpr const char* kFooterFileName = "Footer.bin";
 inline constexpr const char* kInfoFileName = "Firmware.info";
 inline constexpr std::size_t kInfoSize = 8;
-inline constexpr std::size_t kTrailerSize = 4;
+using codec::kTrailerSize;  // behind the C10 bytes of an Img<N>.c10
 
 inline std::string PictureFileName(std::size_t index) { return "Img" + std::to_string(index) + ".c10"; }
 inline std::string RawItemFileName(std::size_t index) { return "Img" + std::to_string(index) + ".bin"; }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "codec/c10_format.h"
 #include "container/byte_order.h"
 #include "container/firmware_bytes.h"
 #include "container/item_extent.h"
@@ -135,7 +136,7 @@ void TRepack::SaveItems(std::span<const std::uint8_t> firmware, platform::Direct
         if (!entry.HasItem()) continue;
 
         const std::uint32_t offset = entry.Address - LoadAddress;
-        if (BytesAt(firmware, offset, 2)[0] == kC10FormatTag) {
+        if (BytesAt(firmware, offset, 2)[0] == codec::kFormatTag) {
             const std::uint64_t length = MeasureC10Picture(firmware, offset, entry.Width, entry.Height);
             WriteWorkFile(directory, PictureFileName(index),
                           {BytesAt(firmware, offset, length), SerializeTrailer(entry.Width, entry.Height)});
