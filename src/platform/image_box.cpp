@@ -1,0 +1,49 @@
+#include "image_box.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace platform {
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+void TImage::SetBitmap(codec::Bitmap bitmap) {
+    bitmap_ = std::move(bitmap);
+    image_ = QImage(static_cast<int>(bitmap_.width()), static_cast<int>(bitmap_.height()), QImage::Format_RGB32);
+    for (std::uint32_t y = 0; y < bitmap_.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(y)));
+        for (std::uint32_t x = 0; x < bitmap_.width(); ++x) {
+            const codec::Color color = bitmap_.Pixel(x, y);
+            line[x] = qRgb(codec::RedOf(color), codec::GreenOf(color), codec::BlueOf(color));
+        }
+    }
+    swatch_ = QColor();
+    update();
+}
+
+void TImage::Clear() { SetBitmap(codec::Bitmap()); }
+
+void TImage::FillSwatch(codec::Color color) {
+    swatch_ = QColor(codec::RedOf(color), codec::GreenOf(color), codec::BlueOf(color));
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (swatch_.isValid()) {
+        painter.fillRect(rect(), swatch_);
+    } else if (!image_.isNull()) {
+        painter.drawImage(0, 0, image_);
+    }
+}
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    emit mouseDown(event->button(), at.x(), at.y());
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event) {
+    if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "codec/bitmap.h"
+
+namespace platform {
+
+// An image box: shows its bitmap unscaled from the top-left corner, or,
+// as a colour swatch, one colour over its whole area.
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    const codec::Bitmap& bitmap() const { return bitmap_; }
+    void SetBitmap(codec::Bitmap bitmap);
+    void Clear();
+    void FillSwatch(codec::Color color);
+
+signals:
+    void mouseDown(Qt::MouseButton button, int x, int y);
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    codec::Bitmap bitmap_;
+    QImage image_;
+    QColor swatch_;
+};
+
+}  // namespace platform

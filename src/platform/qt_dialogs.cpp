@@ -1,0 +1,80 @@
+#include "qt_dialogs.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QColor ToQColor(codec::Color color) { return QColor(codec::RedOf(color), codec::GreenOf(color), codec::BlueOf(color)); }
+
+}  // namespace
+
+QStringList QtNameFilters(const std::string& filter) {
+    const QStringList parts = Q(filter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        filters << parts[i] + " (" + patterns + ")";
+    }
+    return filters;
+}
+
+MessageAnswer QtDialogs::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                                     MessageButtons buttons) {
+    const QMessageBox::Icon qtIcon = icon == MessageIcon::kError     ? QMessageBox::Critical
+                                     : icon == MessageIcon::kWarning ? QMessageBox::Warning
+                                                                     : QMessageBox::Information;
+    QMessageBox box(qtIcon, Q(caption), Q(text),
+                    buttons == MessageButtons::kYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
+    const int answer = box.exec();
+    if (buttons == MessageButtons::kOk) return MessageAnswer::kOk;
+    return answer == QMessageBox::Yes ? MessageAnswer::kYes : MessageAnswer::kNo;
+}
+
+bool QtDialogs::Execute(FileDialog& dialog) {
+    using Kind = FileDialog::Kind;
+    const bool saving = dialog.kind == Kind::kSave || dialog.kind == Kind::kSavePicture;
+    QFileDialog qt(parent_, Q(dialog.title));
+    qt.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    qt.setFileMode(dialog.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    qt.setFilter(qt.filter() | QDir::Hidden);
+    if (!dialog.promptOverwrite) qt.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = QtNameFilters(dialog.filter);
+    qt.setNameFilters(filters);
+    if (dialog.filterIndex >= 1 && dialog.filterIndex <= filters.size()) qt.selectNameFilter(filters[dialog.filterIndex - 1]);
+    QString suffix = Q(dialog.defaultExtension);
+    suffix.remove("*.");
+    qt.setDefaultSuffix(suffix);
+    if (!dialog.fileName.empty()) qt.selectFile(Q(dialog.fileName));
+    if (qt.exec() != QDialog::Accepted || qt.selectedFiles().isEmpty()) return false;
+    dialog.fileName = QDir::toNativeSeparators(qt.selectedFiles().front()).toStdString();
+    dialog.filterIndex = static_cast<int>(filters.indexOf(qt.selectedNameFilter())) + 1;
+    return true;
+}
+
+bool QtDialogs::Execute(ColorDialog& dialog) {
+    const QColor chosen = QColorDialog::getColor(ToQColor(dialog.color), parent_);
+    if (!chosen.isValid()) return false;
+    dialog.color = codec::MakeColor(static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
+                                    static_cast<std::uint8_t>(chosen.blue()));
+    return true;
+}
+
+std::optional<std::string> QtDialogs::BrowseForFolder(const std::string& text) {
+    const QString folder = QFileDialog::getExistingDirectory(parent_, Q(text));
+    if (folder.isEmpty()) return std::nullopt;
+    QString native = QDir::toNativeSeparators(folder);
+    // No trailing separator except at a root ("/", "C:\").
+    while (native.size() > 1 && native.endsWith(QDir::separator()) && !native.endsWith(":" + QString(QDir::separator()))) {
+        native.chop(1);
+    }
+    return native.toStdString();
+}
+
+}  // namespace platform

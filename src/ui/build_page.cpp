@@ -1,0 +1,27 @@
+// Page 3: choosing the work directory and the new file, and building.
+#include "build/firmware_assembly.h"
+#include "main_form.h"
+#include "platform/directory_listing.h"
+
+void TMainForm::fsComboEdit4ButtonClick(QObject*) {
+    if (dialogs_->Execute(SaveDialog1)) fsComboEdit4->setText(QString::fromStdString(SaveDialog1.fileName));
+}
+
+void TMainForm::fsComboEdit5ButtonClick(QObject*) {
+    if (const auto folder = dialogs_->BrowseForFolder("Выберите каталог")) fsComboEdit5->setText(QString::fromStdString(*folder));
+}
+
+void TMainForm::fsBitBtn4Click(QObject*) {
+    const std::string directory = fsComboEdit5->text().toStdString();
+    const std::string output = fsComboEdit4->text().toStdString();
+    if (directory.empty() || output.empty()) return;
+    const build::BuildOutcome outcome =
+        build::BuildFirmware(platform::PathFromUtf8(directory), platform::PathFromUtf8(output));
+    if (outcome == build::BuildOutcome::kMissingFiles) {
+        dialogs_->ShowMessage(build::kMissingFilesMessage, "Ошибка", platform::MessageIcon::kError,
+                              platform::MessageButtons::kOk);
+        return;
+    }
+    dialogs_->ShowMessage(build::kBuildSucceededMessage, "Сборка", platform::MessageIcon::kInformation,
+                          platform::MessageButtons::kOk);
+}

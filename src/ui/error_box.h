@@ -1,0 +1,20 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "platform/dialogs.h"
+
+namespace ui {
+
+inline constexpr const char* kApplicationTitle = "Замена картинок в прошивке Samsung C100";
+
+// The error box's text: the message with a full stop appended, unless its
+// last character is a full stop or has a smaller code ("Готово!" stays).
+std::string ErrorBoxText(const std::string& message);
+
+// Shows an error that escaped a handler: its message, captioned with the
+// application title, with the error icon and an OK button.
+void ShowErrorBox(platform::Dialogs& dialogs, const std::exception_ptr& error);
+
+}  // namespace ui

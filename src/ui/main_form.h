@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codec/bitmap.h"
+#include "platform/combo_edit.h"
+#include "platform/dialogs.h"
+#include "platform/image_box.h"
+#include "unpack/repackth.h"
+
+using platform::TfsComboEdit;
+using platform::TImage;
+using TfsLabel = QLabel;
+using TfsEdit = QLineEdit;
+using TfsRadioButton = QRadioButton;
+using TfsCheckBox = QCheckBox;
+using TfsBitBtn = QPushButton;
+using TfsSpeedButton = QToolButton;
+using TfsListBox = QListWidget;
+using TBevel = QFrame;
+
+// The one window: three pages for unpacking, replacing pictures and
+// building. Controls carry the names (objectName too) by which their
+// behaviour is specified; each handler is named after its control and event.
+class TMainForm : public QWidget {
+public:
+    // `dialogs` answers every dialog and message box; the window's own Qt
+    // dialogs when none is given.
+    explicit TMainForm(platform::Dialogs* dialogs = nullptr);
+    ~TMainForm() override;
+
+    // --- Shared state -------------------------------------------------------
+    bool UnpackRunning = false;
+    std::uint8_t UnpackResult = 0;
+    std::unique_ptr<TRepack> RepackThread;
+    std::string WorkDir;
+    std::uint16_t PictureCount = 0;
+    std::uint16_t CurrentIndex = 0;
+    bool CurrentIsC10 = false;
+    bool ReplacementLoaded = false;
+    codec::Color TransparentColor = codec::kBlack;
+    codec::Color DisplayColor = codec::kWhite;
+    std::vector<std::uint8_t> EncodedPicture;
+
+    // --- Dialogs (each keeps its last choice) --------------------------------
+    platform::FileDialog OpenDialog1;
+    platform::FileDialog SaveDialog1;
+    platform::FileDialog OpenPictureDialog1;
+    platform::FileDialog SavePictureDialog1;
+    platform::ColorDialog ColorDialog1;
+
+    // --- Controls -----------------------------------------------------------
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QWidget* TabSheet3;
+    QLabel* Panel1;
+    // Page 1
+    TfsLabel* fsLabel1;
+    TfsComboEdit* fsComboEdit1;
+    TfsLabel* fsLabel2;
+    TfsComboEdit* fsComboEdit2;
+    TfsLabel* fsLabel3;
+    TfsRadioButton* fsRadioButton1;
+    TfsEdit* fsEdit1;
+    TfsRadioButton* fsRadioButton2;
+    TfsLabel* fsLabel5;
+    TfsEdit* fsEdit2;
+    TfsBitBtn* fsBitBtn1;
+    TfsLabel* fsLabel4;
+    QProgressBar* ProgressBar1;
+    // Page 2
+    TfsLabel* fsLabel6;
+    TfsComboEdit* fsComboEdit3;
+    TfsBitBtn* fsBitBtn2;
+    TfsLabel* fsLabel7;
+    TfsListBox* fsListBox1;
+    TfsLabel* fsLabel8;
+    TfsCheckBox* fsCheckBox1;
+    TfsEdit* fsEdit3;
+    TImage* Image4;
+    QScrollBar* ScrollBar1;
+    TBevel* Bevel1;
+    TImage* Image1;
+    TfsListBox* fsListBox2;
+    TfsBitBtn* fsBitBtn3;
+    TfsSpeedButton* fsSpeedButton2;
+    TBevel* Bevel2;
+    TImage* Image2;
+    TfsLabel* fsLabel9;
+    TImage* Image3;
+    TfsSpeedButton* fsSpeedButton1;
+    // Page 3
+    TfsLabel* fsLabel11;
+    TfsComboEdit* fsComboEdit5;
+    TfsLabel* fsLabel10;
+    TfsComboEdit* fsComboEdit4;
+    TfsBitBtn* fsBitBtn4;
+
+    // --- Handlers -----------------------------------------------------------
+    void FormShow(QObject* sender);
+    // Page 1
+    void fsComboEdit1ButtonClick(QObject* sender);
+    void fsComboEdit2ButtonClick(QObject* sender);
+    void fsRadioButton1Click(QObject* sender);
+    void fsBitBtn1Click(QObject* sender);
+    // Page 3
+    void fsComboEdit4ButtonClick(QObject* sender);
+    void fsComboEdit5ButtonClick(QObject* sender);
+    void fsBitBtn4Click(QObject* sender);
+
+    platform::Dialogs& dialogs() { return *dialogs_; }
+
+    // Runs a handler; an error that escapes it is shown in the error box.
+    void Guarded(const std::function<void()>& handler);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreatePage1();
+    void CreatePage2();
+    void CreatePage3();
+    void SetTabOrders();
+    void ConnectHandlers();
+    void SetUpDialogs();
+
+    // The unpack job's main-thread procedures.
+    void SyncProgress(const std::string& statusText, std::uint8_t percent);
+    void RepackTerminated(TRepack& job);
+    void StartUnpackJob();
+    void DetachFromJob();
+
+    std::unique_ptr<platform::Dialogs> ownDialogs_;
+    platform::Dialogs* dialogs_;
+    bool shown_ = false;
+};

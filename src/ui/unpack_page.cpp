@@ -1,0 +1,114 @@
+// Page 1: choosing the firmware file and the work directory, and starting,
+// cancelling and completing the unpack job.
+#include "error_box.h"
+#include "main_form.h"
+#include "platform/hex_number.h"
+#include "unpack/unpack_result.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr const char* kFolderDialogText = "Выберите каталог";
+
+void ShowRefusal(platform::Dialogs& dialogs, const std::string& text) {
+    dialogs.ShowMessage(text, "Ошибка", platform::MessageIcon::kError, platform::MessageButtons::kOk);
+}
+
+// The work directory proposed for a firmware file: beside it, named after it
+// without its extension ("D:\fw\second.bin" gives "D:\fw\second").
+std::string ProposedWorkDir(const std::string& firmwarePath) {
+    const std::size_t separator = firmwarePath.find_last_of("/\\");
+    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t dot = firmwarePath.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) return firmwarePath;
+    return firmwarePath.substr(0, dot);
+}
+
+}  // namespace
+
+void TMainForm::fsComboEdit1ButtonClick(QObject*) {
+    if (!dialogs_->Execute(OpenDialog1)) return;
+    const std::string& firmware = OpenDialog1.fileName;
+    fsComboEdit1->setText(Q(firmware));
+    fsComboEdit2->setText(Q(ProposedWorkDir(firmware)));
+    fsComboEdit3->setText(fsComboEdit2->text());
+    fsComboEdit4->setText(Q(firmware));
+}
+
+void TMainForm::fsComboEdit2ButtonClick(QObject*) {
+    const auto folder = dialogs_->BrowseForFolder(kFolderDialogText);
+    if (!folder) return;
+    fsComboEdit2->setText(Q(*folder));
+    fsComboEdit3->setText(Q(*folder));
+    fsComboEdit5->setText(Q(*folder));
+}
+
+void TMainForm::fsRadioButton1Click(QObject*) { fsEdit1->setEnabled(fsRadioButton1->isChecked()); }
+
+// Start when at rest; otherwise the user's cancel (with a sender) or the
+// job's completion (without one): report the result and return to rest.
+void TMainForm::fsBitBtn1Click(QObject* sender) {
+    if (!UnpackRunning) {
+        if (fsComboEdit1->text().isEmpty()) return ShowRefusal(*dialogs_, "Не выбран файл BIN!");
+        if (fsComboEdit2->text().isEmpty()) return ShowRefusal(*dialogs_, "Не выбран каталог распаковки!");
+        fsLabel4->setText(QString::fromUtf8("Распаковка..."));
+        fsLabel4->adjustSize();
+        ProgressBar1->setValue(0);
+        fsLabel4->show();
+        ProgressBar1->show();
+        StartUnpackJob();
+        fsBitBtn1->setText(QString::fromUtf8("Отменить"));
+        UnpackRunning = true;
+        return;
+    }
+    if (sender != nullptr) {
+        // Cancelled: the job stops at its next safe point, and neither its
+        // progress nor its completion reaches the page any more.
+        DetachFromJob();
+        UnpackResult = unpack::kSuccess;
+    }
+    const std::string message = unpack::UnpackResultMessage(UnpackResult);
+    if (!message.empty()) ShowRefusal(*dialogs_, message);
+    fsLabel4->hide();
+    ProgressBar1->hide();
+    fsBitBtn1->setText(QString::fromUtf8("Приступить"));
+    UnpackRunning = false;
+}
+
+void TMainForm::StartUnpackJob() {
+    // The job's state exists once: a cancelled job that is still running
+    // ends before the next one starts.
+    RepackThread.reset();
+    RepackThread = std::make_unique<TRepack>();
+    TRepack& job = *RepackThread;
+    job.FirmwareFileName = fsComboEdit1->text().toStdString();
+    job.UnpackDir = fsComboEdit2->text().toStdString();
+    job.TableOffset = fsRadioButton1->isChecked() ? platform::ParseHexNumber(fsEdit1->text().toStdString())
+                                                  : unpack::kSearchForTable;
+    job.LoadAddress = platform::ParseHexNumber(fsEdit2->text().toStdString());
+    job.OnProgress = [this](const std::string& text, std::uint8_t percent) { SyncProgress(text, percent); };
+    job.OnFinished = [this](TRepack& finished) { RepackTerminated(finished); };
+    job.Start();
+}
+
+void TMainForm::SyncProgress(const std::string& statusText, std::uint8_t percent) {
+    fsLabel4->setText(Q(statusText));
+    fsLabel4->adjustSize();
+    ProgressBar1->setValue(percent);
+}
+
+// The job has ended (its file is closed): report it, then any error.
+void TMainForm::RepackTerminated(TRepack& job) {
+    if (!UnpackRunning) return;
+    UnpackResult = job.UnpackResult();
+    Guarded([this] { fsBitBtn1Click(nullptr); });
+    if (job.Error()) ui::ShowErrorBox(*dialogs_, job.Error());
+}
+
+void TMainForm::DetachFromJob() {
+    if (!RepackThread) return;
+    RepackThread->OnProgress = nullptr;
+    RepackThread->OnFinished = nullptr;
+    RepackThread->Terminate();
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "../firmware_builder.h"
+#include "../temp_dir.h"
+#include "../unpack_runner.h"
+#include "scripted_dialogs.h"
+#include "ui/error_box.h"
+#include "ui/main_form.h"
+
+using namespace testing_support;
+
+namespace {
+
+class BuildPageTest : public ::testing::Test {
+protected:
+    TempDir temp;
+    ScriptedDialogs dialogs;
+    TMainForm form{&dialogs};
+
+    void SetUp() override {
+        WriteFile(temp / "fw.bin", SampleFirmware());
+        ASSERT_EQ(Unpack(temp / "fw.bin", temp / "work").error, "");
+    }
+    void Fields(const std::string& dir, const std::string& output) {
+        form.fsComboEdit5->setText(QString::fromStdString(dir));
+        form.fsComboEdit4->setText(QString::fromStdString(output));
+    }
+};
+
+}  // namespace
+
+TEST_F(BuildPageTest, TheFieldButtonsFillOnlyTheirOwnField) {
+    dialogs.files = {std::string("/out/new.bin")};
+    dialogs.folders = {std::string("/work")};
+    form.fsComboEdit4ButtonClick(nullptr);
+    form.fsComboEdit5ButtonClick(nullptr);
+    EXPECT_EQ(form.fsComboEdit4->text(), "/out/new.bin");
+    EXPECT_EQ(form.fsComboEdit5->text(), "/work");
+    EXPECT_TRUE(form.fsComboEdit2->text().isEmpty());
+    EXPECT_EQ(form.SaveDialog1.fileName, "/out/new.bin");
+}
+
+TEST_F(BuildPageTest, EmptyFieldsStopSilently) {
+    Fields("", (temp / "new.bin").string());
+    form.fsBitBtn4Click(form.fsBitBtn4);
+    Fields((temp / "work").string(), "");
+    form.fsBitBtn4Click(form.fsBitBtn4);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(temp / "new.bin"));
+}
+
+TEST_F(BuildPageTest, RefusalSuccessAndError) {
+    std::filesystem::remove(temp / "work" / "Footer.bin");
+    Fields((temp / "work").string(), (temp / "new.bin").string());
+    form.Guarded([&] { form.fsBitBtn4Click(form.fsBitBtn4); });
+    WriteFile(temp / "work" / "Footer.bin", kFooter);
+    form.Guarded([&] { form.fsBitBtn4Click(form.fsBitBtn4); });
+    WriteFile(temp / "work" / "Img0.c10", {1, 2});
+    form.Guarded([&] { form.fsBitBtn4Click(form.fsBitBtn4); });
+
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_EQ(dialogs.messages[0].text, "Каталог не содержит необходимых файлов!");
+    EXPECT_EQ(dialogs.messages[0].caption, "Ошибка");
+    EXPECT_EQ(dialogs.messages[1].text, "Сборка завершена успешно.");
+    EXPECT_EQ(dialogs.messages[1].caption, "Сборка");
+    EXPECT_EQ(dialogs.messages[1].icon, platform::MessageIcon::kInformation);
+    EXPECT_EQ(dialogs.messages[2].text, "Файл Img0.c10 короче 4 байт: в нём нет даже размеров картинки.");
+    EXPECT_EQ(dialogs.messages[2].caption, ui::kApplicationTitle);
+    EXPECT_TRUE(std::filesystem::exists(temp / "new.bin"));  // the earlier build's file stays
+}

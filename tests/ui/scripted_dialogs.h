@@ -1,0 +1,75 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+namespace testing_support {
+
+// Answers the window's dialogs from a script and records what was shown.
+class ScriptedDialogs : public platform::Dialogs {
+public:
+    struct Message {
+        std::string text;
+        std::string caption;
+        platform::MessageIcon icon;
+        platform::MessageButtons buttons;
+    };
+
+    std::vector<Message> messages;
+    std::deque<platform::MessageAnswer> answers;        // for Yes/No questions; No when empty
+    std::deque<std::optional<std::string>> files;       // file dialogs; nothing = cancel
+    std::deque<int> filterIndexes;                      // the filter chosen with each file
+    std::deque<std::optional<std::string>> folders;     // folder browser; nothing = cancel
+    std::deque<std::optional<codec::Color>> colors;     // colour dialog; nothing = cancel
+    std::vector<std::string> fileDialogTitles;
+    std::vector<std::string> folderTexts;
+    std::vector<codec::Color> colorsOffered;
+
+    platform::MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
+                                        platform::MessageIcon icon, platform::MessageButtons buttons) override {
+        messages.push_back({text, caption, icon, buttons});
+        if (buttons == platform::MessageButtons::kOk) return platform::MessageAnswer::kOk;
+        if (answers.empty()) return platform::MessageAnswer::kNo;
+        const auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    bool Execute(platform::FileDialog& dialog) override {
+        fileDialogTitles.push_back(dialog.title);
+        if (files.empty()) return false;
+        const auto file = files.front();
+        files.pop_front();
+        if (!file) return false;
+        dialog.fileName = *file;
+        if (!filterIndexes.empty()) {
+            dialog.filterIndex = filterIndexes.front();
+            filterIndexes.pop_front();
+        }
+        return true;
+    }
+
+    bool Execute(platform::ColorDialog& dialog) override {
+        colorsOffered.push_back(dialog.color);
+        if (colors.empty()) return false;
+        const auto color = colors.front();
+        colors.pop_front();
+        if (!color) return false;
+        dialog.color = *color;
+        return true;
+    }
+
+    std::optional<std::string> BrowseForFolder(const std::string& text) override {
+        folderTexts.push_back(text);
+        if (folders.empty()) return std::nullopt;
+        const auto folder = folders.front();
+        folders.pop_front();
+        return folder;
+    }
+};
+
+}  // namespace testing_support

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "../firmware_builder.h"
+#include "../temp_dir.h"
+#include "scripted_dialogs.h"
+#include "ui/error_box.h"
+#include "ui/main_form.h"
+#include "ui_helpers.h"
+
+using namespace testing_support;
+
+namespace {
+
+class UnpackPageTest : public ::testing::Test {
+protected:
+    TempDir temp;
+    ScriptedDialogs dialogs;
+    TMainForm form{&dialogs};
+
+    void SetUp() override { form.show(); }
+
+    void Fields(const std::filesystem::path& firmware, const std::filesystem::path& dir) {
+        form.fsComboEdit1->setText(QString::fromStdString(firmware.string()));
+        form.fsComboEdit2->setText(QString::fromStdString(dir.string()));
+    }
+
+    // Presses the button and waits for the job's completion to reach the page.
+    void RunToEnd() {
+        form.fsBitBtn1Click(form.fsBitBtn1);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UnpackRunning; }));
+    }
+
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& message : dialogs.messages) texts.push_back(message.text);
+        return texts;
+    }
+};
+
+}  // namespace
+
+TEST_F(UnpackPageTest, ChoosingAFirmwareFileFillsTheFieldsOfAllPages) {
+    dialogs.files = {std::string("/fw/second.bin"), std::string("/fw/a.b.bin"), std::nullopt};
+    form.fsComboEdit5->setText("/keep");
+    form.fsComboEdit1ButtonClick(nullptr);
+    EXPECT_EQ(form.fsComboEdit1->text(), "/fw/second.bin");
+    EXPECT_EQ(form.fsComboEdit2->text(), "/fw/second");
+    EXPECT_EQ(form.fsComboEdit3->text(), "/fw/second");
+    EXPECT_EQ(form.fsComboEdit4->text(), "/fw/second.bin");
+    EXPECT_EQ(form.fsComboEdit5->text(), "/keep");
+    EXPECT_EQ(dialogs.fileDialogTitles.back(), "Выберите файл прошивки");
+
+    form.fsComboEdit1ButtonClick(nullptr);
+    EXPECT_EQ(form.fsComboEdit2->text(), "/fw/a.b");
+
+    form.fsComboEdit1ButtonClick(nullptr);  // cancelled: nothing changes
+    EXPECT_EQ(form.fsComboEdit1->text(), "/fw/a.b.bin");
+    EXPECT_EQ(form.OpenDialog1.fileName, "/fw/a.b.bin");  // the dialog keeps its last choice
+}
+
+TEST_F(UnpackPageTest, ChoosingAFolderFillsTheThreeDirectoryFields) {
+    dialogs.folders = {std::string("/work/dir"), std::nullopt};
+    form.fsComboEdit2ButtonClick(nullptr);
+    EXPECT_EQ(form.fsComboEdit2->text(), "/work/dir");
+    EXPECT_EQ(form.fsComboEdit3->text(), "/work/dir");
+    EXPECT_EQ(form.fsComboEdit5->text(), "/work/dir");
+    EXPECT_EQ(dialogs.folderTexts.back(), "Выберите каталог");
+    form.fsComboEdit2ButtonClick(nullptr);
+    EXPECT_EQ(form.fsComboEdit2->text(), "/work/dir");
+}
+
+TEST_F(UnpackPageTest, TheRadioButtonsEnableTheOffsetField) {
+    form.fsRadioButton2->click();
+    EXPECT_FALSE(form.fsEdit1->isEnabled());
+    form.fsRadioButton1->click();
+    EXPECT_TRUE(form.fsEdit1->isEnabled());
+}
+
+TEST_F(UnpackPageTest, EmptyFieldsAreRefused) {
+    form.fsBitBtn1Click(form.fsBitBtn1);
+    form.fsComboEdit1->setText("x.bin");
+    form.fsBitBtn1Click(form.fsBitBtn1);
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Не выбран файл BIN!", "Не выбран каталог распаковки!"}));
+    EXPECT_EQ(dialogs.messages[0].caption, "Ошибка");
+    EXPECT_FALSE(form.UnpackRunning);
+    EXPECT_FALSE(form.fsLabel4->isVisible());
+}
+
+TEST_F(UnpackPageTest, HexFieldsAreConvertedAsTyped) {
+    WriteFile(temp / "fw.bin", SampleFirmware());
+    Fields(temp / "fw.bin", temp / "work");
+    struct Case {
+        const char* offset;
+        std::string error;  // empty: the job runs and succeeds
+    };
+    const std::vector<Case> cases = {
+        {"400", ""},
+        {"00000000400", ""},
+        {"FFFFFFFF", ""},  // searches
+        {"$400", "'$$400' is not a valid integer value."},
+        {"0x400", "'$0x400' is not a valid integer value."},
+        {"400 ", "'$400 ' is not a valid integer value."},
+        {"", "'$' is not a valid integer value."},
+        {"123456789", "'$123456789' is not a valid integer value."},
+    };
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        form.fsEdit1->setText(c.offset);
+        form.Guarded([&] { form.fsBitBtn1Click(form.fsBitBtn1); });
+        if (c.error.empty()) {
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UnpackRunning; })) << c.offset;
+            EXPECT_TRUE(dialogs.messages.empty()) << c.offset;
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.offset;
+        EXPECT_EQ(dialogs.messages[0].text, c.error);
+        EXPECT_EQ(dialogs.messages[0].caption, ui::kApplicationTitle);
+        EXPECT_FALSE(form.UnpackRunning);
+        EXPECT_TRUE(form.fsLabel4->isVisible());  // left showing "Распаковка..."
+        EXPECT_EQ(form.fsBitBtn1->text().toStdString(), "Приступить");
+    }
+
+    // In automatic mode the offset field is not looked at.
+    dialogs.messages.clear();
+    form.fsEdit1->setText("not a number");
+    form.fsRadioButton2->setChecked(true);
+    form.Guarded([&] { form.fsBitBtn1Click(form.fsBitBtn1); });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UnpackRunning; }));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(form.RepackThread->TableOffset, kSampleTableOffset);
+}
+
+TEST_F(UnpackPageTest, ASuccessfulJobShowsProgressThenReturnsToRestSilently) {
+    WriteFile(temp / "fw.bin", SampleFirmware());
+    Fields(temp / "fw.bin", temp / "work");
+    form.fsEdit1->setText("400");
+    form.fsBitBtn1Click(form.fsBitBtn1);
+    EXPECT_TRUE(form.UnpackRunning);
+    EXPECT_EQ(form.fsBitBtn1->text().toStdString(), "Отменить");
+    EXPECT_TRUE(form.fsLabel4->isVisible());
+    EXPECT_TRUE(form.ProgressBar1->isVisible());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UnpackRunning; }));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(form.fsLabel4->isVisible());
+    EXPECT_FALSE(form.ProgressBar1->isVisible());
+    EXPECT_EQ(form.fsBitBtn1->text().toStdString(), "Приступить");
+    EXPECT_EQ(form.fsLabel4->text().toStdString(), "Сохранение картинок...");  // the last phase shown
+    EXPECT_TRUE(std::filesystem::exists(temp / "work" / "Firmware.info"));
+}
+
+TEST_F(UnpackPageTest, ResultCodesAreReported) {
+    Bytes badSize = SampleFirmware();
+    badSize[64] ^= 1;
+    WriteFile(temp / "bad.bin", badSize);
+    WriteFile(temp / "fw.bin", SampleFirmware());
+    WriteFile(temp / "none.bin", FirmwareBuilder().Build(3000));
+    form.fsRadioButton2->setChecked(true);
+
+    Fields(temp / "bad.bin", temp / "work");
+    RunToEnd();
+    Fields(temp / "fw.bin", temp / "missing" / "work");
+    RunToEnd();
+    Fields(temp / "none.bin", temp / "work");
+    RunToEnd();
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Ошибка структуры BIN файла!", "Невозможно создать каталог!",
+                                                        "Таблица картинок не найдена!"}));
+    for (const auto& message : dialogs.messages) EXPECT_EQ(message.caption, "Ошибка");
+}
+
+TEST_F(UnpackPageTest, AJobEndedByAnErrorReturnsToRestThenShowsTheError) {
+    Fields(temp / "absent.bin", temp / "work");
+    RunToEnd();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"File not found."});
+    EXPECT_EQ(dialogs.messages[0].caption, ui::kApplicationTitle);
+    EXPECT_FALSE(form.fsLabel4->isVisible());
+}
+
+TEST_F(UnpackPageTest, CancelReturnsToRestAtOnceAndTheJobsEndIsNotReported) {
+    WriteFile(temp / "big.bin", FirmwareBuilder().Build(16u << 20));  // a long search, no table
+    WriteFile(temp / "fw.bin", SampleFirmware());
+    form.fsRadioButton2->setChecked(true);
+    Fields(temp / "big.bin", temp / "big");
+    form.fsBitBtn1Click(form.fsBitBtn1);
+    form.fsBitBtn1Click(form.fsBitBtn1);  // "Отменить"
+    EXPECT_FALSE(form.UnpackRunning);
+    EXPECT_FALSE(form.fsLabel4->isVisible());
+    EXPECT_EQ(form.fsBitBtn1->text().toStdString(), "Приступить");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return form.RepackThread->Finished(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.messages.empty());  // not even "Таблица картинок не найдена!"
+    EXPECT_FALSE(form.fsLabel4->isVisible());
+
+    // A second start right after a cancel waits for the first job, then runs.
+    Fields(temp / "big.bin", temp / "big");
+    form.fsBitBtn1Click(form.fsBitBtn1);
+    form.fsBitBtn1Click(form.fsBitBtn1);
+    Fields(temp / "fw.bin", temp / "work");
+    RunToEnd();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(temp / "work" / "Firmware.info"));
+}
