@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "container/byte_order.h"
+#include "container/work_directory.h"
 #include "platform/replacing_file.h"
 #include "work_directory_contents.h"
 

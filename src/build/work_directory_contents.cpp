@@ -30,13 +30,6 @@ std::vector<std::uint8_t> ReadTableFile(const platform::DirectoryListing& direct
 
 }  // namespace
 
-bool HasRequiredFiles(const platform::DirectoryListing& directory) {
-    for (const char* name : {kHeaderFileName, kImgTableFileName, kScndTableFileName, kFooterFileName, kInfoFileName}) {
-        if (!directory.Contains(name)) return false;
-    }
-    return true;
-}
-
 WorkDirectoryContents ReadWorkDirectory(const platform::DirectoryListing& directory) {
     WorkDirectoryContents contents;
     contents.info = ParseFirmwareInfo(ReadFirstBytes(directory, kInfoFileName, kInfoSize).data());

@@ -21,9 +21,6 @@ struct WorkDirectoryContents {
     std::vector<std::uint8_t> secondTable;  // whole records, carried unchanged
 };
 
-// True when all five fixed files are present (names in any letter case).
-bool HasRequiredFiles(const platform::DirectoryListing& directory);
-
 // Reads them, each opened for reading only. A file shorter than what is
 // needed is "Read beyond end of file"; a table file whose length is not a
 // multiple of 8 is refused with a message naming it.

@@ -4,6 +4,13 @@
 
 namespace container {
 
+bool HasRequiredFiles(const platform::DirectoryListing& directory) {
+    for (const char* name : {kHeaderFileName, kImgTableFileName, kScndTableFileName, kFooterFileName, kInfoFileName}) {
+        if (!directory.Contains(name)) return false;
+    }
+    return true;
+}
+
 std::array<std::uint8_t, kInfoSize> SerializeFirmwareInfo(const FirmwareInfo& info) {
     std::array<std::uint8_t, kInfoSize> bytes{};
     WriteU32(&bytes[0], info.TableOffset);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codec/c10_format.h"
+#include "platform/directory_listing.h"
 
 // The work directory holds the firmware file taken apart:
 //   Header.bin     96 bytes, the header byte for byte
@@ -28,6 +29,9 @@ using codec::kTrailerSize;  // behind the C10 bytes of an Img<N>.c10
 
 inline std::string PictureFileName(std::size_t index) { return "Img" + std::to_string(index) + ".c10"; }
 inline std::string RawItemFileName(std::size_t index) { return "Img" + std::to_string(index) + ".bin"; }
+
+// True when the five fixed files are all present (names in any letter case).
+bool HasRequiredFiles(const platform::DirectoryListing& directory);
 
 // Firmware.info: the two numbers that the firmware file does not hold.
 struct FirmwareInfo {

@@ -22,6 +22,18 @@ std::string FoldCase(std::string text) {
     return text;
 }
 
+std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& directory,
+                                                          const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path exact = directory / PathFromUtf8(name);
+    if (std::filesystem::exists(exact, error)) return exact;
+    const std::string folded = FoldCase(name);
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        if (FoldCase(PathToUtf8(it->path().filename())) == folded) return it->path();
+    }
+    return std::nullopt;
+}
+
 DirectoryListing::DirectoryListing(std::filesystem::path directory) : directory_(std::move(directory)) {
     std::error_code error;
     std::vector<std::string> names;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,6 +14,11 @@ std::string PathToUtf8(const std::filesystem::path& path);
 
 // ASCII letters folded to lower case; other bytes unchanged.
 std::string FoldCase(std::string text);
+
+// The file `name` in `directory`, matched without regard to letter case
+// (the exact name first), without listing the directory when it is there.
+std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& directory,
+                                                          const std::string& name);
 
 // The names in one directory, matched without regard to letter case also on
 // a case-sensitive file system: "FirmWare.info" finds "Firmware.info".

@@ -1,5 +1,7 @@
 #include "hex_number.h"
 
+#include <cstdint>
+
 namespace platform {
 namespace {
 
@@ -25,6 +27,37 @@ std::uint32_t ParseHexNumber(const std::string& text) {
         value = value * 16 + static_cast<std::uint64_t>(digit);
     }
     return static_cast<std::uint32_t>(value);
+}
+
+std::optional<std::int32_t> ParseIntegerText(const std::string& text) {
+    std::size_t at = text.find_first_not_of(' ');
+    if (at == std::string::npos) return std::nullopt;
+    bool negative = false;
+    if (text[at] == '+' || text[at] == '-') negative = text[at++] == '-';
+    int base = 10;
+    if (text.compare(at, 1, "$") == 0) {
+        base = 16;
+        at += 1;
+    } else if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0) {
+        base = 16;
+        at += 2;
+    }
+    if (at == text.size()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (; at < text.size(); ++at) {
+        const int digit = HexDigitValue(text[at]);
+        if (digit < 0 || digit >= base) return std::nullopt;
+        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+        if (value > 0xFFFFFFFFu) return std::nullopt;
+    }
+    if (base == 10) {
+        const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+        if (signedValue < INT32_MIN || signedValue > INT32_MAX) return std::nullopt;
+        return static_cast<std::int32_t>(signedValue);
+    }
+    // Hexadecimal digits give the 32 bits as they stand ("$FFFFFFFF" is -1).
+    const std::int64_t bits = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(negative ? -bits : bits));
 }
 
 std::string FormatHexNumber(std::uint32_t value) {

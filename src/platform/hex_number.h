@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,11 @@ public:
 // and nothing else (no blanks, no "$" or "0x"), any number of leading zeros,
 // then at most eight further digits. "FFFFFFFF" gives 0xFFFFFFFF.
 std::uint32_t ParseHexNumber(const std::string& text);
+
+// Reads a typed signed 32-bit integer: leading blanks, an optional sign,
+// then decimal digits, or hexadecimal digits behind "$" or "0x". Nothing
+// else may follow. Nothing when the text is not such a number.
+std::optional<std::int32_t> ParseIntegerText(const std::string& text);
 
 // Upper-case hexadecimal digits without leading zeros: 0x37CFC8 gives "37CFC8".
 std::string FormatHexNumber(std::uint32_t value);

@@ -23,6 +23,14 @@ void TImage::SetBitmap(codec::Bitmap bitmap) {
 
 void TImage::Clear() { SetBitmap(codec::Bitmap()); }
 
+void TImage::ShowText(std::uint32_t width, std::uint32_t height, const QString& text) {
+    SetBitmap(codec::Bitmap(width, height, codec::kWhite));
+    QPainter painter(&image_);
+    painter.setFont(font());
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, static_cast<int>(width), static_cast<int>(height)), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
 void TImage::FillSwatch(codec::Color color) {
     swatch_ = QColor(codec::RedOf(color), codec::GreenOf(color), codec::BlueOf(color));
     update();

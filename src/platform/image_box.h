@@ -18,6 +18,8 @@ public:
     void SetBitmap(codec::Bitmap bitmap);
     void Clear();
     void FillSwatch(codec::Color color);
+    // A white picture of width x height with `text` written at its top-left corner.
+    void ShowText(std::uint32_t width, std::uint32_t height, const QString& text);
 
 signals:
     void mouseDown(Qt::MouseButton button, int x, int y);

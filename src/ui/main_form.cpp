@@ -195,6 +195,10 @@ void TMainForm::ConnectHandlers() {
     bind(fsRadioButton1, &QRadioButton::clicked, &TMainForm::fsRadioButton1Click);
     bind(fsRadioButton2, &QRadioButton::clicked, &TMainForm::fsRadioButton1Click);
     bind(fsBitBtn1, &QPushButton::clicked, &TMainForm::fsBitBtn1Click);
+    bind(fsComboEdit3, &TfsComboEdit::buttonClick, &TMainForm::fsComboEdit3ButtonClick);
+    bind(fsBitBtn2, &QPushButton::clicked, &TMainForm::fsBitBtn2Click);
+    bind(ScrollBar1, &QScrollBar::valueChanged, &TMainForm::ScrollBar1Change);
+    connect(fsEdit3, &QLineEdit::returnPressed, this, [this] { Guarded([this] { fsEdit3KeyPress(fsEdit3, '\r'); }); });
     bind(fsComboEdit4, &TfsComboEdit::buttonClick, &TMainForm::fsComboEdit4ButtonClick);
     bind(fsComboEdit5, &TfsComboEdit::buttonClick, &TMainForm::fsComboEdit5ButtonClick);
     bind(fsBitBtn4, &QPushButton::clicked, &TMainForm::fsBitBtn4Click);

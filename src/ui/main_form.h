@@ -121,6 +121,12 @@ public:
     void fsComboEdit2ButtonClick(QObject* sender);
     void fsRadioButton1Click(QObject* sender);
     void fsBitBtn1Click(QObject* sender);
+    // Page 2
+    void fsComboEdit3ButtonClick(QObject* sender);
+    void fsBitBtn2Click(QObject* sender);
+    void ScrollBar1Change(QObject* sender);
+    void fsEdit3KeyPress(QObject* sender, char key);
+    void ShowCurrentPicture();
     // Page 3
     void fsComboEdit4ButtonClick(QObject* sender);
     void fsComboEdit5ButtonClick(QObject* sender);

@@ -1,0 +1,52 @@
+// One step of the picture page (ShowCurrentPicture through the scroll bar)
+// over a work directory of 128 x 128 pictures, drawn offscreen.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "bench_files.h"
+#include "synthetic_firmware.h"
+#include "ui/application_font.h"
+#include "ui/main_form.h"
+#include "unpack/repackth.h"
+
+namespace {
+
+void BM_ShowCurrentPicture(benchmark::State& state) {
+    bench::ScratchDir scratch;
+    const auto fw = bench::MakeFirmware(200, 128, 4000);
+    bench::WriteBytes(scratch / "fw.bin", fw.bytes);
+    {
+        TRepack job;
+        job.FirmwareFileName = (scratch / "fw.bin").string();
+        job.UnpackDir = (scratch / "work").string();
+        job.TableOffset = fw.tableOffset;
+        job.LoadAddress = bench::kLoadAddress;
+        job.Start();
+        job.WaitFor();
+    }
+    TMainForm form;
+    form.show();
+    form.fsComboEdit3->setText(QString::fromStdString((scratch / "work").string()));
+    form.fsBitBtn2Click(nullptr);
+    int step = 0;
+    for (auto _ : state) {
+        // Every other entry is a picture, so the steps alternate between a
+        // decoded picture and the "Не изменяемая" box.
+        form.ScrollBar1->setValue(++step % form.PictureCount);
+        form.Image1->repaint();
+    }
+}
+BENCHMARK(BM_ShowCurrentPicture)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setFont(ui::ApplicationFont());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "../firmware_builder.h"
+#include "../temp_dir.h"
+#include "../unpack_runner.h"
+#include "codec/rgb565.h"
+#include "container/byte_order.h"
+#include "scripted_dialogs.h"
+#include "ui/main_form.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr codec::Color kPink = codec::MakeColor(236, 0, 140);
+
+// The sample firmware unpacked: 0 10x10 C10, 1 raw, 2 1x1 C10, 3 and 4 2x2
+// C10, 5 raw, 6 4x4 C10.
+class PicturePageTest : public ::testing::Test {
+protected:
+    TempDir temp;
+    ScriptedDialogs dialogs;
+    TMainForm form{&dialogs};
+    std::filesystem::path workDir = temp / "work";
+
+    void SetUp() override {
+        WriteFile(temp / "fw.bin", SampleFirmware());
+        ASSERT_EQ(Unpack(temp / "fw.bin", workDir).error, "");
+    }
+
+    void Open(const std::filesystem::path& dir) {
+        form.fsComboEdit3->setText(QString::fromStdString(dir.string()));
+        form.Guarded([&] { form.fsBitBtn2Click(form.fsBitBtn2); });
+    }
+
+    std::vector<std::string> Lines(QListWidget* list) const {
+        std::vector<std::string> lines;
+        for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
+        return lines;
+    }
+
+    void TypeIndex(const char* text) {
+        form.fsEdit3->setText(text);
+        form.Guarded([&] { form.fsEdit3KeyPress(form.fsEdit3, '\r'); });
+    }
+
+    std::filesystem::path CopyOfWorkDir(const std::string& name) {
+        std::filesystem::copy(workDir, temp / name);
+        return temp / name;
+    }
+};
+
+}  // namespace
+
+TEST_F(PicturePageTest, OpeningListsTheFourFactsAndShowsEntryZero) {
+    form.DisplayColor = codec::kBlack;
+    Open(workDir.string() + "/");
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(Lines(form.fsListBox1), (std::vector<std::string>{"Адрес таблицы картинок-400h",
+                                                                 "Адрес загрузки bin'а-2000000h",
+                                                                 "Количество картинок-7", "Размер bin'а-1406"}));
+    EXPECT_EQ(form.PictureCount, 7);
+    EXPECT_EQ(form.ScrollBar1->minimum(), 0);
+    EXPECT_EQ(form.ScrollBar1->maximum(), 6);
+    EXPECT_EQ(form.ScrollBar1->singleStep(), 1);
+    EXPECT_EQ(form.ScrollBar1->pageStep(), 10);
+    EXPECT_EQ(Lines(form.fsListBox2), (std::vector<std::string>{"X: 10 px.", "Y: 10 px.", "S: 12 b."}));
+    EXPECT_EQ(form.Image1->bitmap(), codec::Bitmap(10, 10, codec::MakeColor(248, 0, 0)));
+    EXPECT_TRUE(form.CurrentIsC10);
+    EXPECT_TRUE(form.fsSpeedButton2->isEnabled());
+    EXPECT_FALSE(form.fsBitBtn3->isEnabled());  // no replacement loaded
+    for (QWidget* control : std::initializer_list<QWidget*>{form.fsEdit3, form.ScrollBar1, form.fsCheckBox1}) {
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(form.DisplayColor, kPink);  // reset on every open
+
+    const std::string withoutSeparator = form.WorkDir;
+    Open(workDir);
+    EXPECT_EQ(form.WorkDir, withoutSeparator);
+}
+
+TEST_F(PicturePageTest, AMissingFileIsRefusedAndAnEmptyFieldDoesNothing) {
+    form.Guarded([&] { form.fsBitBtn2Click(form.fsBitBtn2); });
+    EXPECT_TRUE(dialogs.messages.empty());
+    std::filesystem::remove(workDir / "ScndTbl.bin");
+    Open(workDir);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Каталог не содержит необходимых файлов!");
+    EXPECT_EQ(dialogs.messages[0].caption, "Ошибка");
+    EXPECT_TRUE(form.WorkDir.empty());
+    EXPECT_EQ(form.fsListBox1->count(), 0);
+}
+
+TEST_F(PicturePageTest, InfoLinesInHexAndDecimal) {
+    WriteFile(workDir / "Firmware.info", {5, 0, 0, 0, 0x12, 0xEF, 0xCD, 0xAB});
+    Bytes header = ReadFile(workDir / "Header.bin");
+    container::WriteU32(&header[64], 0xFFFFFFFF);
+    WriteFile(workDir / "Header.bin", header);
+    Open(workDir);
+    EXPECT_EQ(Lines(form.fsListBox1), (std::vector<std::string>{"Адрес таблицы картинок-05h",
+                                                                 "Адрес загрузки bin'а-ABCDEF12h",
+                                                                 "Количество картинок-7", "Размер bin'а-4294967295"}));
+}
+
+TEST_F(PicturePageTest, TableLengthsGiveTheCountRoundedHalfToEven) {
+    const Bytes table = ReadFile(workDir / "ImgTbl.bin");
+    struct Case {
+        std::size_t bytes;
+        int count;
+    };
+    for (const Case& c : {Case{800, 100}, Case{20, 2}, Case{12, 2}}) {
+        Bytes resized = table;
+        resized.resize(c.bytes, 0);
+        WriteFile(workDir / "ImgTbl.bin", resized);
+        Open(workDir);
+        EXPECT_EQ(form.PictureCount, c.count) << c.bytes;
+        EXPECT_EQ(form.ScrollBar1->maximum(), c.count - 1) << c.bytes;
+    }
+    // With 12 bytes, entry 1 ends inside the table file.
+    dialogs.messages.clear();
+    form.ScrollBar1->setValue(1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file.");
+}
+
+TEST_F(PicturePageTest, AFailedOpenKeepsThePreviousDirectory) {
+    Open(workDir);
+    form.ScrollBar1->setValue(6);
+    const std::string previous = form.WorkDir;
+
+    const auto shortHeader = CopyOfWorkDir("short-header");
+    WriteFile(shortHeader / "Header.bin", Bytes(50, 0));
+    Open(shortHeader);
+    EXPECT_EQ(form.fsListBox1->count(), 3);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file.");
+
+    const auto emptyTable = CopyOfWorkDir("empty-table");
+    WriteFile(emptyTable / "ImgTbl.bin", Bytes(4, 0));
+    Open(emptyTable);
+    EXPECT_EQ(form.fsListBox1->count(), 4);
+    EXPECT_EQ(dialogs.messages.back().text, "Таблица картинок пуста.");
+
+    const auto hugeTable = CopyOfWorkDir("huge-table");
+    WriteFile(hugeTable / "ImgTbl.bin", Bytes(65536 * 8, 1));
+    Open(hugeTable);
+    EXPECT_EQ(dialogs.messages.back().text, "Таблица картинок содержит 65536 записей: больше 65535 не поддерживается.");
+
+    EXPECT_EQ(form.WorkDir, previous);
+    EXPECT_EQ(form.PictureCount, 7);
+    EXPECT_EQ(form.CurrentIndex, 6);
+    EXPECT_EQ(form.ScrollBar1->value(), 6);
+}
+
+TEST_F(PicturePageTest, NavigationByScrollBarAndTypedIndex) {
+    Open(workDir);
+    form.ScrollBar1->setValue(1);  // a raw item
+    EXPECT_EQ(Lines(form.fsListBox2), (std::vector<std::string>{"X: 16 px.", "Y: 16 px."}));
+    EXPECT_FALSE(form.CurrentIsC10);
+    EXPECT_FALSE(form.fsSpeedButton2->isEnabled());
+    EXPECT_EQ(form.Image1->bitmap().width(), 128u);
+    EXPECT_EQ(form.fsEdit3->text(), "1");
+
+    for (const char* text : {"6", " 6", "$6", "0x6"}) {
+        form.ScrollBar1->setValue(2);
+        TypeIndex(text);
+        EXPECT_EQ(form.CurrentIndex, 6) << text;
+        EXPECT_EQ(form.fsEdit3->text(), "6") << text;
+    }
+    EXPECT_EQ(Lines(form.fsListBox2), (std::vector<std::string>{"X: 4 px.", "Y: 4 px.", "S: 10 b."}));
+    for (const char* text : {"7", "-1", "abc", "", "6 "}) {
+        TypeIndex(text);
+        EXPECT_EQ(form.CurrentIndex, 6) << text;
+        EXPECT_EQ(form.fsEdit3->text(), "6") << text;
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Another open shows entry 0 again.
+    Open(workDir);
+    EXPECT_EQ(form.CurrentIndex, 0);
+    EXPECT_EQ(form.ScrollBar1->value(), 0);
+    EXPECT_EQ(form.fsEdit3->text(), "0");
+}
+
+TEST_F(PicturePageTest, APictureRewrittenOnDiskShowsAtOnce) {
+    Open(workDir);
+    form.ScrollBar1->setValue(3);
+    WriteFile(workDir / "Img3.c10", WithTrailer(SolidC10(2, 2, 0x001F), 2, 2));
+    form.ScrollBar1->setValue(4);
+    form.ScrollBar1->setValue(3);
+    EXPECT_EQ(form.Image1->bitmap(), codec::Bitmap(2, 2, codec::Rgb565ToColor(0x001F)));
+}
