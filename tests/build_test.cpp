@@ -219,27 +219,11 @@ TEST_F(BuildTest, AReadOnlyWorkDirectoryBuilds) {
     std::filesystem::permissions(workDir, std::filesystem::perms::owner_all);
 }
 
-// Items on both sides of a table at 150 (the unpack needs an item behind the
-// tables to measure the second table): 54 bytes of items fill 96..150 exactly.
-Bytes RoundTripFirmware() {
-    FirmwareBuilder fw;
-    fw.Put(96, SolidC10(10, 10))
-        .Put(104, Filled(40, 0x33))
-        .Put(144, {9, 0, 0x01, 0x00, 0xF8, 0x7E})
-        .Table(150, {fw.Entry(10, 10, 96), fw.Entry(5, 5, 104), fw.Entry(1, 1, 144), fw.Entry(2, 2, 222),
-                     fw.Entry(2, 2, 222), fw.Entry(8, 8, 228), fw.Entry(4, 4, 328)})
-        .Put(206, Filled(16, 0x77))
-        .Put(222, SolidC10(2, 2))
-        .Put(228, Filled(100, 0x44))
-        .Put(328, SolidC10(4, 4));
-    return fw.Build();
-}
-
 TEST_F(BuildTest, UnpackBuildUnpackKeepsPicturesAndTablesAndRebuildsByteForByte) {
-    WriteFile(temp / "fw.bin", RoundTripFirmware());
-    ASSERT_EQ(Unpack(temp / "fw.bin", temp / "a", 150).error, "");
+    WriteFile(temp / "fw.bin", FirmwareAroundTable());
+    ASSERT_EQ(Unpack(temp / "fw.bin", temp / "a", kAroundTableOffset).error, "");
     ASSERT_EQ(BuildFirmware(temp / "a", temp / "b.bin"), BuildOutcome::kBuilt);
-    ASSERT_EQ(Unpack(temp / "b.bin", temp / "b", 150).error, "");
+    ASSERT_EQ(Unpack(temp / "b.bin", temp / "b", kAroundTableOffset).error, "");
 
     EXPECT_EQ(FileNames(temp / "a"), FileNames(temp / "b"));
     for (const std::string& name : FileNames(temp / "a")) {

@@ -56,4 +56,12 @@ Bytes WithTrailer(Bytes c10, std::uint16_t width, std::uint16_t height);
 inline constexpr std::uint32_t kSampleTableOffset = 1024;
 Bytes SampleFirmware(container::TImgEntry firstEntry = {});
 
+// The same kinds of entry with items on both sides of a table at 150, so
+// that a build of it, which packs the items from 96 on, still has items
+// behind the tables (the unpack measures the second table by them):
+//   0  10x10 C10 at 96   1  5x5 raw at 104 (40 bytes)   2  1x1 C10 at 144
+//   3, 4  2x2 C10 sharing 222   5  8x8 raw at 228 (100 bytes)   6  4x4 C10 at 328
+inline constexpr std::uint32_t kAroundTableOffset = 150;
+Bytes FirmwareAroundTable();
+
 }  // namespace testing_support

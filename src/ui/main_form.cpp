@@ -199,6 +199,15 @@ void TMainForm::ConnectHandlers() {
     bind(fsBitBtn2, &QPushButton::clicked, &TMainForm::fsBitBtn2Click);
     bind(ScrollBar1, &QScrollBar::valueChanged, &TMainForm::ScrollBar1Change);
     connect(fsEdit3, &QLineEdit::returnPressed, this, [this] { Guarded([this] { fsEdit3KeyPress(fsEdit3, '\r'); }); });
+    bind(fsSpeedButton1, &QToolButton::clicked, &TMainForm::fsSpeedButton1Click);
+    bind(fsSpeedButton2, &QToolButton::clicked, &TMainForm::fsSpeedButton2Click);
+    bind(fsBitBtn3, &QPushButton::clicked, &TMainForm::fsBitBtn3Click);
+    bind(fsCheckBox1, &QCheckBox::clicked, &TMainForm::fsCheckBox1Click);
+    bind(Image3, &TImage::clicked, &TMainForm::Image3Click);
+    bind(Image4, &TImage::clicked, &TMainForm::Image4Click);
+    connect(Image2, &TImage::mouseDown, this, [this](Qt::MouseButton button, int x, int y) {
+        Guarded([&] { Image2MouseDown(Image2, button, x, y); });
+    });
     bind(fsComboEdit4, &TfsComboEdit::buttonClick, &TMainForm::fsComboEdit4ButtonClick);
     bind(fsComboEdit5, &TfsComboEdit::buttonClick, &TMainForm::fsComboEdit5ButtonClick);
     bind(fsBitBtn4, &QPushButton::clicked, &TMainForm::fsBitBtn4Click);

@@ -127,6 +127,13 @@ public:
     void ScrollBar1Change(QObject* sender);
     void fsEdit3KeyPress(QObject* sender, char key);
     void ShowCurrentPicture();
+    void fsSpeedButton1Click(QObject* sender);
+    void fsSpeedButton2Click(QObject* sender);
+    void fsBitBtn3Click(QObject* sender);
+    void fsCheckBox1Click(QObject* sender);
+    void Image2MouseDown(QObject* sender, Qt::MouseButton button, int x, int y);
+    void Image3Click(QObject* sender);
+    void Image4Click(QObject* sender);
     // Page 3
     void fsComboEdit4ButtonClick(QObject* sender);
     void fsComboEdit5ButtonClick(QObject* sender);
@@ -154,6 +161,9 @@ private:
     void RepackTerminated(TRepack& job);
     void StartUnpackJob();
     void DetachFromJob();
+
+    // WorkDir's Img<CurrentIndex>.c10, in whatever letter case it has.
+    std::filesystem::path CurrentPicturePath() const;
 
     std::unique_ptr<platform::Dialogs> ownDialogs_;
     platform::Dialogs* dialogs_;

@@ -1,6 +1,7 @@
 // Page 1: choosing the firmware file and the work directory, and starting,
 // cancelling and completing the unpack job.
 #include "error_box.h"
+#include "file_names.h"
 #include "main_form.h"
 #include "platform/hex_number.h"
 #include "unpack/unpack_result.h"
@@ -15,23 +16,15 @@ void ShowRefusal(platform::Dialogs& dialogs, const std::string& text) {
     dialogs.ShowMessage(text, "Ошибка", platform::MessageIcon::kError, platform::MessageButtons::kOk);
 }
 
-// The work directory proposed for a firmware file: beside it, named after it
-// without its extension ("D:\fw\second.bin" gives "D:\fw\second").
-std::string ProposedWorkDir(const std::string& firmwarePath) {
-    const std::size_t separator = firmwarePath.find_last_of("/\\");
-    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-    const std::size_t dot = firmwarePath.rfind('.');
-    if (dot == std::string::npos || dot < nameStart) return firmwarePath;
-    return firmwarePath.substr(0, dot);
-}
-
 }  // namespace
 
 void TMainForm::fsComboEdit1ButtonClick(QObject*) {
     if (!dialogs_->Execute(OpenDialog1)) return;
     const std::string& firmware = OpenDialog1.fileName;
     fsComboEdit1->setText(Q(firmware));
-    fsComboEdit2->setText(Q(ProposedWorkDir(firmware)));
+    // The work directory is proposed beside the firmware file, named after it:
+    // "D:\fw\second.bin" gives "D:\fw\second".
+    fsComboEdit2->setText(Q(ui::WithoutExtension(firmware)));
     fsComboEdit3->setText(fsComboEdit2->text());
     fsComboEdit4->setText(Q(firmware));
 }

@@ -1,0 +1,25 @@
+#include "file_names.h"
+
+#include "platform/directory_listing.h"
+
+namespace ui {
+namespace {
+
+std::size_t ExtensionStart(const std::string& name) {
+    const std::size_t separator = name.find_last_of("/\\");
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return name.size();
+    return dot;
+}
+
+}  // namespace
+
+std::string WithoutExtension(const std::string& name) { return name.substr(0, ExtensionStart(name)); }
+
+std::string LowerExtension(const std::string& name) { return platform::FoldCase(name.substr(ExtensionStart(name))); }
+
+std::string ChangeExtension(const std::string& name, const std::string& extension) {
+    return WithoutExtension(name) + extension;
+}
+
+}  // namespace ui

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// File names as the pages treat them: the extension runs from the last dot
+// of the name itself (not of a folder's name) to the end.
+namespace ui {
+
+std::string WithoutExtension(const std::string& name);
+// In lower case, dot included; empty when there is none.
+std::string LowerExtension(const std::string& name);
+// The name with its extension replaced by (or, without one, added) `extension`.
+std::string ChangeExtension(const std::string& name, const std::string& extension);
+
+}  // namespace ui

@@ -1,0 +1,107 @@
+// Page 2, changing pictures: loading a replacement, replacing the shown
+// picture, saving it out, and the transparency switch and colours.
+#include <stdexcept>
+
+#include "codec/encoder.h"
+#include "codec/load_picture.h"
+#include "container/work_directory.h"
+#include "file_names.h"
+#include "main_form.h"
+#include "platform/directory_listing.h"
+#include "platform/file.h"
+#include "platform/picture_files.h"
+#include "platform/replacing_file.h"
+
+using ui::ChangeExtension;
+using ui::LowerExtension;
+
+namespace {
+
+bool IsReplacementExtension(const std::string& extension) {
+    return extension == ".bmp" || extension == ".jpg" || extension == ".jpeg" || extension == ".c10";
+}
+
+}  // namespace
+
+std::filesystem::path TMainForm::CurrentPicturePath() const {
+    const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
+    const std::string name = container::PictureFileName(CurrentIndex);
+    return platform::FindFileIgnoringCase(directory, name).value_or(directory / name);
+}
+
+void TMainForm::fsSpeedButton1Click(QObject*) {
+    if (!dialogs_->Execute(OpenPictureDialog1)) return;
+    const std::string& name = OpenPictureDialog1.fileName;
+    if (IsReplacementExtension(LowerExtension(name))) {
+        // Loaded whole before Image2 changes: a failed load changes nothing.
+        Image2->SetBitmap(codec::LoadPicture(platform::PathFromUtf8(name), DisplayColor, fsCheckBox1->isChecked()));
+        ReplacementLoaded = true;
+    }
+    fsBitBtn3->setEnabled(CurrentIsC10 && ReplacementLoaded);
+}
+
+void TMainForm::fsSpeedButton2Click(QObject*) {
+    if (!dialogs_->Execute(SavePictureDialog1)) return;
+    std::string& name = SavePictureDialog1.fileName;
+    const int filter = SavePictureDialog1.filterIndex;
+    if (LowerExtension(name) == ".bmp" || filter == 2) {
+        name = ChangeExtension(name, ".bmp");
+        platform::WritePictureFile(platform::PathFromUtf8(name), Image1->bitmap());
+    }
+    if (LowerExtension(name) == ".jpg" || filter == 1) {
+        name = ChangeExtension(name, ".jpg");
+        platform::WritePictureFile(platform::PathFromUtf8(name), Image1->bitmap());
+    }
+    if (LowerExtension(name) == ".c10" || filter == 3) {
+        name = ChangeExtension(name, ".c10");
+        platform::ReplaceWholeFile(platform::PathFromUtf8(name), {platform::ReadWholeFile(CurrentPicturePath())});
+    }
+}
+
+void TMainForm::fsBitBtn3Click(QObject*) {
+    const codec::Bitmap& shown = Image1->bitmap();
+    if (Image2->bitmap().width() != shown.width() || Image2->bitmap().height() != shown.height()) {
+        const auto answer =
+            dialogs_->ShowMessage("Размеры картинок не совпадают. Выровнять размеры картинок?", "Предупреждение",
+                                  platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo);
+        if (answer != platform::MessageAnswer::kYes) return;
+        codec::Bitmap fitted = Image2->bitmap();
+        fitted.SetWidth(shown.width());
+        fitted.SetHeight(shown.height());
+        Image2->SetBitmap(std::move(fitted));
+    }
+    EncodedPicture = codec::EncodePicture(Image2->bitmap(), fsCheckBox1->isChecked() ? TransparentColor : codec::kNoColor);
+    // Written beside the old picture and moved over it: a failed write keeps it.
+    platform::ReplaceWholeFile(CurrentPicturePath(), {EncodedPicture});
+    ShowCurrentPicture();
+}
+
+void TMainForm::fsCheckBox1Click(QObject*) {
+    const bool transparency = fsCheckBox1->isChecked();
+    ShowCurrentPicture();
+    fsLabel9->setVisible(transparency);
+    Image3->setVisible(transparency);
+    Image4->setVisible(transparency);
+    Image2->setCursor(transparency ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+void TMainForm::Image2MouseDown(QObject*, Qt::MouseButton, int x, int y) {
+    if (!fsCheckBox1->isChecked()) return;
+    TransparentColor = Image2->bitmap().Pixel(x, y);
+    Image3->FillSwatch(TransparentColor == codec::kNoColor ? codec::kBlack : TransparentColor);
+}
+
+void TMainForm::Image3Click(QObject*) {
+    ColorDialog1.color = TransparentColor == codec::kNoColor ? codec::kBlack : TransparentColor;
+    if (!dialogs_->Execute(ColorDialog1)) return;
+    TransparentColor = ColorDialog1.color;
+    Image3->FillSwatch(TransparentColor);
+}
+
+void TMainForm::Image4Click(QObject*) {
+    ColorDialog1.color = DisplayColor;
+    if (!dialogs_->Execute(ColorDialog1)) return;
+    DisplayColor = ColorDialog1.color;
+    Image4->FillSwatch(DisplayColor);
+    if (!WorkDir.empty()) ShowCurrentPicture();
+}

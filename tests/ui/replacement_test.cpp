@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "../firmware_builder.h"
+#include "../temp_dir.h"
+#include "../unpack_runner.h"
+#include "build/firmware_assembly.h"
+#include "codec/decoder.h"
+#include "codec/encoder.h"
+#include "codec/rgb565.h"
+#include "platform/picture_files.h"
+#include "scripted_dialogs.h"
+#include "ui/main_form.h"
+
+using namespace testing_support;
+using codec::Bitmap;
+using codec::MakeColor;
+
+namespace {
+
+constexpr codec::Color kRed = MakeColor(255, 0, 0);
+constexpr codec::Color kGreen = MakeColor(0, 255, 0);
+constexpr codec::Color kBlue = MakeColor(0, 0, 255);
+
+codec::Color Reduced(codec::Color color) { return codec::Rgb565ToColor(codec::ColorToRgb565(color)); }
+
+// The sample firmware unpacked and opened on page 2; entry 0 (10 x 10 red) shown.
+class ReplacementTest : public ::testing::Test {
+protected:
+    TempDir temp;
+    ScriptedDialogs dialogs;
+    TMainForm form{&dialogs};
+    std::filesystem::path workDir = temp / "work";
+
+    void SetUp() override {
+        WriteFile(temp / "fw.bin", SampleFirmware());
+        ASSERT_EQ(Unpack(temp / "fw.bin", workDir).error, "");
+        form.fsComboEdit3->setText(QString::fromStdString(workDir.string()));
+        form.fsBitBtn2Click(nullptr);
+        ASSERT_TRUE(dialogs.messages.empty());
+    }
+
+    // Loads a replacement through the open-picture dialog.
+    void Load(const std::filesystem::path& file) {
+        dialogs.files.push_back(file.string());
+        form.Guarded([&] { form.fsSpeedButton1Click(nullptr); });
+    }
+    void LoadBitmap(const Bitmap& bitmap, const std::string& name = "replacement.bmp") {
+        platform::WritePictureFile(temp / name, bitmap);
+        Load(temp / name);
+    }
+    void Replace() {
+        form.Guarded([&] { form.fsBitBtn3Click(nullptr); });
+    }
+    Bitmap Stored(int index) {
+        return codec::DecodePicture(ReadFile(workDir / ("Img" + std::to_string(index) + ".c10")), 0, false);
+    }
+};
+
+}  // namespace
+
+TEST_F(ReplacementTest, SaveStepsWriteTheFilesOfTheResultsTable) {
+    struct Case {
+        int filter;
+        const char* typed;
+        std::vector<const char*> written;
+    };
+    const std::vector<Case> cases = {
+        {1, "pic", {"pic.jpg"}},      {1, "pic.c10", {"pic.jpg"}},           {1, "pic.png", {"pic.jpg"}},
+        {1, "pic.bmp", {"pic.bmp", "pic.jpg"}},                              {2, "pic", {"pic.bmp"}},
+        {2, "pic.jpg", {"pic.bmp"}},  {2, "pic.c10", {"pic.bmp"}},           {3, "pic", {"pic.c10"}},
+        {3, "pic.png", {"pic.c10"}},  {3, "pic.bmp", {"pic.bmp", "pic.c10"}}, {3, "pic.JPG", {"pic.jpg", "pic.c10"}},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        dialogs.files.push_back((out / c.typed).string());
+        dialogs.filterIndexes.push_back(c.filter);
+        form.Guarded([&] { form.fsSpeedButton2Click(nullptr); });
+        std::vector<std::string> expected(c.written.begin(), c.written.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FileNames(out.path()), expected) << c.filter << " " << c.typed;
+        for (const std::string& name : expected) {
+            const Bytes bytes = ReadFile(out / name);
+            if (name.ends_with(".c10")) {
+                EXPECT_EQ(bytes, ReadFile(workDir / "Img0.c10"));
+            } else if (name.ends_with(".bmp")) {
+                EXPECT_EQ(platform::ReadPictureFile(out / name), form.Image1->bitmap());
+            } else {
+                EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 2), (Bytes{0xFF, 0xD8}));
+            }
+        }
+        EXPECT_EQ(form.SavePictureDialog1.fileName, (out / c.written.back()).string());
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ReplacementTest, AReplacementOfEqualSizeIsWrittenWithoutAQuestion) {
+    Bitmap picture(10, 10, kBlue);
+    picture.SetPixel(3, 3, kGreen);
+    EXPECT_FALSE(form.fsBitBtn3->isEnabled());
+    LoadBitmap(picture);
+    EXPECT_TRUE(form.ReplacementLoaded);
+    EXPECT_TRUE(form.fsBitBtn3->isEnabled());
+    form.fsCheckBox1->setChecked(false);
+    Replace();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture, codec::kNoColor));
+    EXPECT_EQ(form.fsListBox2->item(2)->text().toStdString(),
+              "S: " + std::to_string(form.EncodedPicture.size()) + " b.");
+    EXPECT_EQ(form.Image1->bitmap().Pixel(3, 3), Reduced(kGreen));
+}
+
+TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
+    form.fsCheckBox1->setChecked(false);
+    const Bytes before = ReadFile(workDir / "Img0.c10");
+    LoadBitmap(Bitmap(6, 4, kBlue));
+    dialogs.answers = {platform::MessageAnswer::kNo};
+    Replace();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Размеры картинок не совпадают. Выровнять размеры картинок?");
+    EXPECT_EQ(dialogs.messages[0].caption, "Предупреждение");
+    EXPECT_EQ(dialogs.messages[0].icon, platform::MessageIcon::kWarning);
+    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::kYesNo);
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), before);
+    EXPECT_EQ(form.Image2->bitmap().width(), 6u);
+
+    dialogs.answers = {platform::MessageAnswer::kYes};
+    Replace();
+    Bitmap expected(10, 10, Reduced(codec::kWhite));
+    for (std::uint32_t y = 0; y < 4; ++y) {
+        for (std::uint32_t x = 0; x < 6; ++x) expected.SetPixel(x, y, Reduced(kBlue));
+    }
+    EXPECT_EQ(Stored(0), expected);
+    EXPECT_EQ(form.Image2->bitmap().width(), 10u);  // Image2 keeps the extended picture
+
+    Bitmap large(20, 20, kRed);
+    large.SetPixel(9, 9, kGreen);
+    large.SetPixel(10, 10, kBlue);
+    LoadBitmap(large);
+    dialogs.answers = {platform::MessageAnswer::kYes};
+    Replace();
+    const Bitmap cropped = Stored(0);
+    EXPECT_EQ(cropped.width(), 10u);
+    EXPECT_EQ(cropped.Pixel(9, 9), Reduced(kGreen));
+}
+
+TEST_F(ReplacementTest, TransparencyFollowsTheSwitchAndThePickedColour) {
+    Bitmap picture(10, 10, kRed);
+    picture.SetPixel(0, 0, codec::kBlack);
+    picture.SetPixel(1, 0, kGreen);
+    LoadBitmap(picture);
+
+    // Ticked, nothing picked: black is transparent.
+    Replace();
+    EXPECT_EQ(form.Image1->bitmap().Pixel(0, 0), Reduced(form.DisplayColor));
+    EXPECT_EQ(form.Image1->bitmap().Pixel(1, 0), Reduced(kGreen));
+
+    // Picking green on the replacement makes green transparent.
+    form.Image2MouseDown(nullptr, Qt::LeftButton, 1, 0);
+    EXPECT_EQ(form.TransparentColor, kGreen);
+    Replace();
+    EXPECT_EQ(Stored(0).Pixel(1, 0), MakeColor(0, 0, 8));
+
+    // A press beyond the picture's edge: no colour, nothing transparent.
+    form.Image2MouseDown(nullptr, Qt::LeftButton, 50, 50);
+    EXPECT_EQ(form.TransparentColor, codec::kNoColor);
+    Replace();
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture, codec::kNoColor));
+
+    // Switch off: no colour becomes transparent, and picking does nothing.
+    form.TransparentColor = codec::kBlack;
+    form.fsCheckBox1->click();
+    EXPECT_TRUE(form.fsLabel9->isHidden());
+    EXPECT_TRUE(form.Image3->isHidden());
+    EXPECT_EQ(form.Image2->cursor().shape(), Qt::ArrowCursor);
+    form.Image2MouseDown(nullptr, Qt::LeftButton, 1, 0);
+    EXPECT_EQ(form.TransparentColor, codec::kBlack);
+    Replace();
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture, codec::kNoColor));
+    form.fsCheckBox1->click();
+    EXPECT_FALSE(form.Image4->isHidden());
+    EXPECT_EQ(form.Image2->cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(ReplacementTest, TheSwitchRedrawsTheShownPictureWithItsMarkerColour) {
+    LoadBitmap(Bitmap(10, 10, codec::kBlack));
+    Replace();  // all black, all transparent
+    EXPECT_EQ(form.Image1->bitmap().Pixel(5, 5), Reduced(form.DisplayColor));
+    form.fsCheckBox1->click();
+    EXPECT_EQ(form.Image1->bitmap().Pixel(5, 5), MakeColor(0, 0, 8));
+}
+
+TEST_F(ReplacementTest, WhichFilesLoad) {
+    platform::WritePictureFile(temp / "PIC.JPG", Bitmap(10, 10, kBlue));
+    Load(temp / "PIC.JPG");
+    EXPECT_TRUE(form.ReplacementLoaded);
+    EXPECT_EQ(form.Image2->bitmap().width(), 10u);
+
+    WriteFile(temp / "picture.gif", Bytes(10, 0));
+    Load(temp / "picture.gif");
+    EXPECT_EQ(form.Image2->bitmap().width(), 10u);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    WriteFile(temp / "broken.bmp", Bytes(10, 0));
+    Load(temp / "broken.bmp");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("broken.bmp"), std::string::npos);
+    EXPECT_EQ(form.Image2->bitmap().width(), 10u);
+}
+
+TEST_F(ReplacementTest, AC10ExportLoadsBackAndStaysTransparent) {
+    Bitmap picture(10, 10, kRed);
+    picture.SetPixel(2, 2, kGreen);
+    LoadBitmap(picture);
+    form.Image2MouseDown(nullptr, Qt::LeftButton, 2, 2);
+    Replace();
+
+    dialogs.files.push_back((temp / "export").string());
+    dialogs.filterIndexes.push_back(3);
+    form.fsSpeedButton2Click(nullptr);
+    Load(temp / "export.c10");
+    EXPECT_EQ(form.Image2->bitmap().Pixel(2, 2), Reduced(form.DisplayColor));
+
+    form.ScrollBar1->setValue(3);  // 2 x 2 entry; bring it back to 10 x 10 by replacing entry 0 again
+    form.ScrollBar1->setValue(0);
+    form.Image2MouseDown(nullptr, Qt::LeftButton, 2, 2);  // the shown display colour
+    Replace();
+    EXPECT_EQ(Stored(0).Pixel(2, 2), MakeColor(0, 0, 8));
+    EXPECT_EQ(Stored(0).Pixel(3, 3), Reduced(kRed));
+}
+
+TEST_F(ReplacementTest, ChoosingColoursInTheDialog) {
+    LoadBitmap(Bitmap(10, 10, codec::kBlack));
+    Replace();
+    dialogs.colors = {kBlue, std::nullopt, kGreen};
+    form.Image4Click(nullptr);
+    EXPECT_EQ(dialogs.colorsOffered.back(), MakeColor(236, 0, 140));
+    EXPECT_EQ(form.DisplayColor, kBlue);
+    EXPECT_EQ(form.Image1->bitmap().Pixel(0, 0), Reduced(kBlue));  // redrawn
+    form.Image4Click(nullptr);                                    // cancelled
+    EXPECT_EQ(form.DisplayColor, kBlue);
+    form.Image3Click(nullptr);
+    EXPECT_EQ(dialogs.colorsOffered.back(), codec::kBlack);
+    EXPECT_EQ(form.TransparentColor, kGreen);
+}
+
+TEST_F(ReplacementTest, AFailedWriteKeepsTheOldPicture) {
+    const Bytes before = ReadFile(workDir / "Img0.c10");
+    LoadBitmap(Bitmap(10, 10, kBlue));
+    // Read-only, and immutable where permissions do not bind (as root).
+    std::filesystem::permissions(workDir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    [[maybe_unused]] const int ignored = std::system(("chattr +i '" + workDir.string() + "' 2>/dev/null").c_str());
+    if (std::ofstream(workDir / "probe")) {
+        std::filesystem::remove(workDir / "probe");
+        std::filesystem::permissions(workDir, std::filesystem::perms::owner_all);
+        GTEST_SKIP() << "the work directory cannot be made unwritable here";
+    }
+    Replace();
+    [[maybe_unused]] const int restored = std::system(("chattr -i '" + workDir.string() + "' 2>/dev/null").c_str());
+    std::filesystem::permissions(workDir, std::filesystem::perms::owner_all);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "File access denied.");
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), before);
+}
+
+TEST_F(ReplacementTest, EndToEndTwoPicturesReplacedThenBuiltAndUnpackedAgain) {
+    WriteFile(temp / "around.bin", FirmwareAroundTable());
+    workDir = temp / "around";
+    ASSERT_EQ(Unpack(temp / "around.bin", workDir, kAroundTableOffset).error, "");
+    form.fsComboEdit3->setText(QString::fromStdString(workDir.string()));
+    form.fsBitBtn2Click(nullptr);
+    // Pictures behind the tables, so no item in front of them moves (a raw
+    // item's length is the distance to the next item, wherever that lands).
+    form.fsCheckBox1->setChecked(false);
+    LoadBitmap(Bitmap(2, 2, kBlue));
+    form.ScrollBar1->setValue(3);
+    Replace();
+    Bitmap larger(4, 4, kGreen);  // entry 6: more colours, a longer picture
+    for (std::uint32_t i = 0; i < 16; ++i) larger.pixels()[i] = MakeColor(static_cast<std::uint8_t>(i * 16), 0, 0);
+    LoadBitmap(larger, "larger.bmp");
+    form.ScrollBar1->setValue(6);
+    Replace();
+    EXPECT_GT(ReadFile(workDir / "Img6.c10").size(), 10u);
+    ASSERT_TRUE(dialogs.messages.empty());
+
+    ASSERT_EQ(build::BuildFirmware(workDir, temp / "new.bin"), build::BuildOutcome::kBuilt);
+    ASSERT_EQ(Unpack(temp / "new.bin", temp / "again", kAroundTableOffset).error, "");
+    for (const std::string& name : FileNames(workDir)) {
+        if (name == "ImgTbl.bin" || name == "Header.bin") continue;
+        EXPECT_EQ(ReadFile(temp / "again" / name), ReadFile(workDir / name)) << name;
+    }
+    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img6.c10"), 0, false).Pixel(3, 3),
+              Reduced(MakeColor(240, 0, 0)));
+    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img3.c10"), 0, false).Pixel(1, 1), Reduced(kBlue));
+}
