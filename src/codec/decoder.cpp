@@ -14,29 +14,36 @@ std::uint16_t Word(std::span<const std::uint8_t> data, std::size_t at) {
     return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
 }
 
+struct PaletteEntry {
+    Color color;
+    bool marker;  // holds the transparency marker
+};
+
 // Produces pixels in order; those past the end of the picture are dropped.
 class PixelSink {
 public:
-    explicit PixelSink(Bitmap& bitmap) : pixels_(bitmap.pixels()) {}
+    explicit PixelSink(DecodedPicture& picture) : pixels_(picture.bitmap.pixels()), transparent_(picture.transparent) {}
 
     bool full() const { return next_ == pixels_.size(); }
-    void Emit(Color color) {
-        if (!full()) pixels_[next_++] = color;
-    }
-    void EmitRun(Color color, std::size_t count) {
+    void Emit(Color color) { EmitRun({color, false}, 1); }
+    void Emit(const PaletteEntry& entry) { EmitRun(entry, 1); }
+    void EmitRun(Color color, std::size_t count) { EmitRun({color, false}, count); }
+    void EmitRun(const PaletteEntry& entry, std::size_t count) {
         const std::size_t stored = std::min(count, pixels_.size() - next_);
-        std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(next_), stored, color);
+        std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(next_), stored, entry.color);
+        if (entry.marker) std::fill_n(transparent_.begin() + static_cast<std::ptrdiff_t>(next_), stored, true);
         next_ += stored;
     }
 
 private:
     std::vector<Color>& pixels_;
+    std::vector<bool>& transparent_;
     std::size_t next_ = 0;
 };
 
 // Runs the operation stream from `position` until the picture is full, the
 // data ends, or an operation cannot be carried out.
-void RunOperations(std::span<const std::uint8_t> data, std::size_t position, const std::vector<Color>& palette,
+void RunOperations(std::span<const std::uint8_t> data, std::size_t position, const std::vector<PaletteEntry>& palette,
                    PixelSink& sink) {
     const std::size_t end = data.size();
     while (position < end && !sink.full()) {
@@ -74,7 +81,8 @@ void RunOperations(std::span<const std::uint8_t> data, std::size_t position, con
 
 }  // namespace
 
-Bitmap DecodePicture(std::span<const std::uint8_t> data, Color displayColor, bool showTransparency) {
+DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data, Color displayColor,
+                                             bool showTransparency) {
     const std::size_t paletteSize = data.size() >= 2 ? data[1] : 0;
     const std::size_t streamStart = kPaletteStart + 2 * paletteSize;
     if (data.size() < streamStart + kTrailerSize) {
@@ -89,17 +97,21 @@ Bitmap DecodePicture(std::span<const std::uint8_t> data, Color displayColor, boo
     }
 
     const std::uint16_t displayValue = ColorToRgb565(displayColor);
-    std::vector<Color> palette(paletteSize);
+    std::vector<PaletteEntry> palette(paletteSize);
     for (std::size_t k = 0; k < paletteSize; ++k) {
-        std::uint16_t value = Word(data, kPaletteStart + 2 * k);
-        if (showTransparency && value == kTransparencyMarker) value = displayValue;
-        palette[k] = Rgb565ToColor(value);
+        const std::uint16_t value = Word(data, kPaletteStart + 2 * k);
+        const bool marker = value == kTransparencyMarker;
+        palette[k] = {Rgb565ToColor(showTransparency && marker ? displayValue : value), marker};
     }
 
-    Bitmap bitmap(width, height, kBlack);
-    PixelSink sink(bitmap);
+    DecodedPicture picture{Bitmap(width, height, kBlack), std::vector<bool>(std::size_t{width} * height, false)};
+    PixelSink sink(picture);
     RunOperations(data, streamStart, palette, sink);
-    return bitmap;
+    return picture;
+}
+
+Bitmap DecodePicture(std::span<const std::uint8_t> data, Color displayColor, bool showTransparency) {
+    return DecodePictureWithTransparency(data, displayColor, showTransparency).bitmap;
 }
 
 }  // namespace codec

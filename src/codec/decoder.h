@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "bitmap.h"
 
@@ -19,5 +20,14 @@ inline constexpr std::uint64_t kMaxDecodedPixels = 16777216;
 // Data shorter than 2 + 2P + 4 bytes, or a size over kMaxDecodedPixels,
 // raises PictureFormatError.
 Bitmap DecodePicture(std::span<const std::uint8_t> data, Color displayColor, bool showTransparency);
+
+// The same, also telling which pixels carry the transparency marker (from
+// the palette; a marker value in a literal colour or colour run does not count).
+struct DecodedPicture {
+    Bitmap bitmap;
+    std::vector<bool> transparent;  // one per pixel
+};
+DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data, Color displayColor,
+                                             bool showTransparency);
 
 }  // namespace codec

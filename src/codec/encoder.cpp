@@ -12,19 +12,22 @@ namespace {
 
 constexpr std::uint8_t kNotInPalette = 0xFF;
 
-// Step 1 and 2: every pixel's 16-bit value, with the transparent colour
-// turned into the marker and genuine marker values into black.
-std::vector<std::uint16_t> PixelValues(const Bitmap& bitmap, Color transparentColor) {
+// Step 1 and 2: every pixel's 16-bit value, with the transparent pixels
+// (of the transparent colour, or flagged) turned into the marker and genuine
+// marker values into black.
+std::vector<std::uint16_t> PixelValues(const Bitmap& bitmap, Color transparentColor,
+                                       const std::vector<bool>& transparentPixels) {
     std::vector<std::uint16_t> values(bitmap.pixels().size());
     std::transform(bitmap.pixels().begin(), bitmap.pixels().end(), values.begin(), ColorToRgb565);
-    if (transparentColor != kNoColor) {
-        const std::uint16_t transparent = ColorToRgb565(transparentColor);
-        for (std::uint16_t& value : values) {
-            if (value == transparent) {
-                value = kTransparencyMarker;
-            } else if (value == kTransparencyMarker) {
-                value = 0;
-            }
+    if (transparentColor == kNoColor && transparentPixels.empty()) return values;
+    const bool byColor = transparentColor != kNoColor;
+    const std::uint16_t transparent = ColorToRgb565(transparentColor);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const bool flagged = i < transparentPixels.size() && transparentPixels[i];
+        if (flagged || (byColor && values[i] == transparent)) {
+            values[i] = kTransparencyMarker;
+        } else if (values[i] == kTransparencyMarker) {
+            values[i] = 0;
         }
     }
     return values;
@@ -118,12 +121,13 @@ void WriteOperations(const std::vector<std::uint16_t>& values, const std::array<
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, Color transparentColor) {
+std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, Color transparentColor,
+                                        const std::vector<bool>& transparentPixels) {
     if (bitmap.width() > 0xFFFF || bitmap.height() > 0xFFFF) {
         throw PictureFormatError("Картинка слишком велика для формата C10: " + std::to_string(bitmap.width()) +
                                  " x " + std::to_string(bitmap.height()) + " точек (не более 65535 по стороне)");
     }
-    const std::vector<std::uint16_t> values = PixelValues(bitmap, transparentColor);
+    const std::vector<std::uint16_t> values = PixelValues(bitmap, transparentColor, transparentPixels);
     const std::vector<std::uint16_t> palette = ChoosePalette(values);
 
     std::array<std::uint8_t, 65536> indexOf;

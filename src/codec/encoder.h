@@ -14,7 +14,10 @@ namespace codec {
 // transparent. The palette holds the colours in order of first appearance,
 // or, with 128 colours or more, the 127 most frequent (ties in order of first
 // appearance). Runs and literal groups hold at most 63 pixels.
+// Pixels flagged in `transparentPixels` (one flag per pixel, or none at all)
+// carry the marker too, whatever their colour.
 // A side over 65535 raises PictureFormatError (the trailer holds 16 bits).
-std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, Color transparentColor);
+std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, Color transparentColor,
+                                        const std::vector<bool>& transparentPixels = {});
 
 }  // namespace codec

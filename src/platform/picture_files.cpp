@@ -34,39 +34,43 @@ std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& path) 
     return std::nullopt;
 }
 
-codec::Bitmap DecodePictureBytes(std::span<const std::uint8_t> bytes, PictureFormat format) {
+codec::Bitmap DecodePictureBytes(std::span<const std::uint8_t> bytes, PictureFormat format,
+                                 std::vector<bool>* transparent) {
+    if (transparent != nullptr) transparent->clear();
     switch (format) {
         case PictureFormat::Jpeg: return DecodeJpeg(bytes);
-        case PictureFormat::Bmp: return DecodeWithQt(bytes, "BMP");
-        default: return DecodeWithQt(bytes, "PNG");
+        case PictureFormat::Bmp: return DecodeWithQt(bytes, "BMP", nullptr);
+        default: return DecodeWithQt(bytes, "PNG", transparent);
     }
 }
 
-std::vector<std::uint8_t> EncodePictureBytes(const codec::Bitmap& bitmap, PictureFormat format) {
+std::vector<std::uint8_t> EncodePictureBytes(const codec::Bitmap& bitmap, PictureFormat format,
+                                             const std::vector<bool>& transparent) {
     if (bitmap.empty()) throw PictureFileError("пустую картинку нельзя сохранить");
     switch (format) {
         case PictureFormat::Jpeg: return EncodeJpeg(bitmap);
-        case PictureFormat::Bmp: return EncodeWithQt(bitmap, "BMP");
-        default: return EncodeWithQt(bitmap, "PNG");
+        case PictureFormat::Bmp: return EncodeWithQt(bitmap, "BMP", {});
+        default: return EncodeWithQt(bitmap, "PNG", transparent);
     }
 }
 
-codec::Bitmap ReadPictureFile(const std::filesystem::path& path) {
+codec::Bitmap ReadPictureFile(const std::filesystem::path& path, std::vector<bool>* transparent) {
     const PictureFormat format = RequireFormat(path);
     const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
     try {
-        return DecodePictureBytes(bytes, format);
+        return DecodePictureBytes(bytes, format, transparent);
     } catch (const PictureFileError& e) {
         throw PictureFileError("Файл «" + PathToUtf8(path) + "» не читается как картинка " + FormatName(format) +
                                ": " + e.what());
     }
 }
 
-void WritePictureFile(const std::filesystem::path& path, const codec::Bitmap& bitmap) {
+void WritePictureFile(const std::filesystem::path& path, const codec::Bitmap& bitmap,
+                      const std::vector<bool>& transparent) {
     const PictureFormat format = RequireFormat(path);
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = EncodePictureBytes(bitmap, format);
+        bytes = EncodePictureBytes(bitmap, format, transparent);
     } catch (const PictureFileError& e) {
         throw PictureFileError("Не удаётся записать картинку " + std::string(FormatName(format)) + " «" +
                                PathToUtf8(path) + "»: " + e.what());

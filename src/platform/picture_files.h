@@ -27,24 +27,30 @@ std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& path);
 
 // Reads a picture file of the format its extension names, every pixel as a
 // 24-bit colour (BMP: every variant Qt reads; JPEG: greyscale, CMYK and
-// progressive files too).
-codec::Bitmap ReadPictureFile(const std::filesystem::path& path);
+// progressive files too). With `transparent`, a PNG's pixels whose alpha is
+// below 128 are flagged there (one flag per pixel; none for other files).
+codec::Bitmap ReadPictureFile(const std::filesystem::path& path, std::vector<bool>* transparent = nullptr);
 
 // Writes a picture file of the format its extension names, replacing any
 // file of that name only once the new one is complete: 24-bit BMP, PNG, or
-// baseline colour JPEG at quality 90 with the floating-point DCT.
-void WritePictureFile(const std::filesystem::path& path, const codec::Bitmap& bitmap);
+// baseline colour JPEG at quality 90 with the floating-point DCT. Pixels
+// flagged in `transparent` are fully transparent in a PNG.
+void WritePictureFile(const std::filesystem::path& path, const codec::Bitmap& bitmap,
+                      const std::vector<bool>& transparent = {});
 
 // The same on bytes in memory; errors say what is wrong, without a name.
-codec::Bitmap DecodePictureBytes(std::span<const std::uint8_t> bytes, PictureFormat format);
-std::vector<std::uint8_t> EncodePictureBytes(const codec::Bitmap& bitmap, PictureFormat format);
+codec::Bitmap DecodePictureBytes(std::span<const std::uint8_t> bytes, PictureFormat format,
+                                 std::vector<bool>* transparent = nullptr);
+std::vector<std::uint8_t> EncodePictureBytes(const codec::Bitmap& bitmap, PictureFormat format,
+                                             const std::vector<bool>& transparent = {});
 
 // libjpeg-turbo, in jpeg_codec.cpp.
 codec::Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> EncodeJpeg(const codec::Bitmap& bitmap);
 
 // Qt's image classes, in qt_picture_codec.cpp.
-codec::Bitmap DecodeWithQt(std::span<const std::uint8_t> bytes, const char* format);
-std::vector<std::uint8_t> EncodeWithQt(const codec::Bitmap& bitmap, const char* format);
+codec::Bitmap DecodeWithQt(std::span<const std::uint8_t> bytes, const char* format, std::vector<bool>* transparent);
+std::vector<std::uint8_t> EncodeWithQt(const codec::Bitmap& bitmap, const char* format,
+                                       const std::vector<bool>& transparent);
 
 }  // namespace platform

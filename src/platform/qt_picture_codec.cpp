@@ -9,7 +9,7 @@
 
 namespace platform {
 
-codec::Bitmap DecodeWithQt(std::span<const std::uint8_t> bytes, const char* format) {
+codec::Bitmap DecodeWithQt(std::span<const std::uint8_t> bytes, const char* format, std::vector<bool>* transparent) {
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
@@ -24,30 +24,36 @@ codec::Bitmap DecodeWithQt(std::span<const std::uint8_t> bytes, const char* form
     QImage image;
     if (!reader.read(&image) || image.isNull()) throw PictureFileError(reader.errorString().toStdString());
 
-    image = image.convertToFormat(QImage::Format_RGB32);
+    const bool withAlpha = transparent != nullptr && image.hasAlphaChannel();
+    image = image.convertToFormat(withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     codec::Bitmap bitmap(static_cast<std::uint32_t>(image.width()), static_cast<std::uint32_t>(image.height()));
+    if (withAlpha) transparent->assign(bitmap.pixels().size(), false);
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            bitmap.SetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                            codec::MakeColor(static_cast<std::uint8_t>(qRed(line[x])),
-                                             static_cast<std::uint8_t>(qGreen(line[x])),
-                                             static_cast<std::uint8_t>(qBlue(line[x]))));
+            const auto index = static_cast<std::size_t>(y) * bitmap.width() + static_cast<std::size_t>(x);
+            bitmap.pixels()[index] = codec::MakeColor(static_cast<std::uint8_t>(qRed(line[x])),
+                                                      static_cast<std::uint8_t>(qGreen(line[x])),
+                                                      static_cast<std::uint8_t>(qBlue(line[x])));
+            if (withAlpha && qAlpha(line[x]) < 128) (*transparent)[index] = true;
         }
     }
     return bitmap;
 }
 
-std::vector<std::uint8_t> EncodeWithQt(const codec::Bitmap& bitmap, const char* format) {
-    QImage image(static_cast<int>(bitmap.width()), static_cast<int>(bitmap.height()), QImage::Format_RGB888);
+std::vector<std::uint8_t> EncodeWithQt(const codec::Bitmap& bitmap, const char* format,
+                                       const std::vector<bool>& transparent) {
+    const bool withAlpha = !transparent.empty();
+    QImage image(static_cast<int>(bitmap.width()), static_cast<int>(bitmap.height()),
+                 withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) throw PictureFileError("слишком большая картинка");
     for (std::uint32_t y = 0; y < bitmap.height(); ++y) {
-        std::uint8_t* line = image.scanLine(static_cast<int>(y));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
         for (std::uint32_t x = 0; x < bitmap.width(); ++x) {
-            const codec::Color color = bitmap.Pixel(x, y);
-            line[3 * x] = codec::RedOf(color);
-            line[3 * x + 1] = codec::GreenOf(color);
-            line[3 * x + 2] = codec::BlueOf(color);
+            const std::size_t index = std::size_t{y} * bitmap.width() + x;
+            const codec::Color color = bitmap.pixels()[index];
+            const int alpha = withAlpha && index < transparent.size() && transparent[index] ? 0 : 255;
+            line[x] = qRgba(codec::RedOf(color), codec::GreenOf(color), codec::BlueOf(color), alpha);
         }
     }
     QByteArray data;

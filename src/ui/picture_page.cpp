@@ -8,6 +8,7 @@
 #include "container/img_entry.h"
 #include "container/rounding.h"
 #include "container/work_directory.h"
+#include "container/work_directory_facts.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
@@ -19,27 +20,7 @@ constexpr codec::Color kInitialDisplayColor = codec::MakeColor(236, 0, 140);
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// Upper-case hexadecimal with at least two digits: 5 gives "05".
-std::string H(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
-
 std::string D(std::uint64_t value) { return std::to_string(value); }
-
-std::vector<std::uint8_t> ReadAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count) {
-    platform::File file = platform::File::OpenForReading(path);
-    std::vector<std::uint8_t> bytes(count);
-    file.ReadExactAt(offset, bytes.data(), count);
-    return bytes;
-}
-
-// The path of a work-directory file, matched in any letter case.
-std::filesystem::path WorkFile(const std::string& workDir, const std::string& name) {
-    const std::filesystem::path directory = platform::PathFromUtf8(workDir);
-    return platform::FindFileIgnoringCase(directory, name).value_or(directory / name);
-}
 
 }  // namespace
 
@@ -61,21 +42,15 @@ void TMainForm::fsBitBtn2Click(QObject*) {
     }
     fsListBox1->clear();
 
-    const container::FirmwareInfo info =
-        container::ParseFirmwareInfo(ReadAt(listing.PathFor("FirmWare.info"), 0, container::kInfoSize).data());
-    fsListBox1->addItem(Q("Адрес таблицы картинок-" + H(info.TableOffset) + "h"));
-    fsListBox1->addItem(Q("Адрес загрузки bin'а-" + H(info.LoadAddress) + "h"));
-
-    const std::uint64_t count =
-        container::DivideRoundHalfEven(std::filesystem::file_size(listing.PathFor(container::kImgTableFileName)),
-                                       container::kEntrySize);
+    const container::FirmwareInfo info = container::ReadFirmwareInfo(listing);
+    fsListBox1->addItem(Q(container::TableOffsetLine(info.TableOffset)));
+    fsListBox1->addItem(Q(container::LoadAddressLine(info.LoadAddress)));
+    const std::uint64_t count = container::ReadPictureCount(listing);
     if (count > 0xFFFF) {
         throw std::runtime_error("Таблица картинок содержит " + D(count) + " записей: больше 65535 не поддерживается");
     }
-    fsListBox1->addItem(Q("Количество картинок-" + D(count)));
-
-    const auto header = ReadAt(listing.PathFor(container::kHeaderFileName), 0, container::kHeaderSize);
-    fsListBox1->addItem(Q("Размер bin'а-" + D(container::ReadU32(&header[container::kSizeFieldOffset]))));
+    fsListBox1->addItem(Q(container::PictureCountLine(count)));
+    fsListBox1->addItem(Q(container::FirmwareSizeLine(container::ReadFirmwareSize(listing))));
     if (count == 0) throw std::runtime_error("Таблица картинок пуста");
 
     WorkDir = platform::PathToUtf8(platform::PathFromUtf8(directory) / "");
@@ -108,16 +83,15 @@ void TMainForm::fsEdit3KeyPress(QObject*, char key) {
 }
 
 void TMainForm::ShowCurrentPicture() {
-    const auto entryBytes =
-        ReadAt(WorkFile(WorkDir, container::kImgTableFileName), std::uint64_t{CurrentIndex} * container::kEntrySize,
-               container::kEntrySize);
-    const container::TImgEntry entry = container::ReadImgEntry(entryBytes.data());
+    const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
+    const container::TImgEntry entry = container::ReadTableEntry(
+        platform::FindFileIgnoringCase(directory, container::kImgTableFileName).value_or(directory / "ImgTbl.bin"),
+        CurrentIndex);
     fsListBox2->clear();
     fsListBox2->addItem(Q("X: " + D(entry.Width) + " px."));
     fsListBox2->addItem(Q("Y: " + D(entry.Height) + " px."));
 
-    const auto picture = platform::FindFileIgnoringCase(platform::PathFromUtf8(WorkDir),
-                                                        container::PictureFileName(CurrentIndex));
+    const auto picture = platform::FindFileIgnoringCase(directory, container::PictureFileName(CurrentIndex));
     if (picture) {
         const std::vector<std::uint8_t> data = platform::ReadWholeFile(*picture);
         fsListBox2->addItem(Q("S: " + D(data.size()) + " b."));

@@ -2,7 +2,7 @@
 // picture, saving it out, and the transparency switch and colours.
 #include <stdexcept>
 
-#include "codec/encoder.h"
+#include "codec/entry_picture.h"
 #include "codec/load_picture.h"
 #include "container/work_directory.h"
 #include "file_names.h"
@@ -65,14 +65,11 @@ void TMainForm::fsBitBtn3Click(QObject*) {
             dialogs_->ShowMessage("Размеры картинок не совпадают. Выровнять размеры картинок?", "Предупреждение",
                                   platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo);
         if (answer != platform::MessageAnswer::kYes) return;
-        codec::Bitmap fitted = Image2->bitmap();
-        fitted.SetWidth(shown.width());
-        fitted.SetHeight(shown.height());
-        Image2->SetBitmap(std::move(fitted));
+        Image2->SetBitmap(codec::FittedTo(Image2->bitmap(), shown.width(), shown.height()));
     }
-    EncodedPicture = codec::EncodePicture(Image2->bitmap(), fsCheckBox1->isChecked() ? TransparentColor : codec::kNoColor);
     // Written beside the old picture and moved over it: a failed write keeps it.
-    platform::ReplaceWholeFile(CurrentPicturePath(), {EncodedPicture});
+    EncodedPicture = codec::WriteC10File(CurrentPicturePath(), Image2->bitmap(),
+                                         fsCheckBox1->isChecked() ? TransparentColor : codec::kNoColor);
     ShowCurrentPicture();
 }
 

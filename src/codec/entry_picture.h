@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "bitmap.h"
+
+// Replacing the C10 picture of a work-directory entry, as the picture page
+// and the command line both do it.
+namespace codec {
+
+// Cut or extended with white to width x height; nothing is scaled, the
+// top-left part stays in place.
+Bitmap FittedTo(Bitmap bitmap, std::uint32_t width, std::uint32_t height);
+
+// Encodes `bitmap` (see EncodePicture) and writes it over the C10 file at
+// `path`, which is replaced only once the new one is complete. Returns the
+// bytes written.
+std::vector<std::uint8_t> WriteC10File(const std::filesystem::path& path, const Bitmap& bitmap,
+                                       Color transparentColor, const std::vector<bool>& transparentPixels = {});
+
+}  // namespace codec
