@@ -3,6 +3,7 @@
 #include <random>
 
 #include "codec/c10_format.h"
+#include "codec/contact_sheet.h"
 #include "codec/decoder.h"
 #include "codec/encoder.h"
 #include "codec/rgb565.h"
@@ -189,4 +190,25 @@ TEST(Encoder, TransparentPixelsDecodeToTheDisplayColour) {
     bitmap.SetPixel(1, 0, kGreen);
     const Bitmap shown = DecodePicture(EncodePicture(bitmap, kGreen), kBlue, true);
     EXPECT_EQ(shown.pixels(), (std::vector<Color>{Reduced(kRed), Reduced(kBlue), Reduced(kRed), Reduced(kRed)}));
+}
+
+TEST(ContactSheet, CellsInIndexOrderWithLargePicturesShownReduced) {
+    codec::ContactSheet sheet(3, 128, 128);  // reduced by 2: cells of 64 x 64 plus margins and label
+    EXPECT_EQ(sheet.scale(), 2u);
+    EXPECT_EQ(sheet.columns(), 2u);
+    EXPECT_EQ(sheet.bitmap().width(), 2u * 68);
+    EXPECT_EQ(sheet.bitmap().height(), 2u * 77);
+
+    Bitmap picture(128, 128, kRed);
+    picture.SetPixel(4, 6, kGreen);
+    std::vector<bool> transparent(128 * 128, false);
+    transparent[0] = true;
+    sheet.DrawPicture(2, picture, transparent);  // second row, first column
+    const std::uint32_t top = 77;
+    EXPECT_EQ(sheet.bitmap().Pixel(2 + 2, top + 2 + 3), kGreen);
+    EXPECT_EQ(sheet.bitmap().Pixel(2 + 1, top + 2 + 1), kRed);
+    EXPECT_EQ(sheet.bitmap().Pixel(2, top + 2), kWhite);  // transparent: the checkerboard's light square
+    sheet.DrawRawItem(1, 16, 16);
+    EXPECT_EQ(sheet.bitmap().Pixel(68 + 2, 2), MakeColor(160, 160, 160));
+    EXPECT_EQ(sheet.bitmap().Pixel(68 + 2 + 8, 2), kWhite);  // 16 pixels shown as 8
 }

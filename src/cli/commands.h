@@ -13,5 +13,6 @@ using CommandAction = std::function<int()>;
 void AddUnpackCommand(CLI::App& app, CommandAction& action);
 void AddPictureCommands(CLI::App& app, CommandAction& action);
 void AddBuildCommand(CLI::App& app, CommandAction& action);
+void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action);
 
 }  // namespace cli

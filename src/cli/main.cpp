@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     cli::AddUnpackCommand(app, action);
     cli::AddPictureCommands(app, action);
     cli::AddBuildCommand(app, action);
+    cli::AddWorkDirectoryCommands(app, action);
 
     try {
         app.parse(argc, argv);

@@ -13,6 +13,10 @@ namespace codec {
 // Cut or extended with white to width x height; nothing is scaled, the
 // top-left part stays in place.
 Bitmap FittedTo(Bitmap bitmap, std::uint32_t width, std::uint32_t height);
+// A per-pixel flag list of a picture of oldWidth x oldHeight fitted the same
+// way (added pixels unflagged). An empty list stays empty.
+std::vector<bool> FittedTo(const std::vector<bool>& flags, std::uint32_t oldWidth, std::uint32_t oldHeight,
+                           std::uint32_t width, std::uint32_t height);
 
 // Encodes `bitmap` (see EncodePicture) and writes it over the C10 file at
 // `path`, which is replaced only once the new one is complete. Returns the

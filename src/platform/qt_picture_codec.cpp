@@ -41,25 +41,42 @@ codec::Bitmap DecodeWithQt(std::span<const std::uint8_t> bytes, const char* form
     return bitmap;
 }
 
-std::vector<std::uint8_t> EncodeWithQt(const codec::Bitmap& bitmap, const char* format,
-                                       const std::vector<bool>& transparent) {
-    const bool withAlpha = !transparent.empty();
-    QImage image(static_cast<int>(bitmap.width()), static_cast<int>(bitmap.height()),
-                 withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (image.isNull()) throw PictureFileError("слишком большая картинка");
-    for (std::uint32_t y = 0; y < bitmap.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-        for (std::uint32_t x = 0; x < bitmap.width(); ++x) {
-            const std::size_t index = std::size_t{y} * bitmap.width() + x;
-            const codec::Color color = bitmap.pixels()[index];
-            const int alpha = withAlpha && index < transparent.size() && transparent[index] ? 0 : 255;
-            line[x] = qRgba(codec::RedOf(color), codec::GreenOf(color), codec::BlueOf(color), alpha);
+namespace {
+
+// The bitmap as a QImage. Its pixels, 0x00BBGGRR in memory order R, G, B, 0,
+// are Qt's RGBX8888 as they stand (Qt ignores the fourth byte), so an opaque
+// picture is used in place; transparent pixels need a copy with alpha bytes.
+QImage ImageOf(const codec::Bitmap& bitmap, const std::vector<bool>& transparent) {
+    const int width = static_cast<int>(bitmap.width()), height = static_cast<int>(bitmap.height());
+    const auto* pixels = reinterpret_cast<const uchar*>(bitmap.pixels().data());
+    const QImage opaque(pixels, width, height, width * 4, QImage::Format_RGBX8888);
+    if (transparent.empty()) return opaque;
+    QImage image = opaque.convertToFormat(QImage::Format_RGBA8888);
+    for (int y = 0; y < height; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t index = static_cast<std::size_t>(y) * bitmap.width() + static_cast<std::size_t>(x);
+            line[4 * x + 3] = index < transparent.size() && transparent[index] ? 0 : 255;
         }
     }
+    return image;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeWithQt(const codec::Bitmap& bitmap, const char* format,
+                                       const std::vector<bool>& transparent) {
+    if (bitmap.width() > 0x7FFFFFFF / 4 || bitmap.height() > 0x7FFFFFFF) throw PictureFileError("слишком большая картинка");
+    const QImage image = ImageOf(bitmap, transparent);
+    if (image.isNull()) throw PictureFileError("слишком большая картинка");
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
+    // PNG at zlib's fastest level (Qt's scale runs 0-100): pictures here are
+    // small, or large and plain (contact sheets), where stronger levels cost
+    // far more time than they save space.
+    writer.setCompression(20);
     if (!writer.write(image)) throw PictureFileError(writer.errorString().toStdString());
     return std::vector<std::uint8_t>(data.begin(), data.end());
 }

@@ -1,0 +1,157 @@
+// info, list, replace, export and import: batch work on a work directory.
+#include <iostream>
+#include <memory>
+
+#include "batch_export.h"
+#include "batch_import.h"
+#include "color_option.h"
+#include "commands.h"
+#include "container/work_directory.h"
+#include "container/work_directory_facts.h"
+#include "entry_replacement.h"
+#include "platform/directory_listing.h"
+#include "platform/file.h"
+#include "terminal_progress.h"
+
+namespace cli {
+namespace {
+
+using platform::PathFromUtf8;
+
+struct Options {
+    std::string workDir;
+    std::string other;  // the picture, OUTDIR or INDIR
+    std::uint64_t index = 0;
+    std::string transparent;
+    std::string displayColor;
+    std::string format = "png";
+    bool fit = false;
+};
+
+platform::DirectoryListing OpenWorkDir(const std::string& workDir) {
+    platform::DirectoryListing listing(PathFromUtf8(workDir));
+    if (!container::HasRequiredFiles(listing)) throw std::runtime_error("Каталог не содержит необходимых файлов!");
+    return listing;
+}
+
+ReplaceOptions ReplaceOptionsOf(const Options& options) {
+    return {options.transparent.empty() ? codec::kNoColor : ParseRgb(options.transparent), options.fit};
+}
+
+int RunInfo(const Options& options) {
+    const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
+    const container::FirmwareInfo info = container::ReadFirmwareInfo(listing);
+    std::cout << container::TableOffsetLine(info.TableOffset) << '\n'
+              << container::LoadAddressLine(info.LoadAddress) << '\n'
+              << container::PictureCountLine(container::ReadPictureCount(listing)) << '\n'
+              << container::FirmwareSizeLine(container::ReadFirmwareSize(listing)) << '\n';
+    return 0;
+}
+
+int RunList(const Options& options) {
+    const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
+    const auto table = container::ParseImgTable(platform::ReadWholeFile(listing.PathFor(container::kImgTableFileName)));
+    std::cout << "index\twidth\theight\tkind\tbytes\n";
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        std::string kind = "none";
+        std::uintmax_t bytes = 0;
+        for (const auto& [name, label] : {std::pair{container::PictureFileName(index), "c10"},
+                                          std::pair{container::RawItemFileName(index), "bin"}}) {
+            if (listing.Contains(name)) {
+                kind = label;
+                bytes = std::filesystem::file_size(listing.PathFor(name));
+                break;
+            }
+        }
+        std::cout << index << '\t' << table[index].Width << '\t' << table[index].Height << '\t' << kind << '\t'
+                  << bytes << '\n';
+    }
+    return 0;
+}
+
+int RunReplace(const Options& options) {
+    const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
+    try {
+        const std::size_t bytes = ReplaceEntryPicture(listing, options.index, PathFromUtf8(options.other),
+                                                      ReplaceOptionsOf(options));
+        std::cout << container::PictureFileName(options.index) << ": " << bytes << " байт\n";
+        return 0;
+    } catch (const ReplaceRefused& e) {
+        std::cerr << options.other << ": " << e.what() << '\n';
+        return 1;
+    }
+}
+
+int RunExport(const Options& options) {
+    ExportOptions exportOptions;
+    exportOptions.format = options.format;
+    if (!options.displayColor.empty()) exportOptions.displayColor = ParseRgb(options.displayColor);
+    TerminalProgress progress(stderr);
+    const std::size_t pictures = ExportPictures(
+        PathFromUtf8(options.workDir), PathFromUtf8(options.other), exportOptions,
+        [&](std::size_t done, std::size_t total) { progress.Show("Выгрузка картинок...", static_cast<std::uint8_t>(done * 100 / total)); });
+    progress.Finish();
+    std::cout << "Выгружено картинок: " << pictures << "; " << kContactSheetName << '\n';
+    return 0;
+}
+
+int RunImport(const Options& options) {
+    TerminalProgress progress(stderr);
+    const ImportReport report = ImportPictures(
+        PathFromUtf8(options.workDir), PathFromUtf8(options.other), ReplaceOptionsOf(options),
+        [&](std::size_t done, std::size_t total) { progress.Show("Загрузка картинок...", static_cast<std::uint8_t>(done * 100 / total)); });
+    progress.Finish();
+    for (const auto& line : report.replaced) std::cout << line.file << ": заменена, " << line.outcome << '\n';
+    for (const auto& line : report.refused) std::cerr << line.file << ": не принята: " << line.outcome << '\n';
+    std::cout << "Заменено: " << report.replaced.size() << ", отказано: " << report.refused.size() << '\n';
+    return report.refused.empty() ? 0 : 1;
+}
+
+CLI::App* Command(CLI::App& app, CommandAction& action, const char* name, const char* description,
+                  int (*run)(const Options&), const std::shared_ptr<Options>& options) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->add_option("WORKDIR", options->workDir, "The work directory")->required();
+    command->callback([options, run, &action] { action = [options, run] { return run(*options); }; });
+    return command;
+}
+
+void AddTransparencyOptions(CLI::App* command, Options& options) {
+    command->add_option("--transparent", options.transparent, "The colour that becomes transparent")
+        ->check(RgbColorValidator());
+    command->add_flag("--fit", options.fit, "Crop or extend with white to the entry's size instead of refusing");
+}
+
+}  // namespace
+
+void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action) {
+    Command(app, action, "info", "The four facts of a work directory, as the picture page lists them", RunInfo,
+            std::make_shared<Options>());
+    Command(app, action, "list", "One line per entry: index, width, height, kind (c10, bin, none), file length",
+            RunList, std::make_shared<Options>());
+
+    auto replace = std::make_shared<Options>();
+    CLI::App* replaceCommand = Command(app, action, "replace", "Replace the C10 picture of entry N", RunReplace, replace);
+    replaceCommand->add_option("N", replace->index, "The entry's index")->required();
+    replaceCommand->add_option("PICTURE", replace->other, "A BMP, JPEG, PNG or C10 file")
+        ->required()
+        ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png", ".c10"}));
+    AddTransparencyOptions(replaceCommand, *replace);
+
+    auto exportOptions = std::make_shared<Options>();
+    CLI::App* exportCommand =
+        Command(app, action, "export", "Write every C10 picture, and contact-sheet.png", RunExport, exportOptions);
+    exportCommand->add_option("OUTDIR", exportOptions->other, "Where the pictures go; created if missing")->required();
+    exportCommand->add_option("--format", exportOptions->format, "png (default), bmp, jpg or c10")
+        ->check(CLI::IsMember({"png", "bmp", "jpg", "c10"}));
+    exportCommand->add_option("--display-color", exportOptions->displayColor,
+                              "Show transparent pixels in this colour (PNG keeps them transparent without it)")
+        ->check(RgbColorValidator());
+
+    auto import = std::make_shared<Options>();
+    CLI::App* importCommand =
+        Command(app, action, "import", "Replace entry N from each Img<N>.{png,bmp,jpg,jpeg,c10}", RunImport, import);
+    importCommand->add_option("INDIR", import->other, "The folder with the pictures")->required();
+    AddTransparencyOptions(importCommand, *import);
+}
+
+}  // namespace cli

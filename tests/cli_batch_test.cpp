@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+#include "codec/decoder.h"
+#include "codec/rgb565.h"
+#include "firmware_builder.h"
+#include "platform/picture_files.h"
+#include "temp_dir.h"
+
+using namespace testing_support;
+using codec::Bitmap;
+using codec::MakeColor;
+
+namespace {
+
+codec::Color Reduced(codec::Color color) { return codec::Rgb565ToColor(codec::ColorToRgb565(color)); }
+
+constexpr codec::Color kBlue = MakeColor(0, 0, 255);
+
+// Items on both sides of the table: 0 10x10, 2 1x1, 3 and 4 2x2, 6 4x4
+// pictures; 1 and 5 raw.
+class CliBatchTest : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::filesystem::path work = temp / "work";
+
+    void SetUp() override {
+        WriteFile(temp / "fw.bin", FirmwareAroundTable());
+        const CommandResult run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " --table-offset 96");
+        ASSERT_EQ(run.status, 0) << run.output;
+    }
+
+    CommandResult Cli(const std::string& arguments) { return RunCli(arguments); }
+};
+
+}  // namespace
+
+TEST_F(CliBatchTest, InfoAndListDescribeTheDirectory) {
+    CommandResult run = Cli("info " + Quoted(work));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output,
+              "Адрес таблицы картинок-96h\nАдрес загрузки bin'а-2000000h\nКоличество картинок-7\nРазмер bin'а-340\n");
+    run = Cli("list " + Quoted(work));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output,
+              "index\twidth\theight\tkind\tbytes\n0\t10\t10\tc10\t12\n1\t5\t5\tbin\t40\n2\t1\t1\tc10\t10\n"
+              "3\t2\t2\tc10\t10\n4\t2\t2\tc10\t10\n5\t8\t8\tbin\t100\n6\t4\t4\tc10\t10\n");
+    std::filesystem::remove(work / "Footer.bin");
+    run = Cli("info " + Quoted(work));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "Каталог не содержит необходимых файлов!\n");
+}
+
+TEST_F(CliBatchTest, ExportEditImportBuildAndUnpackAgain) {
+    CommandResult run = Cli("export " + Quoted(work) + " " + Quoted(temp / "out"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(FileNames(temp / "out"), (std::vector<std::string>{"Img0.png", "Img2.png", "Img3.png", "Img4.png",
+                                                                  "Img6.png", "contact-sheet.png"}));
+    // Cells of 16 x 10 pictures with margins and labels (20 x 23), three columns.
+    const Bitmap sheet = platform::ReadPictureFile(temp / "out" / "contact-sheet.png");
+    EXPECT_EQ(sheet.width(), 60u);
+    EXPECT_EQ(sheet.height(), 69u);
+    EXPECT_EQ(sheet.Pixel(2, 2), MakeColor(248, 0, 0));      // entry 0's picture
+    EXPECT_EQ(sheet.Pixel(22, 2), MakeColor(160, 160, 160));  // entry 1, raw
+
+    // Two pictures edited as in an image editor: one with a transparent pixel.
+    std::filesystem::create_directory(temp / "edited");
+    Bitmap two(2, 2, kBlue);
+    platform::WritePictureFile(temp / "edited" / "img3.PNG", two, {true, false, false, false});
+    Bitmap four(4, 4);
+    for (std::uint32_t i = 0; i < 16; ++i) four.pixels()[i] = MakeColor(static_cast<std::uint8_t>(i * 16), 64, 0);
+    platform::WritePictureFile(temp / "edited" / "Img6.png", four);
+    run = Cli("import " + Quoted(work) + " " + Quoted(temp / "edited"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Заменено: 2, отказано: 0"), std::string::npos) << run.output;
+
+    ASSERT_EQ(Cli("build " + Quoted(work) + " " + Quoted(temp / "new.bin")).status, 0);
+    ASSERT_EQ(Cli("unpack " + Quoted(temp / "new.bin") + " " + Quoted(temp / "again") + " --table-offset 96").status, 0);
+    for (const std::string& name : FileNames(work)) {
+        if (name == "ImgTbl.bin" || name == "Header.bin") continue;
+        EXPECT_EQ(ReadFile(temp / "again" / name), ReadFile(work / name)) << name;
+    }
+    const auto three = codec::DecodePictureWithTransparency(ReadFile(temp / "again" / "Img3.c10"), 0, false);
+    EXPECT_EQ(three.transparent, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(three.bitmap.Pixel(1, 1), Reduced(kBlue));
+    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img6.c10"), 0, false).Pixel(3, 3),
+              Reduced(MakeColor(240, 64, 0)));
+}
+
+TEST_F(CliBatchTest, ExportedPngsKeepTransparencyUnlessADisplayColourIsGiven) {
+    WriteFile(work / "Img3.c10", {9, 2, 1, 0, 0x1F, 0, 0x41, 0, 0xC3, 1, 2, 0, 2, 0});  // first pixel transparent
+    ASSERT_EQ(Cli("export " + Quoted(work) + " " + Quoted(temp / "a")).status, 0);
+    std::vector<bool> transparent;
+    platform::ReadPictureFile(temp / "a" / "Img3.png", &transparent);
+    EXPECT_EQ(transparent, (std::vector<bool>{true, false, false, false}));
+
+    ASSERT_EQ(Cli("export " + Quoted(work) + " " + Quoted(temp / "b") + " --display-color 00FF00").status, 0);
+    EXPECT_EQ(platform::ReadPictureFile(temp / "b" / "Img3.png", &transparent).Pixel(0, 0), MakeColor(0, 252, 0));
+    EXPECT_TRUE(transparent.empty());
+
+    ASSERT_EQ(Cli("export " + Quoted(work) + " " + Quoted(temp / "c") + " --format c10").status, 0);
+    EXPECT_EQ(ReadFile(temp / "c" / "Img3.c10"), ReadFile(work / "Img3.c10"));
+    EXPECT_EQ(Cli("export " + Quoted(work) + " " + Quoted(temp / "d") + " --format gif").status, 2);
+}
+
+TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
+    const std::filesystem::path in = temp / "in";
+    std::filesystem::create_directory(in);
+    platform::WritePictureFile(in / "Img0.png", Bitmap(3, 3, kBlue));   // size
+    platform::WritePictureFile(in / "Img1.png", Bitmap(5, 5, kBlue));   // raw entry
+    platform::WritePictureFile(in / "Img99.bmp", Bitmap(1, 1, kBlue));  // no such entry
+    WriteFile(in / "Img2.png", Bytes(20, 7));                            // unreadable
+    platform::WritePictureFile(in / "Img3.png", Bitmap(2, 2, kBlue));   // two files for 3
+    platform::WritePictureFile(in / "img3.bmp", Bitmap(2, 2, kBlue));
+    platform::WritePictureFile(in / "Img6.jpeg", Bitmap(4, 4, kBlue));  // accepted
+    WriteFile(in / "notes.txt", {1});
+    const Bytes before = ReadFile(work / "Img0.c10");
+
+    const CommandResult run = Cli("import " + Quoted(work) + " " + Quoted(in));
+    EXPECT_EQ(run.status, 1);
+    for (const char* expected :
+         {"Img0.png: не принята: размер 3 x 3 не совпадает с размером картинки 10 x 10 (--fit обрежет или дополнит белым)",
+          "Img1.png: не принята: у записи 1 нет картинки C10", "Img99.bmp: не принята: у записи 99 нет картинки C10",
+          "Img2.png: не принята: файл не читается", "Img3.png: не принята: для записи 3 несколько файлов",
+          "img3.bmp: не принята: для записи 3 несколько файлов", "Img6.jpeg: заменена",
+          "Заменено: 1, отказано: 6"}) {
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+    }
+    EXPECT_EQ(ReadFile(work / "Img0.c10"), before);
+    EXPECT_EQ(ReadFile(work / "Img3.c10"), WithTrailer(SolidC10(2, 2), 2, 2));
+
+    // --fit puts the 3 x 3 picture in, extended with white.
+    const CommandResult fitted = Cli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png") + " --fit");
+    EXPECT_EQ(fitted.status, 0) << fitted.output;
+    const Bitmap zero = codec::DecodePicture(ReadFile(work / "Img0.c10"), 0, false);
+    EXPECT_EQ(zero.Pixel(2, 2), Reduced(kBlue));
+    EXPECT_EQ(zero.Pixel(9, 9), Reduced(codec::kWhite));
+    EXPECT_EQ(Cli("replace " + Quoted(work) + " 1 " + Quoted(in / "Img1.png")).status, 1);
+    EXPECT_EQ(Cli("replace " + Quoted(work) + " x " + Quoted(in / "Img1.png")).status, 2);
+}
