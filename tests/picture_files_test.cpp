@@ -185,9 +185,11 @@ TEST(PictureFiles, DamagedFilesGiveAClearErrorNamingTheFile) {
     Bytes jpeg = ReadFile(dir / "good.jpg");
     jpeg.resize(jpeg.size() / 2);
     const Bytes absurd = Bmp(100000, 100000, 24, 0, {}, {1, 2, 3});
+    const Bytes tooLarge = Bmp(4259901, 6, 24, 0, {}, Bytes(200, 0x9F));  // 25 million pixels
     const std::vector<std::pair<std::string, Bytes>> files = {
         {"cut.jpg", jpeg},        {"garbage.bmp", Bytes(100, 0x42)}, {"absurd.bmp", absurd},
         {"empty.png", {}},        {"garbage.jpg", Bytes(100, 0x42)}, {"truncated.bmp", Bytes(absurd.begin(), absurd.begin() + 30)},
+        {"too-large.bmp", tooLarge},
     };
     for (const auto& [name, bytes] : files) {
         WriteFile(dir / name, bytes);

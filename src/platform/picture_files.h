@@ -17,8 +17,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The largest picture read from a file: 8192 x 8192 pixels.
-inline constexpr std::uint64_t kMaxPictureFilePixels = 67108864;
+// The largest picture read from a file: 16,777,216 pixels (4096 x 4096, or a
+// 12-megapixel photo), so that reading one stays within a few hundred MB.
+inline constexpr std::uint64_t kMaxPictureFilePixels = 16777216;
 
 enum class PictureFormat { Bmp, Jpeg, Png };
 

@@ -1,0 +1,15 @@
+// The BMP, JPEG and PNG readers on arbitrary bytes.
+#include "fuzz_input.h"
+#include "platform/picture_files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzInput input(data, size);
+    const auto format = static_cast<platform::PictureFormat>(input.Byte() % 3);
+    std::vector<bool> transparent;
+    try {
+        const codec::Bitmap bitmap = platform::DecodePictureBytes(input.Rest(), format, &transparent);
+        if (!transparent.empty() && transparent.size() != bitmap.pixels().size()) __builtin_trap();
+    } catch (const platform::PictureFileError&) {
+    }
+    return 0;
+}

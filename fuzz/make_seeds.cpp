@@ -1,0 +1,64 @@
+// Writes the fuzz targets' seed corpora, made from the test fixtures:
+// make_seeds CORPUSDIR (one folder per target).
+#include <filesystem>
+#include <iostream>
+
+#include "codec/encoder.h"
+#include "container/work_directory.h"
+#include "firmware_builder.h"
+#include "platform/file.h"
+#include "platform/picture_files.h"
+
+namespace {
+
+using testing_support::Bytes;
+
+void Seed(const std::filesystem::path& dir, const std::string& name, Bytes prefix, const Bytes& body) {
+    std::filesystem::create_directories(dir);
+    prefix.insert(prefix.end(), body.begin(), body.end());
+    platform::WriteWholeFile(dir / name, prefix);
+}
+
+Bytes Sized(const Bytes& bytes) {
+    Bytes out = {static_cast<std::uint8_t>(std::min<std::size_t>(bytes.size(), 255))};
+    out.insert(out.end(), bytes.begin(), bytes.begin() + out[0]);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: make_seeds CORPUSDIR\n";
+        return 2;
+    }
+    const std::filesystem::path corpus = argv[1];
+    codec::Bitmap icon(12, 7, codec::MakeColor(255, 0, 0));
+    icon.SetPixel(3, 3, codec::MakeColor(0, 0, 255));
+    const Bytes c10 = codec::EncodePicture(icon, codec::MakeColor(0, 0, 255));
+
+    Seed(corpus / "decoder", "icon", {1, 0xEC, 0x00, 0x8C, 0}, c10);
+    Seed(corpus / "decoder", "red10", {0, 0, 0, 0, 0}, {9, 1, 0, 0xF8, 0xFF, 0, 0xE4, 0, 0x41, 0, 0x0A, 0, 0x0A, 0});
+    Seed(corpus / "codec_roundtrip", "few", {12, 7, 3, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 1, 1}, Bytes(84, 1));
+
+    Seed(corpus / "unpack", "sample-search", {1}, testing_support::SampleFirmware());
+    Seed(corpus / "unpack", "sample-manual", {0, 0x00, 0x04, 0, 0}, testing_support::SampleFirmware());
+    Seed(corpus / "unpack", "around-table", {0, 0x96, 0, 0, 0}, testing_support::FirmwareAroundTable());
+
+    Bytes work = {0};
+    for (const Bytes& file : {Bytes{150, 0, 0, 0, 0, 0, 0, 2}, Bytes(96, 0xA0), testing_support::kFooter,
+                              container::SerializeImgTable(std::vector<container::TImgEntry>{{12, 7, 0}, {4, 4, 0}}),
+                              Bytes(16, 0x77), c10, Bytes(10, 3)}) {
+        const Bytes sized = Sized(file);
+        work.insert(work.end(), sized.begin(), sized.end());
+    }
+    Seed(corpus / "build", "two-entries", {}, work);
+
+    Seed(corpus / "picture_files", "bmp", {0}, platform::EncodePictureBytes(icon, platform::PictureFormat::Bmp));
+    Seed(corpus / "picture_files", "jpeg", {1}, platform::EncodePictureBytes(icon, platform::PictureFormat::Jpeg));
+    std::vector<bool> transparent(icon.pixels().size(), false);
+    transparent[5] = true;
+    Seed(corpus / "picture_files", "png", {2},
+         platform::EncodePictureBytes(icon, platform::PictureFormat::Png, transparent));
+    return 0;
+}
