@@ -1,10 +1,11 @@
 #include "batch_export.h"
 
 #include <algorithm>
-#include <future>
+#include <mutex>
 #include <stdexcept>
 
 #include "codec/contact_sheet.h"
+#include "parallel_tasks.h"
 #include "codec/decoder.h"
 #include "container/img_entry.h"
 #include "container/work_directory.h"
@@ -46,8 +47,8 @@ void WritePicture(const std::filesystem::path& file, const std::vector<std::uint
 
 }  // namespace
 
-// Pass 1 draws every entry into the contact sheet; the sheet is then
-// compressed on a second thread while pass 2 writes the picture files.
+// Pass 1 draws every entry into the contact sheet; pass 2 compresses the
+// sheet and writes the picture files, on two threads.
 std::size_t ExportPictures(const std::filesystem::path& workDir, const std::filesystem::path& outDir,
                            const ExportOptions& options, const std::function<void(std::size_t, std::size_t)>& progress) {
     const platform::DirectoryListing listing(workDir);
@@ -71,20 +72,23 @@ std::size_t ExportPictures(const std::filesystem::path& workDir, const std::file
             sheet.DrawEmpty(index);
         }
     }
-    auto sheetWritten = std::async(std::launch::async, [&] {
-        platform::WritePictureFile(outDir / kContactSheetName, sheet.bitmap());
-    });
-
     const bool showTransparency = options.displayColor.has_value();
     const codec::Color displayColor = options.displayColor.value_or(codec::kBlack);
-    for (std::size_t done = 0; done < pictures.size(); ++done) {
-        const std::size_t index = pictures[done];
+    std::mutex progressMutex;
+    std::size_t done = 0;
+    // Task 0 writes the sheet; the others one picture file each.
+    RunOnTwoThreads(pictures.size() + 1, [&](std::size_t task) {
+        if (task == 0) {
+            platform::WritePictureFile(outDir / kContactSheetName, sheet.bitmap());
+            return;
+        }
+        const std::size_t index = pictures[task - 1];
         const std::vector<std::uint8_t> c10 = platform::ReadWholeFile(listing.PathFor(container::PictureFileName(index)));
         WritePicture(outDir / ("Img" + std::to_string(index) + "." + options.format), c10, options,
                      codec::DecodePictureWithTransparency(c10, displayColor, showTransparency));
-        if (progress) progress(done + 1, pictures.size());
-    }
-    sheetWritten.get();
+        std::lock_guard lock(progressMutex);
+        if (progress) progress(++done, pictures.size());
+    });
     return pictures.size();
 }
 

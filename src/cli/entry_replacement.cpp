@@ -40,16 +40,27 @@ std::string Size(std::uint32_t width, std::uint32_t height) {
 
 std::size_t ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t index,
                                 const std::filesystem::path& pictureFile, const ReplaceOptions& options) {
+    return ReplaceEntryPicture(workDir, container::ReadPictureCount(workDir), index, pictureFile, options);
+}
+
+std::size_t ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t entryCount,
+                                std::uint64_t index, const std::filesystem::path& pictureFile,
+                                const ReplaceOptions& options) {
     const std::string name = container::PictureFileName(index);
-    if (index >= container::ReadPictureCount(workDir) || !workDir.Contains(name)) {
+    if (index >= entryCount || !workDir.Contains(name)) {
         throw ReplaceRefused("у записи " + std::to_string(index) + " нет картинки C10");
     }
     // The picture's size is its trailer's, as the page shows it.
     const std::filesystem::path target = workDir.PathFor(name);
-    const std::vector<std::uint8_t> current = platform::ReadWholeFile(target);
-    if (current.size() < codec::kTrailerSize) throw ReplaceRefused(name + " короче 4 байт");
-    const std::uint16_t width = container::ReadU16(&current[current.size() - 4]);
-    const std::uint16_t height = container::ReadU16(&current[current.size() - 2]);
+    std::uint8_t trailer[codec::kTrailerSize];
+    {
+        platform::File current = platform::File::OpenForReading(target);
+        const std::uint64_t length = current.Length();
+        if (length < codec::kTrailerSize) throw ReplaceRefused(name + " короче 4 байт");
+        current.ReadExactAt(length - codec::kTrailerSize, trailer, codec::kTrailerSize);
+    }
+    const std::uint16_t width = container::ReadU16(trailer);
+    const std::uint16_t height = container::ReadU16(trailer + 2);
 
     LoadedPicture picture = Load(pictureFile);
     if (picture.bitmap.width() != width || picture.bitmap.height() != height) {

@@ -29,4 +29,9 @@ struct ReplaceOptions {
 std::size_t ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t index,
                                 const std::filesystem::path& pictureFile, const ReplaceOptions& options);
 
+// The same for a directory whose number of entries is already known.
+std::size_t ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t entryCount,
+                                std::uint64_t index, const std::filesystem::path& pictureFile,
+                                const ReplaceOptions& options);
+
 }  // namespace cli
