@@ -6,20 +6,14 @@
 #include "batch_import.h"
 #include "bench_files.h"
 #include "synthetic_firmware.h"
-#include "unpack/repackth.h"
+#include "run_unpack.h"
 
 namespace {
 
 using bench::ScratchDir;
 
 void Unpack(const ScratchDir& scratch, std::uint32_t tableOffset) {
-    TRepack job;
-    job.FirmwareFileName = (scratch / "fw.bin").string();
-    job.UnpackDir = (scratch / "work").string();
-    job.TableOffset = tableOffset;
-    job.LoadAddress = bench::kLoadAddress;
-    job.Start();
-    job.WaitFor();
+    bench::RunUnpack(scratch / "fw.bin", scratch / "work", tableOffset);
 }
 
 std::uint32_t WriteFirmware(const ScratchDir& scratch) {

@@ -7,7 +7,7 @@
 #include "bench_files.h"
 #include "build/firmware_assembly.h"
 #include "synthetic_firmware.h"
-#include "unpack/repackth.h"
+#include "run_unpack.h"
 
 namespace {
 
@@ -17,13 +17,7 @@ using bench::ScratchDir;
 void PrepareWorkDir(const ScratchDir& scratch) {
     const auto fw = bench::MakeFirmware(1500, 80, 4000);
     bench::WriteBytes(scratch / "fw.bin", fw.bytes);
-    TRepack job;
-    job.FirmwareFileName = (scratch / "fw.bin").string();
-    job.UnpackDir = (scratch / "work").string();
-    job.TableOffset = fw.tableOffset;
-    job.LoadAddress = bench::kLoadAddress;
-    job.Start();
-    job.WaitFor();
+    bench::RunUnpack(scratch / "fw.bin", scratch / "work", fw.tableOffset);
 }
 
 void BM_Build8MB(benchmark::State& state) {

@@ -8,7 +8,7 @@
 #include "synthetic_firmware.h"
 #include "ui/application_font.h"
 #include "ui/main_form.h"
-#include "unpack/repackth.h"
+#include "run_unpack.h"
 
 namespace {
 
@@ -16,15 +16,7 @@ void BM_ShowCurrentPicture(benchmark::State& state) {
     bench::ScratchDir scratch;
     const auto fw = bench::MakeFirmware(200, 128, 4000);
     bench::WriteBytes(scratch / "fw.bin", fw.bytes);
-    {
-        TRepack job;
-        job.FirmwareFileName = (scratch / "fw.bin").string();
-        job.UnpackDir = (scratch / "work").string();
-        job.TableOffset = fw.tableOffset;
-        job.LoadAddress = bench::kLoadAddress;
-        job.Start();
-        job.WaitFor();
-    }
+    bench::RunUnpack(scratch / "fw.bin", scratch / "work", fw.tableOffset);
     TMainForm form;
     form.show();
     form.fsComboEdit3->setText(QString::fromStdString((scratch / "work").string()));

@@ -6,6 +6,7 @@
 
 #include "bench_files.h"
 #include "synthetic_firmware.h"
+#include "run_unpack.h"
 #include "unpack/repackth.h"
 
 namespace {
@@ -14,14 +15,8 @@ using bench::ScratchDir;
 
 void RunUnpack(const std::filesystem::path& firmware, const std::filesystem::path& dir, std::uint32_t tableOffset,
                benchmark::State& state) {
-    TRepack job;
-    job.FirmwareFileName = firmware.string();
-    job.UnpackDir = dir.string();
-    job.TableOffset = tableOffset;
-    job.LoadAddress = bench::kLoadAddress;
-    job.Start();
-    job.WaitFor();
-    if (job.Error()) state.SkipWithError(job.ErrorMessage().c_str());
+    const std::string error = bench::RunUnpack(firmware, dir, tableOffset);
+    if (!error.empty()) state.SkipWithError(error.c_str());
 }
 
 // 8 MB, about 1,500 items on both sides of the tables, table searched.

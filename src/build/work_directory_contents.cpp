@@ -10,15 +10,6 @@ namespace {
 
 using namespace container;
 
-// The first `count` bytes of a work-directory file.
-std::vector<std::uint8_t> ReadFirstBytes(const platform::DirectoryListing& directory, const std::string& name,
-                                         std::size_t count) {
-    platform::File file = platform::File::OpenForReading(directory.PathFor(name));
-    std::vector<std::uint8_t> bytes(count);
-    file.ReadExact(bytes.data(), count);
-    return bytes;
-}
-
 std::vector<std::uint8_t> ReadTableFile(const platform::DirectoryListing& directory, const std::string& name) {
     std::vector<std::uint8_t> bytes = platform::ReadWholeFile(directory.PathFor(name));
     if (bytes.size() % kEntrySize != 0) {
@@ -32,10 +23,10 @@ std::vector<std::uint8_t> ReadTableFile(const platform::DirectoryListing& direct
 
 WorkDirectoryContents ReadWorkDirectory(const platform::DirectoryListing& directory) {
     WorkDirectoryContents contents;
-    contents.info = ParseFirmwareInfo(ReadFirstBytes(directory, kInfoFileName, kInfoSize).data());
-    const auto header = ReadFirstBytes(directory, kHeaderFileName, kHeaderSize);
+    contents.info = ParseFirmwareInfo(platform::ReadFileAt(directory.PathFor(kInfoFileName), 0, kInfoSize).data());
+    const auto header = platform::ReadFileAt(directory.PathFor(kHeaderFileName), 0, kHeaderSize);
     std::copy(header.begin(), header.end(), contents.header.begin());
-    const auto footer = ReadFirstBytes(directory, kFooterFileName, kFooterSize);
+    const auto footer = platform::ReadFileAt(directory.PathFor(kFooterFileName), 0, kFooterSize);
     std::copy(footer.begin(), footer.end(), contents.footer.begin());
     contents.entries = ParseImgTable(ReadTableFile(directory, kImgTableFileName));
     contents.secondTable = ReadTableFile(directory, kScndTableFileName);

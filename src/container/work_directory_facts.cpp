@@ -1,7 +1,6 @@
 #include "work_directory_facts.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "byte_order.h"
 #include "platform/file.h"
@@ -9,13 +8,6 @@
 
 namespace container {
 namespace {
-
-std::vector<std::uint8_t> ReadAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count) {
-    platform::File file = platform::File::OpenForReading(path);
-    std::vector<std::uint8_t> bytes(count);
-    file.ReadExactAt(offset, bytes.data(), count);
-    return bytes;
-}
 
 std::string TwoDigitHex(std::uint32_t value) {
     char text[16];
@@ -26,7 +18,7 @@ std::string TwoDigitHex(std::uint32_t value) {
 }  // namespace
 
 FirmwareInfo ReadFirmwareInfo(const platform::DirectoryListing& directory) {
-    return ParseFirmwareInfo(ReadAt(directory.PathFor("FirmWare.info"), 0, kInfoSize).data());
+    return ParseFirmwareInfo(platform::ReadFileAt(directory.PathFor("FirmWare.info"), 0, kInfoSize).data());
 }
 
 std::uint64_t ReadPictureCount(const platform::DirectoryListing& directory) {
@@ -35,7 +27,7 @@ std::uint64_t ReadPictureCount(const platform::DirectoryListing& directory) {
 }
 
 std::uint32_t ReadFirmwareSize(const platform::DirectoryListing& directory) {
-    return ReadU32(ReadAt(directory.PathFor(kHeaderFileName), 0, kHeaderSize).data() + kSizeFieldOffset);
+    return ReadU32(platform::ReadFileAt(directory.PathFor(kHeaderFileName), 0, kHeaderSize).data() + kSizeFieldOffset);
 }
 
 std::string TableOffsetLine(std::uint32_t tableOffset) { return "Адрес таблицы картинок-" + TwoDigitHex(tableOffset) + "h"; }
@@ -44,7 +36,7 @@ std::string PictureCountLine(std::uint64_t count) { return "Количество
 std::string FirmwareSizeLine(std::uint32_t size) { return "Размер bin'а-" + std::to_string(size); }
 
 TImgEntry ReadTableEntry(const std::filesystem::path& tableFile, std::uint64_t index) {
-    return ReadImgEntry(ReadAt(tableFile, index * kEntrySize, kEntrySize).data());
+    return ReadImgEntry(platform::ReadFileAt(tableFile, index * kEntrySize, kEntrySize).data());
 }
 
 }  // namespace container

@@ -118,6 +118,13 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     return file.ReadWhole();
 }
 
+std::vector<std::uint8_t> ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count) {
+    File file = File::OpenForReading(path);
+    std::vector<std::uint8_t> bytes(count);
+    file.ReadExactAt(offset, bytes.data(), count);
+    return bytes;
+}
+
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     File file = File::Create(path);
     file.Write(bytes);

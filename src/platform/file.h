@@ -48,6 +48,8 @@ private:
 
 // Convenience wrappers for whole-file work.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
+// Exactly `count` bytes at `offset` of a file.
+std::vector<std::uint8_t> ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count);
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace platform
