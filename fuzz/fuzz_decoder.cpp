@@ -3,13 +3,23 @@
 #include "codec/decoder.h"
 #include "fuzz_input.h"
 
+#include <vector>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput input(data, size);
-    const bool showTransparency = input.Byte() & 1;
+    const std::uint8_t flags = input.Byte();
+    const bool showTransparency = flags & 1;
     const codec::Color displayColor = static_cast<codec::Color>(input.U32() & 0xFFFFFF);
+    std::vector<std::uint8_t> picture(input.Rest().begin(), input.Rest().end());
+    // Mostly a trailer of at most 255 x 255, so that time goes into the
+    // operations rather than into filling pictures of millions of pixels.
+    if ((flags & 2) == 0 && picture.size() >= 4) {
+        picture[picture.size() - 3] = 0;
+        picture[picture.size() - 1] = 0;
+    }
     try {
-        const auto picture = codec::DecodePictureWithTransparency(input.Rest(), displayColor, showTransparency);
-        if (picture.bitmap.pixels().size() != picture.transparent.size()) __builtin_trap();
+        const auto decoded = codec::DecodePictureWithTransparency(picture, displayColor, showTransparency);
+        if (decoded.bitmap.pixels().size() != decoded.transparent.size()) __builtin_trap();
     } catch (const codec::PictureFormatError&) {
     }
     return 0;
