@@ -16,7 +16,7 @@ using container::TImgEntry;
 
 namespace {
 
-struct WorkDirSpec {
+struct WorkDirLayout {
     std::uint32_t tableOffset = 1000;
     std::vector<TImgEntry> entries;
     Bytes secondTable;
@@ -29,15 +29,15 @@ Bytes Header() {
     return header;
 }
 
-void WriteWorkDir(const std::filesystem::path& dir, const WorkDirSpec& spec) {
+void WriteWorkDir(const std::filesystem::path& dir, const WorkDirLayout& layout) {
     std::filesystem::create_directories(dir);
     WriteFile(dir / "Header.bin", Header());
-    WriteFile(dir / "ImgTbl.bin", container::SerializeImgTable(spec.entries));
-    WriteFile(dir / "ScndTbl.bin", spec.secondTable);
+    WriteFile(dir / "ImgTbl.bin", container::SerializeImgTable(layout.entries));
+    WriteFile(dir / "ScndTbl.bin", layout.secondTable);
     WriteFile(dir / "Footer.bin", kFooter);
-    const auto info = container::SerializeFirmwareInfo({spec.tableOffset, kLoadAddress});
+    const auto info = container::SerializeFirmwareInfo({layout.tableOffset, kLoadAddress});
     WriteFile(dir / "Firmware.info", Bytes(info.begin(), info.end()));
-    for (const auto& [name, bytes] : spec.files) WriteFile(dir / name, bytes);
+    for (const auto& [name, bytes] : layout.files) WriteFile(dir / name, bytes);
 }
 
 Bytes Filled(std::size_t count, std::uint8_t value) { return Bytes(count, value); }
@@ -58,23 +58,23 @@ protected:
     std::filesystem::path workDir = temp / "work";
     std::filesystem::path output = temp / "new.bin";
 
-    Bytes Build(const WorkDirSpec& spec) {
-        WriteWorkDir(workDir, spec);
+    Bytes Build(const WorkDirLayout& layout) {
+        WriteWorkDir(workDir, layout);
         EXPECT_EQ(BuildFirmware(workDir, output), BuildOutcome::kBuilt);
         return ReadFile(output);
     }
 };
 
 // T = 1000 with ten entries and two second-table records: the table region is 1000..1096.
-WorkDirSpec PlacementSpec(std::size_t secondItemSize) {
-    WorkDirSpec spec;
-    for (std::uint32_t i = 0; i < 10; ++i) spec.entries.push_back({4, 4, 0x3000000 + i});
-    spec.secondTable = Filled(16, 0x5C);
-    spec.files["Img0.bin"] = Filled(894, 0xA0);  // ends at 990
-    spec.files["Img1.bin"] = Filled(secondItemSize, 0xA1);
-    spec.files["Img2.c10"] = WithTrailer(Filled(4, 0xA2), 4, 4);
-    spec.files["Img3.bin"] = Filled(5, 0xA3);
-    return spec;
+WorkDirLayout PlacementSpec(std::size_t secondItemSize) {
+    WorkDirLayout layout;
+    for (std::uint32_t i = 0; i < 10; ++i) layout.entries.push_back({4, 4, 0x3000000 + i});
+    layout.secondTable = Filled(16, 0x5C);
+    layout.files["Img0.bin"] = Filled(894, 0xA0);  // ends at 990
+    layout.files["Img1.bin"] = Filled(secondItemSize, 0xA1);
+    layout.files["Img2.c10"] = WithTrailer(Filled(4, 0xA2), 4, 4);
+    layout.files["Img3.bin"] = Filled(5, 0xA3);
+    return layout;
 }
 
 }  // namespace
@@ -109,32 +109,32 @@ TEST_F(BuildTest, AnItemReachingIntoTheTableMovesAndLeavesZerosInFront) {
 }
 
 TEST_F(BuildTest, WithAnEmptySecondTableAMovedItemLandsBehindThePictureTable) {
-    WorkDirSpec spec = PlacementSpec(11);
-    spec.secondTable.clear();
-    const Bytes file = Build(spec);
+    WorkDirLayout layout = PlacementSpec(11);
+    layout.secondTable.clear();
+    const Bytes file = Build(layout);
     EXPECT_EQ(TableOf(file, 1000, 10)[1].Address, kLoadAddress + 1080);
 }
 
 TEST_F(BuildTest, TheFooterEndsTheFileAlsoWhenEveryItemLiesBeforeTheTables) {
-    WorkDirSpec spec;
-    spec.entries = {{1, 1, 0}};
-    spec.secondTable = Filled(8, 0x5C);
-    spec.files["Img0.bin"] = Filled(10, 0xA0);
-    const Bytes file = Build(spec);
+    WorkDirLayout layout;
+    layout.entries = {{1, 1, 0}};
+    layout.secondTable = Filled(8, 0x5C);
+    layout.files["Img0.bin"] = Filled(10, 0xA0);
+    const Bytes file = Build(layout);
     ASSERT_EQ(file.size(), 1000u + 16 + 6);
     EXPECT_EQ(Slice(file, 1016, 6), kFooter);
     EXPECT_EQ(container::ReadU32(&file[64]), file.size());
 }
 
 TEST_F(BuildTest, WhichFileGivesTheItem) {
-    WorkDirSpec spec;
-    spec.entries = {{2, 2, 0x3000000}, {0, 5, 0x3000001}, {2, 2, 0x3000002}, {2, 2, 0x3000003}, {2, 2, 0x3000004}};
-    spec.files["Img0.c10"] = WithTrailer({9, 0, 0xC4, 0}, 9, 9);  // the trailer's size is not consulted
-    spec.files["Img0.bin"] = Filled(50, 0xEE);                     // .c10 wins
-    spec.files["Img1.bin"] = Filled(7, 0xEE);                      // zero side: nothing written
-    spec.files["Img2.c10"] = WithTrailer({}, 2, 2);                // size 0: nothing written, Address set
-    spec.files["img4.BIN"] = Filled(3, 0xB4);                      // any letter case
-    const Bytes file = Build(spec);
+    WorkDirLayout layout;
+    layout.entries = {{2, 2, 0x3000000}, {0, 5, 0x3000001}, {2, 2, 0x3000002}, {2, 2, 0x3000003}, {2, 2, 0x3000004}};
+    layout.files["Img0.c10"] = WithTrailer({9, 0, 0xC4, 0}, 9, 9);  // the trailer's size is not consulted
+    layout.files["Img0.bin"] = Filled(50, 0xEE);                     // .c10 wins
+    layout.files["Img1.bin"] = Filled(7, 0xEE);                      // zero side: nothing written
+    layout.files["Img2.c10"] = WithTrailer({}, 2, 2);                // size 0: nothing written, Address set
+    layout.files["img4.BIN"] = Filled(3, 0xB4);                      // any letter case
+    const Bytes file = Build(layout);
     const auto table = TableOf(file, 1000, 5);
     EXPECT_EQ(table[0], (TImgEntry{2, 2, kLoadAddress + 96}));
     EXPECT_EQ(Slice(file, 96, 4), (Bytes{9, 0, 0xC4, 0}));
@@ -146,16 +146,16 @@ TEST_F(BuildTest, WhichFileGivesTheItem) {
 }
 
 TEST_F(BuildTest, ALargerPictureShiftsLaterItemsAndPushesOnePastTheTable) {
-    WorkDirSpec spec;
-    spec.tableOffset = 200;
-    spec.entries = {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}};
-    spec.files["Img0.c10"] = WithTrailer(Filled(50, 1), 1, 1);
-    spec.files["Img1.bin"] = Filled(50, 2);
-    spec.files["Img2.bin"] = Filled(4, 3);
-    EXPECT_EQ(TableOf(Build(spec), 200, 3)[2].Address, kLoadAddress + 196);
+    WorkDirLayout layout;
+    layout.tableOffset = 200;
+    layout.entries = {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}};
+    layout.files["Img0.c10"] = WithTrailer(Filled(50, 1), 1, 1);
+    layout.files["Img1.bin"] = Filled(50, 2);
+    layout.files["Img2.bin"] = Filled(4, 3);
+    EXPECT_EQ(TableOf(Build(layout), 200, 3)[2].Address, kLoadAddress + 196);
 
-    spec.files["Img0.c10"] = WithTrailer(Filled(52, 1), 1, 1);
-    const auto table = TableOf(Build(spec), 200, 3);
+    layout.files["Img0.c10"] = WithTrailer(Filled(52, 1), 1, 1);
+    const auto table = TableOf(Build(layout), 200, 3);
     EXPECT_EQ(table[1].Address, kLoadAddress + 148);
     EXPECT_EQ(table[2].Address, kLoadAddress + 224);
 }
@@ -163,21 +163,21 @@ TEST_F(BuildTest, ALargerPictureShiftsLaterItemsAndPushesOnePastTheTable) {
 TEST_F(BuildTest, RefusalsAndErrorsLeaveTheExistingOutputUntouched) {
     struct Case {
         const char* what;
-        std::function<void(WorkDirSpec&)> damage;
+        std::function<void(WorkDirLayout&)> damage;
         std::string error;  // empty: refused as a directory without its files
     };
     const std::vector<Case> cases = {
-        {"no footer", [](WorkDirSpec&) {}, ""},
-        {"a 3-byte c10", [](WorkDirSpec& s) { s.files["Img1.c10"] = {9, 0, 0}; },
+        {"no footer", [](WorkDirLayout&) {}, ""},
+        {"a 3-byte c10", [](WorkDirLayout& s) { s.files["Img1.c10"] = {9, 0, 0}; },
          "Файл Img1.c10 короче 4 байт: в нём нет даже размеров картинки"},
-        {"a table of 9 bytes", [](WorkDirSpec& s) { s.secondTable = Filled(9, 0); },
+        {"a table of 9 bytes", [](WorkDirLayout& s) { s.secondTable = Filled(9, 0); },
          "Файл ScndTbl.bin имеет длину 9 байт, не кратную 8: каталог повреждён"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(workDir);
-        WorkDirSpec spec = PlacementSpec(10);
-        c.damage(spec);
-        WriteWorkDir(workDir, spec);
+        WorkDirLayout layout = PlacementSpec(10);
+        c.damage(layout);
+        WriteWorkDir(workDir, layout);
         if (c.error.empty()) std::filesystem::remove(workDir / "Footer.bin");
         WriteFile(output, {1, 2, 3});
         std::string error;

@@ -1,12 +1,8 @@
 // Page 2, browsing: opening a work directory, stepping through its entries
 // and showing the current one.
-#include <cstdio>
 #include <stdexcept>
 
 #include "codec/decoder.h"
-#include "container/byte_order.h"
-#include "container/img_entry.h"
-#include "container/rounding.h"
 #include "container/work_directory.h"
 #include "container/work_directory_facts.h"
 #include "main_form.h"
