@@ -31,11 +31,11 @@ protected:
 
 TEST_F(BuildPageTest, TheFieldButtonsFillOnlyTheirOwnField) {
     dialogs.files = {std::string("/out/new.bin")};
-    dialogs.folders = {std::string("/work")};
+    dialogs.folders = {std::string("/data/work")};
     form.fsComboEdit4ButtonClick(nullptr);
     form.fsComboEdit5ButtonClick(nullptr);
     EXPECT_EQ(form.fsComboEdit4->text(), "/out/new.bin");
-    EXPECT_EQ(form.fsComboEdit5->text(), "/work");
+    EXPECT_EQ(form.fsComboEdit5->text(), "/data/work");
     EXPECT_TRUE(form.fsComboEdit2->text().isEmpty());
     EXPECT_EQ(form.SaveDialog1.fileName, "/out/new.bin");
 }

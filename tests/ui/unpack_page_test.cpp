@@ -59,14 +59,14 @@ TEST_F(UnpackPageTest, ChoosingAFirmwareFileFillsTheFieldsOfAllPages) {
 }
 
 TEST_F(UnpackPageTest, ChoosingAFolderFillsTheThreeDirectoryFields) {
-    dialogs.folders = {std::string("/work/dir"), std::nullopt};
+    dialogs.folders = {std::string("/data/dir"), std::nullopt};
     form.fsComboEdit2ButtonClick(nullptr);
-    EXPECT_EQ(form.fsComboEdit2->text(), "/work/dir");
-    EXPECT_EQ(form.fsComboEdit3->text(), "/work/dir");
-    EXPECT_EQ(form.fsComboEdit5->text(), "/work/dir");
+    EXPECT_EQ(form.fsComboEdit2->text(), "/data/dir");
+    EXPECT_EQ(form.fsComboEdit3->text(), "/data/dir");
+    EXPECT_EQ(form.fsComboEdit5->text(), "/data/dir");
     EXPECT_EQ(dialogs.folderTexts.back(), "Выберите каталог");
     form.fsComboEdit2ButtonClick(nullptr);
-    EXPECT_EQ(form.fsComboEdit2->text(), "/work/dir");
+    EXPECT_EQ(form.fsComboEdit2->text(), "/data/dir");
 }
 
 TEST_F(UnpackPageTest, TheRadioButtonsEnableTheOffsetField) {
