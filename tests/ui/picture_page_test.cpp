@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../firmware_builder.h"
-#include "../temp_dir.h"
-#include "../unpack_runner.h"
 #include "codec/rgb565.h"
 #include "container/byte_order.h"
-#include "scripted_dialogs.h"
-#include "ui/main_form.h"
+#include "unpacked_sample_fixture.h"
 
 using namespace testing_support;
 
@@ -14,25 +10,8 @@ namespace {
 
 constexpr codec::Color kPink = codec::MakeColor(236, 0, 140);
 
-// The sample firmware unpacked: 0 10x10 C10, 1 raw, 2 1x1 C10, 3 and 4 2x2
-// C10, 5 raw, 6 4x4 C10.
-class PicturePageTest : public ::testing::Test {
+class PicturePageTest : public UnpackedSampleTest {
 protected:
-    TempDir temp;
-    ScriptedDialogs dialogs;
-    TMainForm form{&dialogs};
-    std::filesystem::path workDir = temp / "work";
-
-    void SetUp() override {
-        WriteFile(temp / "fw.bin", SampleFirmware());
-        ASSERT_EQ(Unpack(temp / "fw.bin", workDir).error, "");
-    }
-
-    void Open(const std::filesystem::path& dir) {
-        form.fsComboEdit3->setText(QString::fromStdString(dir.string()));
-        form.Guarded([&] { form.fsBitBtn2Click(form.fsBitBtn2); });
-    }
-
     std::vector<std::string> Lines(QListWidget* list) const {
         std::vector<std::string> lines;
         for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());

@@ -3,16 +3,12 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "../firmware_builder.h"
-#include "../temp_dir.h"
-#include "../unpack_runner.h"
 #include "build/firmware_assembly.h"
 #include "codec/decoder.h"
 #include "codec/encoder.h"
 #include "codec/rgb565.h"
 #include "platform/picture_files.h"
-#include "scripted_dialogs.h"
-#include "ui/main_form.h"
+#include "unpacked_sample_fixture.h"
 
 using namespace testing_support;
 using codec::Bitmap;
@@ -27,18 +23,11 @@ constexpr codec::Color kBlue = MakeColor(0, 0, 255);
 codec::Color Reduced(codec::Color color) { return codec::Rgb565ToColor(codec::ColorToRgb565(color)); }
 
 // The sample firmware unpacked and opened on page 2; entry 0 (10 x 10 red) shown.
-class ReplacementTest : public ::testing::Test {
+class ReplacementTest : public UnpackedSampleTest {
 protected:
-    TempDir temp;
-    ScriptedDialogs dialogs;
-    TMainForm form{&dialogs};
-    std::filesystem::path workDir = temp / "work";
-
     void SetUp() override {
-        WriteFile(temp / "fw.bin", SampleFirmware());
-        ASSERT_EQ(Unpack(temp / "fw.bin", workDir).error, "");
-        form.fsComboEdit3->setText(QString::fromStdString(workDir.string()));
-        form.fsBitBtn2Click(nullptr);
+        UnpackedSampleTest::SetUp();
+        Open(workDir);
         ASSERT_TRUE(dialogs.messages.empty());
     }
 
@@ -269,8 +258,7 @@ TEST_F(ReplacementTest, EndToEndTwoPicturesReplacedThenBuiltAndUnpackedAgain) {
     WriteFile(temp / "around.bin", FirmwareAroundTable());
     workDir = temp / "around";
     ASSERT_EQ(Unpack(temp / "around.bin", workDir, kAroundTableOffset).error, "");
-    form.fsComboEdit3->setText(QString::fromStdString(workDir.string()));
-    form.fsBitBtn2Click(nullptr);
+    Open(workDir);
     // Pictures behind the tables, so no item in front of them moves (a raw
     // item's length is the distance to the next item, wherever that lands).
     form.fsCheckBox1->setChecked(false);
