@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "picture_codecs.h"
 #include "picture_files.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+#include "picture_codecs.h"
 #include "picture_files.h"
 
 #include "directory_listing.h"

@@ -45,13 +45,4 @@ codec::Bitmap DecodePictureBytes(std::span<const std::uint8_t> bytes, PictureFor
 std::vector<std::uint8_t> EncodePictureBytes(const codec::Bitmap& bitmap, PictureFormat format,
                                              const std::vector<bool>& transparent = {});
 
-// libjpeg-turbo, in jpeg_codec.cpp.
-codec::Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes);
-std::vector<std::uint8_t> EncodeJpeg(const codec::Bitmap& bitmap);
-
-// Qt's image classes, in qt_picture_codec.cpp.
-codec::Bitmap DecodeWithQt(std::span<const std::uint8_t> bytes, const char* format, std::vector<bool>* transparent);
-std::vector<std::uint8_t> EncodeWithQt(const codec::Bitmap& bitmap, const char* format,
-                                       const std::vector<bool>& transparent);
-
 }  // namespace platform

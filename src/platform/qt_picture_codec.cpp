@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "picture_codecs.h"
 #include "picture_files.h"
 
 namespace platform {
