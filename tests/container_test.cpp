@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "container/firmware_items.h"
 #include "container/item_extent.h"
 #include "container/table_extent.h"
 #include "firmware_builder.h"
@@ -74,6 +75,48 @@ TEST(ItemExtent, RawItemReachesTheNextDifferentAddress) {
     EXPECT_EQ(lengths.LengthAt(900), 100u);
     EXPECT_EQ(lengths.LengthAt(1100), 200u);
     EXPECT_EQ(lengths.LengthAt(1300), std::nullopt);
+}
+
+TEST(ItemExtent, ARawItemStopsAtTheTableOffsetAndAtTheFooter) {
+    // Table at 400; raw items at 100 (next address behind the tables), at
+    // 300 (next address 350) and at 600 (the last item); footer at 1000, where
+    // an item cannot start.
+    FirmwareBuilder fw;
+    const std::vector<TImgEntry> entries = {fw.Entry(1, 1, 100), fw.Entry(1, 1, 300), fw.Entry(1, 1, 350),
+                                            fw.Entry(1, 1, 600), fw.Entry(1, 1, 1002)};
+    const Bytes file = fw.Put(96, Bytes(904, 0x11)).Table(400, entries).Build(1000);
+    const FirmwareItems items(file, entries, 400, kLoadAddress);
+    struct Case {
+        std::size_t index;
+        std::uint64_t length;
+    };
+    for (const Case& c : {Case{0, 200}, Case{1, 50}, Case{2, 50}, Case{3, 400}}) {
+        const ItemExtent item = items.Locate(c.index);
+        EXPECT_EQ(item.kind, ItemKind::kRaw) << c.index;
+        EXPECT_EQ(item.length, c.length) << c.index;
+    }
+    try {
+        items.Locate(4);  // starts in the footer
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Данные записи 4 (адрес 20003EA) начинаются в последних 6 байтах файла (Footer.bin) или за ними");
+    }
+}
+
+TEST(TableExtent, WithNoItemBehindTheTablesTheSecondTableReachesToTheFooter) {
+    struct Case {
+        std::uint32_t footerGap;  // bytes from the table end to the footer
+        std::uint32_t itemAt;     // an entry's item, as a file offset
+        std::size_t records;
+    };
+    // Table at 200 with one entry: its end is 208.
+    for (const Case& c : {Case{16, 100, 2}, Case{4, 100, 0}, Case{12, 100, 2}, Case{20, 208, 2},
+                          Case{24, 216, 1} /* an item behind: the nearest address rules */}) {
+        FirmwareBuilder fw;
+        const std::vector<TImgEntry> entries = {fw.Entry(1, 1, c.itemAt)};
+        const Bytes file = fw.Table(200, entries).Build(208 + c.footerGap);
+        EXPECT_EQ(ReadSecondTable(file, entries, 208, kLoadAddress).size(), c.records) << c.footerGap;
+    }
 }
 
 TEST(ItemExtent, C10WalkCases) {

@@ -100,18 +100,31 @@ TEST_F(UnpackTest, ManualOffsetOfAllOnesSearches) {
     EXPECT_EQ(Unpack(firmwarePath, workDir, 0xFFFFFFFF).tableOffset, kSampleTableOffset);
 }
 
-TEST_F(UnpackTest, FilesOfAnEarlierRunAreReplacedInAnyLetterCaseOthersStay) {
+TEST_F(UnpackTest, AnEarlierUnpackLeavesNoItemFilesBehindOtherFilesStay) {
     WriteFirmware(SampleFirmware());
     std::filesystem::create_directory(workDir);
-    WriteFile(workDir / "img0.C10", {1, 2, 3});
-    WriteFile(workDir / "Img2.bin", {4, 5});
-    WriteFile(workDir / "notes.txt", {6});
+    WriteFile(workDir / "img0.C10", {1, 2, 3});  // replaced under its own name
+    WriteFile(workDir / "Img6.c10", {1, 2, 3});  // replaced ...
+    WriteFile(workDir / "IMG6.C10", {1, 2, 3});  // ... and the same name in another case removed
+    WriteFile(workDir / "Img2.bin", {4, 5});     // entry 2 is a picture now
+    WriteFile(workDir / "IMG99.c10", {6});       // past the table
+    WriteFile(workDir / "Img007.c10", {7});      // not a name the unpack gives
+    WriteFile(workDir / "notes.txt", {8});
+    std::filesystem::create_directory(workDir / "Img8.bin");
+
+    // A stopped unpack removes nothing.
+    Unpack(firmwarePath, workDir, unpack::kSearchForTable, [](TRepack& job, const std::string& text) {
+        if (text == unpack::kPhaseSavePictures) job.Terminate();
+    });
+    EXPECT_TRUE(std::filesystem::exists(workDir / "IMG99.c10"));
+
     EXPECT_EQ(Unpack(firmwarePath, workDir).error, "");
     EXPECT_EQ(Work("img0.C10"), WithTrailer(SolidC10(10, 10), 10, 10));
-    EXPECT_FALSE(std::filesystem::exists(workDir / "Img0.c10"));
-    EXPECT_EQ(Work("Img2.bin"), (Bytes{4, 5}));
-    EXPECT_TRUE(std::filesystem::exists(workDir / "Img2.c10"));
-    EXPECT_EQ(Work("notes.txt"), (Bytes{6}));
+    EXPECT_EQ(FileNames(workDir),
+              (std::vector<std::string>{"Firmware.info", "Footer.bin", "Header.bin", "Img007.c10", "Img1.bin",
+                                        "Img2.c10", "Img3.c10", "Img4.c10", "Img5.bin", "Img6.c10", "ImgTbl.bin",
+                                        "ScndTbl.bin", "img0.C10", "notes.txt"}));
+    EXPECT_TRUE(std::filesystem::is_directory(workDir / "Img8.bin"));
 }
 
 TEST_F(UnpackTest, AReadOnlyFirmwareFileUnpacks) {
@@ -133,14 +146,13 @@ TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndKeepWhatWasWritten) {
          {fw.Entry(10, 10, 96), fw.Entry(1, 1, 1100), fw.Entry(1, 1, 1110), fw.Entry(1, 1, 1120),
           fw.Entry(1, 1, 900000)},
          "Read beyond end of file"},
-        {"raw item with no entry after it",
+        {"raw item starting in the footer",
          {fw.Entry(10, 10, 96), fw.Entry(1, 1, 1100), fw.Entry(1, 1, 1110), fw.Entry(1, 1, 1120),
-          fw.Entry(1, 1, 1130)},
-         "Не удаётся определить длину данных записи 4 (адрес 200046A): после них не начинается ни одна запись "
-         "таблицы картинок"},
+          fw.Entry(1, 1, 1402)},
+         "Данные записи 4 (адрес 200057A) начинаются в последних 6 байтах файла (Footer.bin) или за ними"},
         {"second table past the end",
-         {fw.Entry(10, 10, 96), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98)},
-         "Вторая таблица (смещение 428, записей: 536870791) выходит за конец файла (длина 1406 байт)"},
+         {fw.Entry(0, 1, 900000), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98)},
+         "Вторая таблица (смещение 428, записей: 112367) выходит за конец файла (длина 1406 байт)"},
     };
     for (const Case& c : cases) {
         Bytes bytes = fw.Put(96, SolidC10(10, 10)).Put(1016, Bytes(8, 0xFF)).Table(kSampleTableOffset, c.table).Build(1400);

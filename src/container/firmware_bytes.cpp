@@ -7,9 +7,11 @@ namespace container {
 std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> file, std::uint64_t offset,
                                       std::uint64_t count) {
     if (offset > file.size() || count > file.size() - offset) {
-        throw platform::FileError(platform::kReadBeyondEndOfFile, {});
+        ThrowReadBeyondEndOfFile();
     }
     return file.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
 }
+
+void ThrowReadBeyondEndOfFile() { throw platform::FileError(platform::kReadBeyondEndOfFile, {}); }
 
 }  // namespace container

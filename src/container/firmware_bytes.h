@@ -11,4 +11,7 @@ namespace container {
 std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> file, std::uint64_t offset,
                                       std::uint64_t count);
 
+// Raises the file layer's "Read beyond end of file".
+[[noreturn]] void ThrowReadBeyondEndOfFile();
+
 }  // namespace container

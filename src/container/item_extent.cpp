@@ -19,15 +19,15 @@ std::optional<std::uint32_t> RawItemLengths::LengthAt(std::uint32_t address) con
     return *next - address;
 }
 
-std::uint64_t MeasureC10Picture(std::span<const std::uint8_t> file, std::uint32_t offset, std::uint16_t width,
-                                std::uint16_t height) {
-    const std::uint64_t start = offset;
-    const std::uint8_t paletteSize = BytesAt(file, start, 2)[1];
+std::optional<std::uint64_t> WalkC10Operations(std::span<const std::uint8_t> picture, std::uint16_t width,
+                                               std::uint16_t height) {
+    if (picture.size() < 2) return std::nullopt;
     const std::uint64_t pixelsWanted = std::uint64_t{width} * height;
-    std::uint64_t length = 2 + 2 * std::uint64_t{paletteSize};
+    std::uint64_t length = 2 + 2 * std::uint64_t{picture[1]};
     std::uint64_t pixels = 0;
     while (pixels < pixelsWanted) {
-        const std::uint8_t control = BytesAt(file, start + length, 1)[0];
+        if (length >= picture.size()) return std::nullopt;
+        const std::uint8_t control = picture[static_cast<std::size_t>(length)];
         const std::uint64_t count = control & 0x3F;
         switch (control >> 6) {
             case 0: length += 1 + 2 * count; break;  // literal colours
@@ -37,7 +37,14 @@ std::uint64_t MeasureC10Picture(std::span<const std::uint8_t> file, std::uint32_
         }
         pixels += count;
     }
-    return length + (length % 2);
+    return length;
+}
+
+std::uint64_t MeasureC10Picture(std::span<const std::uint8_t> file, std::uint32_t offset, std::uint16_t width,
+                                std::uint16_t height) {
+    const auto length = WalkC10Operations(file.subspan(std::min<std::size_t>(offset, file.size())), width, height);
+    if (!length) ThrowReadBeyondEndOfFile();
+    return *length + (*length % 2);
 }
 
 }  // namespace container

@@ -29,4 +29,13 @@ std::uint32_t SecondTableLength(std::span<const TImgEntry> entries, std::uint32_
 // nearest, halves to even (12 and 20 bytes give 2 records, 4 bytes none).
 std::uint64_t SecondTableRecordCount(std::uint32_t lengthInBytes);
 
+// The second table of a firmware file: its records from the table end on.
+// Their count follows SecondTableLength when some entry's file offset lies
+// behind the table end. When none does (every item in front of the tables,
+// as a build that fits them all there writes), the table reaches to the
+// footer: (file length - 6 - table end) / 8 records, halves to even.
+// A table that runs past the end of the file is refused with a message.
+std::vector<TScndEntry> ReadSecondTable(std::span<const std::uint8_t> file, std::span<const TImgEntry> entries,
+                                        std::uint32_t tableEnd, std::uint32_t loadAddress);
+
 }  // namespace container

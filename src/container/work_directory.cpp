@@ -1,5 +1,7 @@
 #include "work_directory.h"
 
+#include <algorithm>
+
 #include "byte_order.h"
 
 namespace container {
@@ -9,6 +11,17 @@ bool HasRequiredFiles(const platform::DirectoryListing& directory) {
         if (!directory.Contains(name)) return false;
     }
     return true;
+}
+
+bool IsItemFileName(const std::string& name) {
+    const std::string folded = platform::FoldCase(name);
+    constexpr std::size_t kPrefix = 3, kSuffix = 4;  // "img", ".c10" / ".bin"
+    if (folded.size() < kPrefix + 1 + kSuffix || folded.compare(0, kPrefix, "img") != 0) return false;
+    const std::string suffix = folded.substr(folded.size() - kSuffix);
+    if (suffix != ".c10" && suffix != ".bin") return false;
+    const std::string digits = folded.substr(kPrefix, folded.size() - kPrefix - kSuffix);
+    if (digits.size() > 1 && digits[0] == '0') return false;
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::array<std::uint8_t, kInfoSize> SerializeFirmwareInfo(const FirmwareInfo& info) {

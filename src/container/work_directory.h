@@ -30,6 +30,10 @@ using codec::kTrailerSize;  // behind the C10 bytes of an Img<N>.c10
 inline std::string PictureFileName(std::size_t index) { return "Img" + std::to_string(index) + ".c10"; }
 inline std::string RawItemFileName(std::size_t index) { return "Img" + std::to_string(index) + ".bin"; }
 
+// True for a name of the form Img<N>.c10 or Img<N>.bin in any letter case,
+// N in decimal without leading zeros: the names the unpack gives items.
+bool IsItemFileName(const std::string& name);
+
 // True when the five fixed files are all present (names in any letter case).
 bool HasRequiredFiles(const platform::DirectoryListing& directory);
 

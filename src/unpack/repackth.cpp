@@ -1,17 +1,15 @@
 #include "repackth.h"
 
 #include <filesystem>
-#include <stdexcept>
 
-#include "codec/c10_format.h"
 #include "container/byte_order.h"
 #include "container/firmware_bytes.h"
-#include "container/item_extent.h"
+#include "container/firmware_items.h"
 #include "container/rounding.h"
 #include "container/table_extent.h"
 #include "container/work_directory.h"
-#include "platform/hex_number.h"
 #include "platform/replacing_file.h"
+#include "stale_item_files.h"
 #include "table_search.h"
 
 namespace repackth {
@@ -32,29 +30,21 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-// Writes one work-directory file (replacing a file of that name in any letter case).
-void WriteWorkFile(platform::DirectoryListing& directory, const std::string& name,
-                   std::initializer_list<Bytes> pieces) {
-    platform::ReplaceWholeFile(directory.PathFor(name), pieces);
-    if (!directory.Contains(name)) directory.Add(name);
-}
-
-std::runtime_error UnknownRawItemLength(std::size_t index, std::uint32_t address) {
-    return std::runtime_error("Не удаётся определить длину данных записи " + std::to_string(index) + " (адрес " +
-                              platform::FormatHexNumber(address) +
-                              "): после них не начинается ни одна запись таблицы картинок");
-}
-
-std::runtime_error SecondTablePastEnd(std::uint32_t tableEnd, std::uint64_t records, std::uint64_t fileLength) {
-    return std::runtime_error("Вторая таблица (смещение " + platform::FormatHexNumber(tableEnd) + ", записей: " +
-                              std::to_string(records) + ") выходит за конец файла (длина " +
-                              std::to_string(fileLength) + " байт)");
-}
-
 }  // namespace
+
+// Writes one work-directory file (replacing a file of that name in any
+// letter case) and records the name it now has.
+void TRepack::WriteWorkFile(platform::DirectoryListing& directory, const std::string& name,
+                            std::initializer_list<std::span<const std::uint8_t>> pieces) {
+    const std::filesystem::path path = directory.PathFor(name);
+    platform::ReplaceWholeFile(path, pieces);
+    if (!directory.Contains(name)) directory.Add(name);
+    writtenNames_.insert(platform::PathToUtf8(path.filename()));
+}
 
 void TRepack::Execute() {
     unpackResult_ = unpack::kSuccess;
+    writtenNames_.clear();
     SetOnTerminate([this] { RepackTerminated(); });
 
     // Opened for reading only: a read-only firmware file unpacks.
@@ -82,6 +72,9 @@ void TRepack::Execute() {
     SaveItems(firmware, directory);
     if (Terminated()) return;
     SaveFooterAndInfo(firmware, directory);
+    // The directory now holds this firmware alone: item files of an earlier
+    // unpack would otherwise be built into the next firmware.
+    unpack::RemoveItemFilesNotWritten(directory.directory(), writtenNames_);
 }
 
 bool TRepack::SizeFieldMatchesLength() {
@@ -115,9 +108,7 @@ void TRepack::ReadTables(std::span<const std::uint8_t> firmware) {
     if (Terminated()) return;
 
     const std::uint32_t tableEnd = static_cast<std::uint32_t>(TableOffset + ImgTable.size() * kEntrySize);
-    const std::uint64_t records = SecondTableRecordCount(SecondTableLength(ImgTable, tableEnd, LoadAddress));
-    if (records > (firmware.size() - tableEnd) / kEntrySize) throw SecondTablePastEnd(tableEnd, records, firmware.size());
-    ScndTable = ParseScndTable(BytesAt(firmware, tableEnd, records * kEntrySize));
+    ScndTable = ReadSecondTable(firmware, ImgTable, tableEnd, LoadAddress);
 }
 
 void TRepack::SaveHeaderAndTables(platform::DirectoryListing& directory) {
@@ -129,21 +120,18 @@ void TRepack::SaveHeaderAndTables(platform::DirectoryListing& directory) {
 
 void TRepack::SaveItems(std::span<const std::uint8_t> firmware, platform::DirectoryListing& directory) {
     Announce(unpack::kPhaseSavePictures);
-    const RawItemLengths rawItemLengths(ImgTable);
+    const FirmwareItems items(firmware, ImgTable, TableOffset, LoadAddress);
     for (std::size_t index = 0; index < ImgTable.size(); ++index) {
         if (Terminated()) return;
         const TImgEntry& entry = ImgTable[index];
         if (!entry.HasItem()) continue;
 
-        const std::uint32_t offset = entry.Address - LoadAddress;
-        if (BytesAt(firmware, offset, 2)[0] == codec::kFormatTag) {
-            const std::uint64_t length = MeasureC10Picture(firmware, offset, entry.Width, entry.Height);
-            WriteWorkFile(directory, PictureFileName(index),
-                          {BytesAt(firmware, offset, length), SerializeTrailer(entry.Width, entry.Height)});
+        const ItemExtent item = items.Locate(index);
+        const Bytes bytes = BytesAt(firmware, item.offset, item.length);
+        if (item.kind == ItemKind::kPicture) {
+            WriteWorkFile(directory, PictureFileName(index), {bytes, SerializeTrailer(entry.Width, entry.Height)});
         } else {
-            const auto length = rawItemLengths.LengthAt(entry.Address);
-            if (!length) throw UnknownRawItemLength(index, entry.Address);
-            WriteWorkFile(directory, RawItemFileName(index), {BytesAt(firmware, offset, *length)});
+            WriteWorkFile(directory, RawItemFileName(index), {bytes});
         }
         ShowPercent(static_cast<std::uint8_t>(DivideRoundHalfEven(index * 100, ImgTable.size())));
     }

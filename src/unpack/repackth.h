@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "container/firmware_layout.h"
@@ -80,5 +82,9 @@ private:
     void SaveItems(std::span<const std::uint8_t> firmware, platform::DirectoryListing& directory);
     void SaveFooterAndInfo(std::span<const std::uint8_t> firmware, platform::DirectoryListing& directory);
 
+    void WriteWorkFile(platform::DirectoryListing& directory, const std::string& name,
+                       std::initializer_list<std::span<const std::uint8_t>> pieces);
+
     std::atomic<std::uint8_t> unpackResult_{0};
+    std::unordered_set<std::string> writtenNames_;  // as they are named on disk
 };
