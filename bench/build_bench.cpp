@@ -1,11 +1,14 @@
 // Build speed against a baseline that reads the same files and writes one
-// file of the same size.
+// file of the same size; and the share of the build that its verification
+// (unpacking the new file again in memory) takes.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 #include "bench_files.h"
+#include "build/build_verification.h"
 #include "build/firmware_assembly.h"
+#include "build/firmware_build.h"
 #include "synthetic_firmware.h"
 #include "run_unpack.h"
 
@@ -23,10 +26,26 @@ void PrepareWorkDir(const ScratchDir& scratch) {
 void BM_Build8MB(benchmark::State& state) {
     ScratchDir scratch;
     PrepareWorkDir(scratch);
-    for (auto _ : state) build::BuildFirmware(scratch / "work", scratch / "new.bin");
+    for (auto _ : state) {
+        if (!build::BuildFirmware(scratch / "work", scratch / "new.bin", {.keepBackup = false}).Verified()) {
+            state.SkipWithError("the build did not verify");
+        }
+    }
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(scratch / "new.bin")) / 1e6;
 }
 BENCHMARK(BM_Build8MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The verification alone, on the same work directory assembled once.
+void BM_Build8MBVerification(benchmark::State& state) {
+    ScratchDir scratch;
+    PrepareWorkDir(scratch);
+    const platform::DirectoryListing directory(scratch / "work");
+    const build::WorkDirectoryContents contents = build::ReadWorkDirectory(directory);
+    const build::AssembledFirmware built =
+        build::AssembleFirmware(contents, [&](std::size_t index) { return build::ReadItem(directory, index); });
+    for (auto _ : state) benchmark::DoNotOptimize(build::FindVerificationFailure(contents, built));
+}
+BENCHMARK(BM_Build8MBVerification)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Build8MBBaseline(benchmark::State& state) {
     ScratchDir scratch;

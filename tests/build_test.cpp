@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "build/firmware_assembly.h"
+#include "build/firmware_build.h"
 #include "container/byte_order.h"
 #include "container/work_directory.h"
 #include "firmware_builder.h"
@@ -60,10 +60,13 @@ protected:
 
     Bytes Build(const WorkDirLayout& layout) {
         WriteWorkDir(workDir, layout);
-        EXPECT_EQ(BuildFirmware(workDir, output), BuildOutcome::kBuilt);
+        EXPECT_EQ(BuildFirmware(workDir, output).outcome, BuildOutcome::kBuilt);
         return ReadFile(output);
     }
 };
+
+// A whole C10 picture of 4 bytes: no palette, one palette run of 16 pixels.
+const Bytes kSixteenPixels = {9, 0, 0xD0, 0};
 
 // T = 1000 with ten entries and two second-table records: the table region is 1000..1096.
 WorkDirLayout PlacementSpec(std::size_t secondItemSize) {
@@ -72,7 +75,7 @@ WorkDirLayout PlacementSpec(std::size_t secondItemSize) {
     layout.secondTable = Filled(16, 0x5C);
     layout.files["Img0.bin"] = Filled(894, 0xA0);  // ends at 990
     layout.files["Img1.bin"] = Filled(secondItemSize, 0xA1);
-    layout.files["Img2.c10"] = WithTrailer(Filled(4, 0xA2), 4, 4);
+    layout.files["Img2.c10"] = WithTrailer(kSixteenPixels, 4, 4);
     layout.files["Img3.bin"] = Filled(5, 0xA3);
     return layout;
 }
@@ -90,7 +93,7 @@ TEST_F(BuildTest, AnItemEndingAtTheTableStaysInFrontTheNextMovesBehindTheSecondT
     EXPECT_EQ(table[1].Width, 4);
     EXPECT_EQ(Slice(file, 990, 10), Filled(10, 0xA1));
     EXPECT_EQ(Slice(file, 1080, 16), Filled(16, 0x5C));
-    EXPECT_EQ(Slice(file, 1096, 4), Filled(4, 0xA2));
+    EXPECT_EQ(Slice(file, 1096, 4), kSixteenPixels);
     EXPECT_EQ(Slice(file, 1100, 5), Filled(5, 0xA3));
     ASSERT_EQ(file.size(), 1111u);
     EXPECT_EQ(Slice(file, 1105, 6), kFooter);
@@ -108,11 +111,12 @@ TEST_F(BuildTest, AnItemReachingIntoTheTableMovesAndLeavesZerosInFront) {
     EXPECT_EQ(Slice(file, 990, 10), Filled(10, 0));
 }
 
-TEST_F(BuildTest, WithAnEmptySecondTableAMovedItemLandsBehindThePictureTable) {
+TEST_F(BuildTest, WithAnEmptySecondTableFourZeroBytesEndThePictureTable) {
     WorkDirLayout layout = PlacementSpec(11);
     layout.secondTable.clear();
     const Bytes file = Build(layout);
-    EXPECT_EQ(TableOf(file, 1000, 10)[1].Address, kLoadAddress + 1080);
+    EXPECT_EQ(TableOf(file, 1000, 10)[1].Address, kLoadAddress + 1084);
+    EXPECT_EQ(Slice(file, 1080, 4), Filled(4, 0));
 }
 
 TEST_F(BuildTest, TheFooterEndsTheFileAlsoWhenEveryItemLiesBeforeTheTables) {
@@ -129,17 +133,16 @@ TEST_F(BuildTest, TheFooterEndsTheFileAlsoWhenEveryItemLiesBeforeTheTables) {
 TEST_F(BuildTest, WhichFileGivesTheItem) {
     WorkDirLayout layout;
     layout.entries = {{2, 2, 0x3000000}, {0, 5, 0x3000001}, {2, 2, 0x3000002}, {2, 2, 0x3000003}, {2, 2, 0x3000004}};
-    layout.files["Img0.c10"] = WithTrailer({9, 0, 0xC4, 0}, 9, 9);  // the trailer's size is not consulted
+    layout.files["Img0.c10"] = WithTrailer({9, 0, 0xC4, 0}, 1, 4);  // table and trailer sizes may differ
     layout.files["Img0.bin"] = Filled(50, 0xEE);                     // .c10 wins
     layout.files["Img1.bin"] = Filled(7, 0xEE);                      // zero side: nothing written
-    layout.files["Img2.c10"] = WithTrailer({}, 2, 2);                // size 0: nothing written, Address set
     layout.files["img4.BIN"] = Filled(3, 0xB4);                      // any letter case
     const Bytes file = Build(layout);
     const auto table = TableOf(file, 1000, 5);
     EXPECT_EQ(table[0], (TImgEntry{2, 2, kLoadAddress + 96}));
     EXPECT_EQ(Slice(file, 96, 4), (Bytes{9, 0, 0xC4, 0}));
     EXPECT_EQ(table[1], (TImgEntry{0, 5, 0x3000001}));
-    EXPECT_EQ(table[2].Address, kLoadAddress + 100);
+    EXPECT_EQ(table[2].Address, 0x3000002u);  // no file: the Address stays
     EXPECT_EQ(table[3].Address, 0x3000003u);
     EXPECT_EQ(table[4].Address, kLoadAddress + 100);
     EXPECT_EQ(Slice(file, 100, 3), Filled(3, 0xB4));
@@ -157,7 +160,7 @@ TEST_F(BuildTest, ALargerPictureShiftsLaterItemsAndPushesOnePastTheTable) {
     layout.files["Img0.c10"] = WithTrailer(Filled(52, 1), 1, 1);
     const auto table = TableOf(Build(layout), 200, 3);
     EXPECT_EQ(table[1].Address, kLoadAddress + 148);
-    EXPECT_EQ(table[2].Address, kLoadAddress + 224);
+    EXPECT_EQ(table[2].Address, kLoadAddress + 228);  // an empty second table: 4 zero bytes behind the table
 }
 
 TEST_F(BuildTest, RefusalsAndErrorsLeaveTheExistingOutputUntouched) {
@@ -170,6 +173,18 @@ TEST_F(BuildTest, RefusalsAndErrorsLeaveTheExistingOutputUntouched) {
         {"no footer", [](WorkDirLayout&) {}, ""},
         {"a 3-byte c10", [](WorkDirLayout& s) { s.files["Img1.c10"] = {9, 0, 0}; },
          "Файл Img1.c10 короче 4 байт: в нём нет даже размеров картинки"},
+        {"a c10 of its trailer alone", [](WorkDirLayout& s) { s.files["Img1.c10"] = WithTrailer({}, 4, 4); },
+         "Img1.c10 повреждён: в его 0 байтах данных нет всех точек картинки 4 x 4"},
+        {"a picture cut short",
+         [](WorkDirLayout& s) {
+             Bytes cut = SolidC10(36, 36);
+             cut.resize(10);
+             s.files["Img5.c10"] = WithTrailer(cut, 36, 36);
+         },
+         "Img5.c10 повреждён: в его 10 байтах данных нет всех точек картинки 36 x 36"},
+        {"a trailer larger than the picture",
+         [](WorkDirLayout& s) { s.files["Img2.c10"] = WithTrailer(kSixteenPixels, 4000, 4000); },
+         "Img2.c10 повреждён: в его 4 байтах данных нет всех точек картинки 4000 x 4000"},
         {"a table of 9 bytes", [](WorkDirLayout& s) { s.secondTable = Filled(9, 0); },
          "Файл ScndTbl.bin имеет длину 9 байт, не кратную 8: каталог повреждён"},
     };
@@ -183,7 +198,7 @@ TEST_F(BuildTest, RefusalsAndErrorsLeaveTheExistingOutputUntouched) {
         std::string error;
         BuildOutcome outcome = BuildOutcome::kBuilt;
         try {
-            outcome = BuildFirmware(workDir, output);
+            outcome = BuildFirmware(workDir, output).outcome;
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -215,14 +230,14 @@ TEST_F(BuildTest, AReadOnlyWorkDirectoryBuilds) {
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_read);
     }
     std::filesystem::permissions(workDir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_EQ(BuildFirmware(workDir, output), BuildOutcome::kBuilt);
+    EXPECT_EQ(BuildFirmware(workDir, output).outcome, BuildOutcome::kBuilt);
     std::filesystem::permissions(workDir, std::filesystem::perms::owner_all);
 }
 
 TEST_F(BuildTest, UnpackBuildUnpackKeepsPicturesAndTablesAndRebuildsByteForByte) {
     WriteFile(temp / "fw.bin", FirmwareAroundTable());
     ASSERT_EQ(Unpack(temp / "fw.bin", temp / "a", kAroundTableOffset).error, "");
-    ASSERT_EQ(BuildFirmware(temp / "a", temp / "b.bin"), BuildOutcome::kBuilt);
+    ASSERT_EQ(BuildFirmware(temp / "a", temp / "b.bin").outcome, BuildOutcome::kBuilt);
     ASSERT_EQ(Unpack(temp / "b.bin", temp / "b", kAroundTableOffset).error, "");
 
     EXPECT_EQ(FileNames(temp / "a"), FileNames(temp / "b"));
@@ -237,6 +252,163 @@ TEST_F(BuildTest, UnpackBuildUnpackKeepsPicturesAndTablesAndRebuildsByteForByte)
         EXPECT_EQ(before[i].Width, after[i].Width);
         EXPECT_EQ(before[i].Height, after[i].Height);
     }
-    ASSERT_EQ(BuildFirmware(temp / "b", temp / "c.bin"), BuildOutcome::kBuilt);
+    ASSERT_EQ(BuildFirmware(temp / "b", temp / "c.bin").outcome, BuildOutcome::kBuilt);
     EXPECT_EQ(ReadFile(temp / "b.bin"), ReadFile(temp / "c.bin"));
+}
+
+namespace {
+
+// Work directories whose builds the literal placement and extent rules could
+// not unpack again, or unpacked with other items. Items, one letter each:
+//   c  a 10 x 10 picture (8 bytes)    L  a 128 x 128 picture (526 bytes)
+//   b  a raw item of 40 bytes         B  a raw item of 104 bytes
+struct RoundTripCase {
+    const char* what;
+    std::uint32_t tableOffset;
+    std::size_t secondTableRecords;
+    std::string items;
+};
+
+WorkDirLayout RoundTripLayout(const RoundTripCase& c) {
+    WorkDirLayout layout;
+    layout.tableOffset = c.tableOffset;
+    layout.secondTable = Filled(8 * c.secondTableRecords, 0x5C);  // never an acceptable entry
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+        const std::uint16_t side = c.items[i] == 'L' ? 128 : 10;
+        layout.entries.push_back({side, side, 0x3000000});
+        switch (c.items[i]) {
+            case 'c':
+            case 'L': layout.files[container::PictureFileName(i)] = WithTrailer(SolidC10(side, side), side, side); break;
+            case 'b': layout.files[container::RawItemFileName(i)] = Filled(40, static_cast<std::uint8_t>(i + 1)); break;
+            default: layout.files[container::RawItemFileName(i)] = Filled(104, static_cast<std::uint8_t>(i + 1)); break;
+        }
+    }
+    return layout;
+}
+
+std::string ItemName(char kind, std::size_t index) {
+    return kind == 'c' || kind == 'L' ? container::PictureFileName(index) : container::RawItemFileName(index);
+}
+
+}  // namespace
+
+TEST_F(BuildTest, EveryBuildUnpacksAgainAndRebuildsByteForByte) {
+    const std::vector<RoundTripCase> cases = {
+        {"raw item last", 200, 2, "cLb"},
+        {"raw item in front of the jump", 200, 2, "cbLc"},
+        {"every item in front, no second table", 1000, 0, "ccb"},
+        {"every item in front, two records", 1000, 2, "cbb"},
+        {"no second table, a jump", 200, 0, "cLcb"},
+        {"an item ending exactly at T", 200, 1, "Bcb"},
+        {"raw items on both sides", 300, 3, "bcBLbcb"},
+    };
+    for (const RoundTripCase& c : cases) {
+        std::filesystem::remove_all(temp.path() / "again");
+        std::filesystem::remove_all(workDir);
+        WriteWorkDir(workDir, RoundTripLayout(c));
+        const build::BuildReport first = BuildFirmware(workDir, output);
+        EXPECT_EQ(first.verificationFailure, "") << c.what;
+
+        const UnpackRun unpacked = Unpack(output, temp / "again", c.tableOffset);
+        ASSERT_EQ(unpacked.error, "") << c.what;
+        EXPECT_EQ(ReadFile(temp / "again" / "ScndTbl.bin"), RoundTripLayout(c).secondTable) << c.what;
+        EXPECT_EQ(FileNames(temp / "again"), FileNames(workDir)) << c.what;
+        for (std::size_t i = 0; i < c.items.size(); ++i) {
+            const std::string name = ItemName(c.items[i], i);
+            const Bytes before = ReadFile(workDir / name);
+            const Bytes after = ReadFile(temp / "again" / name);
+            // A raw item may come back followed by the zeros in front of the tables.
+            ASSERT_GE(after.size(), before.size()) << c.what << ' ' << name;
+            EXPECT_EQ(Slice(after, 0, before.size()), before) << c.what << ' ' << name;
+            EXPECT_EQ(Slice(after, before.size(), after.size() - before.size()),
+                      Filled(after.size() - before.size(), 0))
+                << c.what << ' ' << name;
+        }
+        const build::BuildReport second = BuildFirmware(temp / "again", temp / "again.bin");
+        EXPECT_EQ(second.verificationFailure, "") << c.what;
+        EXPECT_EQ(ReadFile(temp / "again.bin"), ReadFile(output)) << c.what;
+    }
+}
+
+TEST_F(BuildTest, AFailedVerificationNamesTheFirstDifferenceAndKeepsTheNewFile) {
+    struct Case {
+        const char* what;
+        std::function<void(WorkDirLayout&)> change;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {"a raw item that starts with the picture tag",
+         [](WorkDirLayout& s) { s.files["Img1.bin"] = Bytes{9, 0, 0xD0, 0, 1, 2}; },
+         "Img1.bin распаковывается как Img1.c10"},
+        {"a trailer other than the table's size",
+         [](WorkDirLayout& s) { s.files["Img2.c10"] = WithTrailer({9, 0, 0xD0, 0, 0xC1, 0}, 17, 1); },
+         "Img2.c10: размер картинки в его окончании не совпадает с размером 4 x 4 в таблице картинок"},
+        {"an entry without its file, pointing behind the file's end",
+         [](WorkDirLayout& s) { s.files.erase("Img3.bin"); },
+         "новый файл не распаковывается: запись 3: Read beyond end of file"},
+        {"an entry without its file, pointing at another item",
+         [](WorkDirLayout& s) {
+             s.files.erase("Img3.bin");
+             s.entries[3].Address = kLoadAddress + 96;
+         },
+         "повторная сборка распакованного нового файла кладёт Img3.bin на другое место"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(workDir);
+        WorkDirLayout layout = PlacementSpec(10);
+        layout.entries.resize(4);
+        layout.entries[3].Address = kLoadAddress + 5000;
+        c.change(layout);
+        WriteWorkDir(workDir, layout);
+        const build::BuildReport report = BuildFirmware(workDir, output);
+        EXPECT_EQ(report.verificationFailure, c.failure) << c.what;
+        EXPECT_FALSE(report.Verified()) << c.what;
+        EXPECT_EQ(ReadFile(output).size(), report.newLength) << c.what;
+        EXPECT_EQ(build::BuildReportLines(report)[1], "Проверка не пройдена: " + c.failure) << c.what;
+    }
+}
+
+TEST_F(BuildTest, TheReplacedFileIsKeptOnceAsBak) {
+    const std::filesystem::path backup = temp / "new.bin.bak";
+    WriteWorkDir(workDir, PlacementSpec(10));
+
+    EXPECT_EQ(BuildFirmware(workDir, output).backup, std::nullopt);  // a new file: nothing to keep
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    const Bytes firstBuild = ReadFile(output);
+
+    WriteFile(output, {1, 2, 3});  // the original firmware
+    const build::BuildReport report = BuildFirmware(workDir, output);
+    EXPECT_EQ(report.backup, backup);
+    EXPECT_EQ(ReadFile(backup), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadFile(output), firstBuild);
+    EXPECT_EQ(build::BuildReportLines(report)[2], "Исходный файл сохранён: " + backup.string());
+
+    BuildFirmware(workDir, output);  // the .bak keeps the first original
+    EXPECT_EQ(ReadFile(backup), (Bytes{1, 2, 3}));
+
+    std::filesystem::remove(backup);
+    WriteFile(output, {4});
+    EXPECT_EQ(BuildFirmware(workDir, output, {.keepBackup = false}).backup, std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(backup));
+
+    WriteFile(output, {5});
+    WriteFile(workDir / "Img1.bin", {});  // refused below: a failed build keeps both files
+    WriteFile(workDir / "Img2.c10", {9});
+    EXPECT_THROW(BuildFirmware(workDir, output), std::exception);
+    EXPECT_EQ(ReadFile(output), (Bytes{5}));
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    WriteFile(backup, {6});
+    EXPECT_THROW(BuildFirmware(workDir, output), std::exception);
+    EXPECT_EQ(ReadFile(backup), (Bytes{6}));
+}
+
+TEST_F(BuildTest, TheReportSaysHowTheSizeChanged) {
+    WriteWorkDir(workDir, PlacementSpec(10));
+    build::BuildReport report = BuildFirmware(workDir, output);
+    report.recordedLength = 1200;
+    EXPECT_EQ(build::BuildReportLines(report).back(), "Размер файла: было 1200 байт, стало 1111 байт (-89).");
+    report.recordedLength = 1000;
+    EXPECT_EQ(build::BuildReportLines(report).back(), "Размер файла: было 1000 байт, стало 1111 байт (+111).");
+    report.recordedLength = 1111;
+    EXPECT_EQ(build::BuildReportLines(report).back(), "Размер файла: было 1111 байт, стало 1111 байт (без изменений).");
 }

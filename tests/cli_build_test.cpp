@@ -13,8 +13,30 @@ TEST(CliBuild, BuildsReportsRefusalsAndWrongCalls) {
 
     CommandResult run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "new.bin"));
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "Сборка завершена успешно.\n");
+    EXPECT_EQ(run.output,
+              "Сборка завершена успешно.\n"
+              "Проверка пройдена: новый файл распаковывается заново без потерь.\n"
+              "Размер файла: было 1406 байт, стало 1102 байт (-304).\n");
     EXPECT_TRUE(std::filesystem::exists(temp / "new.bin"));
+
+    // Over the unpacked firmware itself: kept once as .bak, unless --no-backup.
+    const Bytes original = ReadFile(temp / "fw.bin");
+    run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "fw.bin"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\nИсходный файл сохранён: " + (temp / "fw.bin.bak").string() + "\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(ReadFile(temp / "fw.bin.bak"), original);
+    run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "new.bin") + " --no-backup");
+    EXPECT_EQ(run.output.find("Исходный файл"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(temp / "new.bin.bak"));
+
+    // A failed check: the new file stays, status 1.
+    WriteFile(temp / "work" / "Img1.bin", {9, 0, 0xC1, 0});
+    run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "checked.bin"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("Проверка не пройдена: Img1.bin распаковывается как Img1.c10\n"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(std::filesystem::exists(temp / "checked.bin"));
 
     std::filesystem::remove(temp / "work" / "Footer.bin");
     run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "other.bin"));

@@ -4,9 +4,6 @@
 #include <stdexcept>
 
 #include "container/byte_order.h"
-#include "container/work_directory.h"
-#include "platform/replacing_file.h"
-#include "work_directory_contents.h"
 
 namespace build {
 namespace {
@@ -22,59 +19,71 @@ std::uint64_t CheckedEnd(std::uint64_t position, std::uint64_t count) {
     return position + count;
 }
 
-// Places the items from offset 96 on, jumping over the table region
-// [tableOffset, tableEnd) where an item would reach into it, and sets the
-// Address of every placed entry. Returns the end of the last item.
-std::uint64_t WriteItems(const platform::DirectoryListing& directory, WorkDirectoryContents& contents,
-                         std::uint64_t tableEnd, platform::File& output) {
-    const std::uint64_t tableOffset = contents.info.TableOffset;
-    std::uint64_t position = kHeaderSize;
-    for (std::size_t index = 0; index < contents.entries.size(); ++index) {
-        const auto item = ReadItem(directory, index);
-        TImgEntry& entry = contents.entries[index];
-        if (!item || !entry.HasItem()) continue;
+void Append(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> piece) {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+}
 
-        // An item that would begin in front of the tables and reach into them
-        // moves behind them; one that ends exactly at T stays in front.
-        if (position <= tableOffset && tableOffset < position + item->size()) {
-            position = tableEnd;
-            output.Seek(position);
-        }
-        CheckedEnd(position, item->size());
-        output.Write(*item);
-        entry.Address = static_cast<std::uint32_t>(position) + contents.info.LoadAddress;
-        position += item->size();
-    }
-    return position;
+// Room for a file of the length Header.bin records, with some to spare for
+// grown pictures, so the buffer is seldom moved while it fills.
+std::size_t ExpectedLength(const WorkDirectoryContents& contents) {
+    constexpr std::uint64_t kSpare = 1u << 20, kMostReserved = 256u << 20;
+    return static_cast<std::size_t>(
+        std::min(ReadU32(&contents.header[kSizeFieldOffset]) + kSpare, kMostReserved));
 }
 
 }  // namespace
 
-BuildOutcome BuildFirmware(const std::filesystem::path& workDir, const std::filesystem::path& output) {
-    const platform::DirectoryListing directory(workDir);
-    if (!HasRequiredFiles(directory)) return BuildOutcome::kMissingFiles;
-    WorkDirectoryContents contents = ReadWorkDirectory(directory);
+std::uint64_t ItemPlacer::Place(std::uint64_t length) {
+    if (position_ <= tableOffset_ && tableOffset_ < position_ + length) position_ = tableRegionEnd_;
+    const std::uint64_t offset = position_;
+    position_ = CheckedEnd(position_, length);
+    return offset;
+}
 
-    const std::uint64_t tableEnd = CheckedEnd(contents.info.TableOffset, contents.entries.size() * kEntrySize +
-                                                                             contents.secondTable.size());
-    platform::ReplacingFile file(output);
-    file.file().Write(contents.header);
-    const std::uint64_t itemsEnd = WriteItems(directory, contents, tableEnd, file.file());
+std::uint64_t TableRegionEnd(const WorkDirectoryContents& contents) {
+    const std::uint64_t tablesLength = contents.entries.size() * kEntrySize +
+                                       (contents.secondTable.empty() ? kEmptySecondTableGap : contents.secondTable.size());
+    return CheckedEnd(contents.info.TableOffset, tablesLength);
+}
 
-    // The footer always ends the file, behind the items and the tables alike.
-    const std::uint64_t footerOffset = std::max(itemsEnd, tableEnd);
-    const std::uint64_t length = CheckedEnd(footerOffset, kFooterSize);
-    file.file().Seek(footerOffset);
-    file.file().Write(contents.footer);
+AssembledFirmware AssembleFirmware(const WorkDirectoryContents& contents, const ItemSource& itemOf) {
+    const std::uint64_t tableOffset = contents.info.TableOffset;
+    ItemPlacer placer(tableOffset, TableRegionEnd(contents));
 
-    WriteU32(&contents.header[kSizeFieldOffset], static_cast<std::uint32_t>(length));
-    file.file().Seek(0);
-    file.file().Write(contents.header);
-    file.file().Seek(contents.info.TableOffset);
-    file.file().Write(SerializeImgTable(contents.entries));
-    file.file().Write(contents.secondTable);
-    file.Commit();
-    return BuildOutcome::kBuilt;
+    AssembledFirmware firmware;
+    firmware.entries = contents.entries;
+    firmware.items.resize(contents.entries.size());
+    std::vector<std::uint8_t>& bytes = firmware.bytes;
+    bytes.reserve(ExpectedLength(contents));
+    bytes.assign(contents.header.begin(), contents.header.end());
+    for (std::size_t index = 0; index < firmware.entries.size(); ++index) {
+        const auto item = itemOf(index);
+        TImgEntry& entry = firmware.entries[index];
+        if (!item || !entry.HasItem()) continue;
+        const std::uint64_t offset = placer.Place(item->bytes.size());
+        bytes.resize(offset, 0);  // the zeros in front of the tables, when the item moved behind them
+        Append(bytes, item->bytes);
+        entry.Address = static_cast<std::uint32_t>(offset) + contents.info.LoadAddress;
+        firmware.items[index] = PlacedItem{item->kind, offset, item->bytes.size(), item->trailer};
+    }
+
+    const std::uint64_t footerOffset = placer.FooterOffset();
+    CheckedEnd(footerOffset, kFooterSize);
+    bytes.resize(footerOffset, 0);
+    Append(bytes, contents.footer);
+
+    // The header's size field, then both tables at T (which may overwrite
+    // part of the header or items when T points there).
+    WriteU32(&bytes[kSizeFieldOffset], static_cast<std::uint32_t>(bytes.size()));
+    const std::vector<std::uint8_t> table = SerializeImgTable(firmware.entries);
+    std::copy(table.begin(), table.end(), bytes.begin() + static_cast<std::ptrdiff_t>(tableOffset));
+    const auto secondTableAt = bytes.begin() + static_cast<std::ptrdiff_t>(tableOffset + table.size());
+    if (contents.secondTable.empty()) {
+        std::fill_n(secondTableAt, kEmptySecondTableGap, 0);
+    } else {
+        std::copy(contents.secondTable.begin(), contents.secondTable.end(), secondTableAt);
+    }
+    return firmware;
 }
 
 }  // namespace build

@@ -1,33 +1,76 @@
 #pragma once
 
-#include <filesystem>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "work_directory_contents.h"
 
 namespace build {
 
-inline constexpr const char* kMissingFilesMessage = "Каталог не содержит необходимых файлов!";
-inline constexpr const char* kBuildSucceededMessage = "Сборка завершена успешно.";
-
-enum class BuildOutcome {
-    kBuilt,
-    kMissingFiles,  // a required file is missing; nothing was created or touched
+// Where the assembly put the item of one entry.
+struct PlacedItem {
+    container::ItemKind kind = container::ItemKind::kRaw;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    std::array<std::uint8_t, container::kTrailerSize> trailer{};  // of the Img<N>.c10 it came from
 };
 
-// Assembles a new firmware file from a work directory:
+struct AssembledFirmware {
+    std::vector<std::uint8_t> bytes;               // the new firmware file
+    std::vector<container::TImgEntry> entries;     // with their new Address values
+    std::vector<std::optional<PlacedItem>> items;  // per entry; nothing where no item was placed
+};
+
+// The item of entry N, or nothing; asked once for every entry, in order.
+using ItemSource = std::function<std::optional<WorkDirectoryItem>(std::size_t index)>;
+
+// When the second table is empty, the table region still ends this many
+// zero bytes behind the picture table: a zero Width ends the table there
+// when it is read again, and the first item behind it lies 4 bytes on,
+// which rounds to no second-table records.
+inline constexpr std::uint64_t kEmptySecondTableGap = 4;
+
+// The placement rule for items, in table order: back to back from offset
+// 96, except that an item that would begin in front of the table region
+// [T, tableRegionEnd) and reach into it moves behind the region (one that
+// ends exactly at T stays in front; once past T, no item moves again).
+class ItemPlacer {
+public:
+    ItemPlacer(std::uint64_t tableOffset, std::uint64_t tableRegionEnd)
+        : tableOffset_(tableOffset), tableRegionEnd_(tableRegionEnd) {}
+
+    // The offset of the next item of `length` bytes. Refuses an item that
+    // would end past 4 GiB: the header's size field could not hold it.
+    std::uint64_t Place(std::uint64_t length);
+    // The footer follows the last item, and never lies inside the tables.
+    std::uint64_t FooterOffset() const { return std::max(position_, tableRegionEnd_); }
+
+private:
+    std::uint64_t tableOffset_;
+    std::uint64_t tableRegionEnd_;
+    std::uint64_t position_ = container::kHeaderSize;
+};
+
+// The end of the table region: T + 8n + 8m, or T + 8n + 4 when m = 0.
+std::uint64_t TableRegionEnd(const WorkDirectoryContents& contents);
+
+// Lays out a new firmware file in memory:
 //
-//   0                 Header.bin, size field set to the file's length
+//   0                 header, size field set to the file's length
 //   96                the items of the entries in table order, back to back,
 //                     up to the first item that would reach into the table
 //                     region; zeros from its end up to T
-//   T                 ImgTbl.bin with new Address values, then ScndTbl.bin
-//   T + 8n + 8m       the remaining items, back to back
-//   max(P, T+8n+8m)   Footer.bin (P: the end of the last item)
+//   T                 the picture table with new Address values, then the
+//                     second table (or 4 zero bytes when it is empty)
+//   T + 8n + 8m       the remaining items, back to back  (8m: 4 when m = 0)
+//   max(P, T+8n+8m)   the footer (P: the end of the last item)
 //
-// T and the load address come from Firmware.info. An entry's item is its
-// Img<N>.c10 less the 4-byte trailer, or else its Img<N>.bin; an entry with
-// neither, or with a zero side, keeps its Address and gets no bytes.
-// The file is written beside `output` and moved over it only when complete:
-// after any error the file at `output` is as it was. Errors are raised as
-// exceptions with a clear message.
-BuildOutcome BuildFirmware(const std::filesystem::path& workDir, const std::filesystem::path& output);
+// T and the load address come from `contents.info`. An entry with no item,
+// or with a zero side, keeps its Address and gets no bytes. A file that
+// would pass 4 GiB is refused: its size field could not hold its length.
+AssembledFirmware AssembleFirmware(const WorkDirectoryContents& contents, const ItemSource& itemOf);
 
 }  // namespace build

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "container/byte_order.h"
+#include "container/item_extent.h"
 #include "platform/file.h"
 
 namespace build {
@@ -33,19 +35,32 @@ WorkDirectoryContents ReadWorkDirectory(const platform::DirectoryListing& direct
     return contents;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadItem(const platform::DirectoryListing& directory, std::size_t index) {
+std::optional<WorkDirectoryItem> ReadItem(const platform::DirectoryListing& directory, std::size_t index) {
     const std::string pictureName = PictureFileName(index);
     if (directory.Contains(pictureName)) {
-        std::vector<std::uint8_t> bytes = platform::ReadWholeFile(directory.PathFor(pictureName));
-        if (bytes.size() < kTrailerSize) {
+        WorkDirectoryItem item{ItemKind::kPicture, platform::ReadWholeFile(directory.PathFor(pictureName)), {}};
+        if (item.bytes.size() < kTrailerSize) {
             throw std::runtime_error("Файл " + pictureName + " короче 4 байт: в нём нет даже размеров картинки");
         }
-        bytes.resize(bytes.size() - kTrailerSize);
-        return bytes;
+        std::copy(item.bytes.end() - kTrailerSize, item.bytes.end(), item.trailer.begin());
+        item.bytes.resize(item.bytes.size() - kTrailerSize);
+        return item;
     }
     const std::string rawName = RawItemFileName(index);
-    if (directory.Contains(rawName)) return platform::ReadWholeFile(directory.PathFor(rawName));
+    if (directory.Contains(rawName)) {
+        return WorkDirectoryItem{ItemKind::kRaw, platform::ReadWholeFile(directory.PathFor(rawName)), {}};
+    }
     return std::nullopt;
+}
+
+void CheckPictureIsWhole(std::size_t index, const WorkDirectoryItem& picture) {
+    const std::uint16_t width = ReadU16(&picture.trailer[0]);
+    const std::uint16_t height = ReadU16(&picture.trailer[2]);
+    const auto length = WalkC10Operations(picture.bytes, width, height);
+    if (length && *length <= picture.bytes.size()) return;
+    throw std::runtime_error(PictureFileName(index) + " повреждён: в его " + std::to_string(picture.bytes.size()) +
+                             " байтах данных нет всех точек картинки " + std::to_string(width) + " x " +
+                             std::to_string(height));
 }
 
 }  // namespace build

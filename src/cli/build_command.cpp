@@ -1,7 +1,7 @@
 #include <iostream>
 #include <memory>
 
-#include "build/firmware_assembly.h"
+#include "build/firmware_build.h"
 #include "commands.h"
 #include "platform/directory_listing.h"
 
@@ -11,17 +11,22 @@ namespace {
 struct BuildOptions {
     std::string workDir;
     std::string output;
+    bool noBackup = false;
 };
 
+// Prints what the build reports; a failed verification goes to stderr and
+// gives status 1, the new file staying written.
 int RunBuild(const BuildOptions& options) {
-    const build::BuildOutcome outcome =
-        build::BuildFirmware(platform::PathFromUtf8(options.workDir), platform::PathFromUtf8(options.output));
-    if (outcome == build::BuildOutcome::kMissingFiles) {
+    const build::BuildReport report = build::BuildFirmware(
+        platform::PathFromUtf8(options.workDir), platform::PathFromUtf8(options.output), {!options.noBackup});
+    if (report.outcome == build::BuildOutcome::kMissingFiles) {
         std::cerr << build::kMissingFilesMessage << '\n';
         return 1;
     }
-    std::cout << build::kBuildSucceededMessage << '\n';
-    return 0;
+    for (const std::string& line : build::BuildReportLines(report)) {
+        (line.starts_with(build::kVerificationFailedPrefix) ? std::cerr : std::cout) << line << '\n';
+    }
+    return report.Verified() ? 0 : 1;
 }
 
 }  // namespace
@@ -33,6 +38,8 @@ void AddBuildCommand(CLI::App& app, CommandAction& action) {
     command->add_option("NEWFILE", options->output,
                         "The firmware file to write; replaced only once the new one is complete")
         ->required();
+    command->add_flag("--no-backup", options->noBackup,
+                      "Do not keep the file that NEWFILE replaces as NEWFILE.bak");
     command->callback([options, &action] { action = [options] { return RunBuild(*options); }; });
 }
 

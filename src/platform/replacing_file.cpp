@@ -60,6 +60,23 @@ void ReplacingFile::Commit() {
     committed_ = true;
 }
 
+bool ReplacingFile::CommitKeepingBackup(const std::filesystem::path& backup) {
+    std::error_code error;
+    const bool made = std::filesystem::is_regular_file(target_, error) &&
+                      std::filesystem::symlink_status(backup, error).type() == std::filesystem::file_type::not_found;
+    if (made) {
+        file_.Close();
+        std::filesystem::create_hard_link(target_, backup, error);
+        if (error) {
+            ReplacingFile copy(backup);
+            copy.file().Write(ReadWholeFile(target_));
+            copy.Commit();
+        }
+    }
+    Commit();
+    return made;
+}
+
 void ReplaceWholeFile(const std::filesystem::path& target,
                       std::initializer_list<std::span<const std::uint8_t>> pieces) {
     ReplacingFile output(target);

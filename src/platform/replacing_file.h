@@ -24,6 +24,11 @@ public:
 
     File& file() { return file_; }
     void Commit();
+    // Commit(), but first, when the target exists and `backup` does not,
+    // the target is kept under the name `backup` (a second link to it where
+    // the file system allows, else a copy made complete before it takes
+    // that name). An existing backup is never replaced. True when one was made.
+    bool CommitKeepingBackup(const std::filesystem::path& backup);
 
 private:
     std::filesystem::path target_;

@@ -1,5 +1,5 @@
 // Page 3: choosing the work directory and the new file, and building.
-#include "build/firmware_assembly.h"
+#include "build/firmware_build.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
 
@@ -15,13 +15,20 @@ void TMainForm::fsBitBtn4Click(QObject*) {
     const std::string directory = fsComboEdit5->text().toStdString();
     const std::string output = fsComboEdit4->text().toStdString();
     if (directory.empty() || output.empty()) return;
-    const build::BuildOutcome outcome =
+    const build::BuildReport report =
         build::BuildFirmware(platform::PathFromUtf8(directory), platform::PathFromUtf8(output));
-    if (outcome == build::BuildOutcome::kMissingFiles) {
+    if (report.outcome == build::BuildOutcome::kMissingFiles) {
         dialogs_->ShowMessage(build::kMissingFilesMessage, "Ошибка", platform::MessageIcon::kError,
                               platform::MessageButtons::kOk);
         return;
     }
-    dialogs_->ShowMessage(build::kBuildSucceededMessage, "Сборка", platform::MessageIcon::kInformation,
-                          platform::MessageButtons::kOk);
+    // The success text, then the verification, the backup and the size; a
+    // failed verification turns the box into a warning.
+    std::string text;
+    for (const std::string& line : build::BuildReportLines(report)) text += (text.empty() ? "" : "\n") + line;
+    if (report.Verified()) {
+        dialogs_->ShowMessage(text, "Сборка", platform::MessageIcon::kInformation, platform::MessageButtons::kOk);
+    } else {
+        dialogs_->ShowMessage(text, "Предупреждение", platform::MessageIcon::kWarning, platform::MessageButtons::kOk);
+    }
 }

@@ -61,10 +61,34 @@ TEST_F(BuildPageTest, RefusalSuccessAndError) {
     ASSERT_EQ(dialogs.messages.size(), 3u);
     EXPECT_EQ(dialogs.messages[0].text, "Каталог не содержит необходимых файлов!");
     EXPECT_EQ(dialogs.messages[0].caption, "Ошибка");
-    EXPECT_EQ(dialogs.messages[1].text, "Сборка завершена успешно.");
+    EXPECT_EQ(dialogs.messages[1].text,
+              "Сборка завершена успешно.\n"
+              "Проверка пройдена: новый файл распаковывается заново без потерь.\n"
+              "Размер файла: было 1406 байт, стало 1102 байт (-304).");
     EXPECT_EQ(dialogs.messages[1].caption, "Сборка");
     EXPECT_EQ(dialogs.messages[1].icon, platform::MessageIcon::kInformation);
     EXPECT_EQ(dialogs.messages[2].text, "Файл Img0.c10 короче 4 байт: в нём нет даже размеров картинки.");
     EXPECT_EQ(dialogs.messages[2].caption, ui::kApplicationTitle);
     EXPECT_TRUE(std::filesystem::exists(temp / "new.bin"));  // the earlier build's file stays
+}
+
+TEST_F(BuildPageTest, BuildingOverTheFirmwareKeepsItAsBakAndAFailedCheckWarns) {
+    const Bytes original = ReadFile(temp / "fw.bin");
+    Fields((temp / "work").string(), (temp / "fw.bin").string());
+    form.fsBitBtn4Click(form.fsBitBtn4);
+    EXPECT_EQ(ReadFile(temp / "fw.bin.bak"), original);
+
+    // A raw item that begins with the picture tag comes back as a picture.
+    WriteFile(temp / "work" / "Img1.bin", {9, 0, 0xC1, 0});
+    form.fsBitBtn4Click(form.fsBitBtn4);
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].caption, "Сборка");
+    EXPECT_NE(dialogs.messages[0].text.find("\nИсходный файл сохранён: " + (temp / "fw.bin.bak").string() + "\n"),
+              std::string::npos);
+    EXPECT_EQ(dialogs.messages[1].caption, "Предупреждение");
+    EXPECT_EQ(dialogs.messages[1].icon, platform::MessageIcon::kWarning);
+    EXPECT_NE(dialogs.messages[1].text.find("\nПроверка не пройдена: Img1.bin распаковывается как Img1.c10\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(temp / "fw.bin.bak"), original);
 }

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "build/firmware_assembly.h"
+#include "build/firmware_build.h"
 #include "codec/decoder.h"
 #include "codec/encoder.h"
 #include "codec/rgb565.h"
@@ -273,7 +273,7 @@ TEST_F(ReplacementTest, EndToEndTwoPicturesReplacedThenBuiltAndUnpackedAgain) {
     EXPECT_GT(ReadFile(workDir / "Img6.c10").size(), 10u);
     ASSERT_TRUE(dialogs.messages.empty());
 
-    ASSERT_EQ(build::BuildFirmware(workDir, temp / "new.bin"), build::BuildOutcome::kBuilt);
+    ASSERT_EQ(build::BuildFirmware(workDir, temp / "new.bin").outcome, build::BuildOutcome::kBuilt);
     ASSERT_EQ(Unpack(temp / "new.bin", temp / "again", kAroundTableOffset).error, "");
     for (const std::string& name : FileNames(workDir)) {
         if (name == "ImgTbl.bin" || name == "Header.bin") continue;

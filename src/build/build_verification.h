@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "firmware_assembly.h"
+#include "work_directory_contents.h"
+
+namespace build {
+
+// Unpacks a newly assembled firmware file again in memory, at the work
+// directory's table offset and load address, as page 1 would, and checks
+// that nothing is lost:
+//   - it unpacks;
+//   - the header (its size field aside), the footer and the second table
+//     come back as the work directory holds them, and the picture table
+//     with as many entries;
+//   - every placed Img<N>.c10 comes back byte for byte, trailer included;
+//   - every placed Img<N>.bin comes back equal, or equal followed only by
+//     zero bytes (the gap in front of the tables, which no rule can tell
+//     from the item);
+//   - assembling what came back gives the same file again (every item
+//     that came back lands where it was found, the footer at the end).
+// Returns what differs first, or an empty text when everything matches.
+std::string FindVerificationFailure(const WorkDirectoryContents& source, const AssembledFirmware& built);
+
+}  // namespace build

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace build {
+
+inline constexpr const char* kMissingFilesMessage = "Каталог не содержит необходимых файлов!";
+inline constexpr const char* kBuildSucceededMessage = "Сборка завершена успешно.";
+inline constexpr const char* kVerificationPassedMessage =
+    "Проверка пройдена: новый файл распаковывается заново без потерь.";
+inline constexpr const char* kVerificationFailedPrefix = "Проверка не пройдена: ";
+inline constexpr const char* kBackupMadePrefix = "Исходный файл сохранён: ";
+
+enum class BuildOutcome {
+    kBuilt,
+    kMissingFiles,  // a required file is missing; nothing was created or touched
+};
+
+struct BuildOptions {
+    // Keep a file that the build replaces as "<file>.bak", unless that exists.
+    bool keepBackup = true;
+};
+
+struct BuildReport {
+    BuildOutcome outcome = BuildOutcome::kMissingFiles;
+    std::uint64_t newLength = 0;
+    std::uint32_t recordedLength = 0;              // Header.bin's size field
+    std::optional<std::filesystem::path> backup;  // made by this build
+    std::string verificationFailure;               // empty: the new file unpacks again without loss
+
+    bool Verified() const { return outcome == BuildOutcome::kBuilt && verificationFailure.empty(); }
+};
+
+// Builds a new firmware file from a work directory: assembles it in memory
+// (every input read and checked before anything is written), writes it
+// beside `output` and moves it over `output` only when complete, so after
+// any error the file at `output` is as it was. When the build replaces an
+// existing file and `<output>.bak` does not exist yet, the old file is kept
+// under that name first. Then the new file is unpacked again in memory and
+// compared with the work directory (FindVerificationFailure); a failed check
+// leaves the new file in place and is reported, not raised.
+BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::filesystem::path& output,
+                          const BuildOptions& options = {});
+
+// What a finished build tells the user, line by line: that it succeeded,
+// the verification, the backup it made, and how the size changed.
+std::vector<std::string> BuildReportLines(const BuildReport& report);
+
+}  // namespace build
