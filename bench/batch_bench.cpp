@@ -33,7 +33,7 @@ void BM_ExportPng(benchmark::State& state) {
     ScratchDir scratch;
     Unpack(scratch, WriteFirmware(scratch));
     std::size_t pictures = 0;
-    for (auto _ : state) pictures = cli::ExportPictures(scratch / "work", scratch / "out", {});
+    for (auto _ : state) pictures = cli::ExportPictures(scratch / "work", scratch / "out", {}).exported;
     state.counters["pictures"] = static_cast<double>(pictures);
 }
 BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -52,8 +52,8 @@ TEST(CliUnpack, WrongCallsExitWithTwo) {
         const CommandResult run = RunCli(arguments);
         EXPECT_EQ(run.status, 2) << arguments << "\n" << run.output;
     }
-    const CommandResult bad = RunCli("unpack a.bin dir --table-offset 0x10");
-    EXPECT_NE(bad.output.find("'$0x10' is not a valid integer value."), std::string::npos) << bad.output;
+    const CommandResult bad = RunCli("unpack a.bin dir --table-offset '$0x2A32'");
+    EXPECT_NE(bad.output.find("'$0x2A32' is not a hexadecimal number"), std::string::npos) << bad.output;
 }
 
 TEST(CliUnpack, HelpListsTheCommands) {

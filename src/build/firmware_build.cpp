@@ -4,6 +4,7 @@
 #include "container/byte_order.h"
 #include "firmware_assembly.h"
 #include "platform/replacing_file.h"
+#include "platform/temporary_files.h"
 #include "work_directory_contents.h"
 
 namespace build {
@@ -39,6 +40,7 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     const WorkDirectoryContents contents = ReadWorkDirectory(directory);
     const AssembledFirmware built = AssembleFirmware(contents, WorkDirectoryItems(directory, contents));
 
+    platform::SweepStaleTemporaryFiles(output.parent_path());
     platform::ReplacingFile file(output);
     file.file().Write(built.bytes);
     if (options.keepBackup) {

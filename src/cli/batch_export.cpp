@@ -1,27 +1,29 @@
 #include "batch_export.h"
 
 #include <algorithm>
-#include <mutex>
 #include <stdexcept>
 
 #include "codec/contact_sheet.h"
-#include "parallel_tasks.h"
 #include "codec/decoder.h"
 #include "container/img_entry.h"
 #include "container/work_directory.h"
+#include "entry_replacement.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
+#include "platform/interruption.h"
 #include "platform/picture_files.h"
-#include "platform/replacing_file.h"
+#include "platform/replacing_file_batch.h"
+#include "platform/temporary_files.h"
+#include "platform/two_stages.h"
 
 namespace cli {
 namespace {
 
 using container::TImgEntry;
 
-std::vector<TImgEntry> ReadTable(const platform::DirectoryListing& workDir) {
-    return container::ParseImgTable(platform::ReadWholeFile(workDir.PathFor(container::kImgTableFileName)));
-}
+// The contact sheet has a cell per entry: a table of more entries than
+// the picture page shows is refused, as the page refuses it.
+constexpr std::size_t kMostEntries = 0xFFFF;
 
 // The largest picture size among the entries that have an item.
 std::pair<std::uint32_t, std::uint32_t> LargestPicture(const std::vector<TImgEntry>& entries) {
@@ -34,62 +36,93 @@ std::pair<std::uint32_t, std::uint32_t> LargestPicture(const std::vector<TImgEnt
     return {width, height};
 }
 
-void WritePicture(const std::filesystem::path& file, const std::vector<std::uint8_t>& c10,
-                  const ExportOptions& options, const codec::DecodedPicture& picture) {
-    if (options.format == "c10") {
-        platform::ReplaceWholeFile(file, {c10});
-    } else if (options.format == "png" && !options.displayColor) {
-        platform::WritePictureFile(file, picture.bitmap, picture.transparent);
-    } else {
-        platform::WritePictureFile(file, picture.bitmap);
+// One picture on its way out: read and decoded on the helper thread, drawn
+// and written here.
+struct ExportTask {
+    std::size_t index = 0;
+    std::vector<std::uint8_t> c10;
+    codec::DecodedPicture picture;
+    std::string failure;  // empty: decoded
+};
+
+std::vector<std::uint8_t> EncodedFile(const ExportTask& task, const ExportOptions& options) {
+    if (options.format == "c10") return task.c10;
+    const auto format = *platform::PictureFormatOf("x." + options.format);
+    if (format == platform::PictureFormat::Png && !options.displayColor) {
+        return platform::EncodePictureBytes(task.picture.bitmap, format, task.picture.transparent);
     }
+    return platform::EncodePictureBytes(task.picture.bitmap, format);
 }
 
 }  // namespace
 
-// Pass 1 draws every entry into the contact sheet; pass 2 compresses the
-// sheet and writes the picture files, on two threads.
-std::size_t ExportPictures(const std::filesystem::path& workDir, const std::filesystem::path& outDir,
-                           const ExportOptions& options, const std::function<void(std::size_t, std::size_t)>& progress) {
+ExportReport ExportPictures(const std::filesystem::path& workDir, const std::filesystem::path& outDir,
+                            const ExportOptions& options, const std::function<void(std::size_t, std::size_t)>& progress) {
     const platform::DirectoryListing listing(workDir);
     if (!container::HasRequiredFiles(listing)) throw std::runtime_error("Каталог не содержит необходимых файлов!");
-    const std::vector<TImgEntry> entries = ReadTable(listing);
+    const std::vector<TImgEntry> entries = ReadPictureTableFile(listing);
+    if (entries.size() > kMostEntries) {
+        throw std::runtime_error("Таблица картинок содержит " + std::to_string(entries.size()) +
+                                 " записей: больше 65535 не поддерживается");
+    }
     std::filesystem::create_directories(outDir);
+    platform::SweepStaleTemporaryFiles(outDir);
 
     const auto [sheetWidth, sheetHeight] = LargestPicture(entries);
     codec::ContactSheet sheet(entries.size(), sheetWidth, sheetHeight);
-    std::vector<std::size_t> pictures;
+    std::vector<ExportTask> tasks;
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        const std::string pictureName = container::PictureFileName(index);
-        if (listing.Contains(pictureName)) {
-            const auto picture =
-                codec::DecodePictureWithTransparency(platform::ReadWholeFile(listing.PathFor(pictureName)), 0, false);
-            sheet.DrawPicture(index, picture.bitmap, picture.transparent);
-            pictures.push_back(index);
+        if (listing.Contains(container::PictureFileName(index))) {
+            tasks.push_back({index, {}, {}, {}});
         } else if (listing.Contains(container::RawItemFileName(index))) {
             sheet.DrawRawItem(index, entries[index].Width, entries[index].Height);
         } else {
             sheet.DrawEmpty(index);
         }
     }
+
     const bool showTransparency = options.displayColor.has_value();
     const codec::Color displayColor = options.displayColor.value_or(codec::kBlack);
-    std::mutex progressMutex;
-    std::size_t done = 0;
-    // Task 0 writes the sheet; the others one picture file each.
-    RunOnTwoThreads(pictures.size() + 1, [&](std::size_t task) {
-        if (task == 0) {
-            platform::WritePictureFile(outDir / kContactSheetName, sheet.bitmap());
-            return;
+    auto decode = [&](std::size_t i) {
+        ExportTask& task = tasks[i];
+        try {
+            task.c10 = platform::ReadWholeFile(listing.PathFor(container::PictureFileName(task.index)));
+            task.picture = codec::DecodePictureWithTransparency(task.c10, displayColor, showTransparency);
+        } catch (const platform::Interrupted&) {
+            throw;
+        } catch (const std::exception& e) {
+            task.failure = e.what();
         }
-        const std::size_t index = pictures[task - 1];
-        const std::vector<std::uint8_t> c10 = platform::ReadWholeFile(listing.PathFor(container::PictureFileName(index)));
-        WritePicture(outDir / ("Img" + std::to_string(index) + "." + options.format), c10, options,
-                     codec::DecodePictureWithTransparency(c10, displayColor, showTransparency));
-        std::lock_guard lock(progressMutex);
-        if (progress) progress(++done, pictures.size());
-    });
-    return pictures.size();
+    };
+    ExportReport report;
+    platform::ReplacingFileBatch batch;
+    auto write = [&](std::size_t i) {
+        ExportTask& task = tasks[i];
+        std::vector<std::uint8_t> file;
+        if (task.failure.empty()) {
+            try {
+                file = EncodedFile(task, options);
+            } catch (const platform::PictureFileError& e) {
+                task.failure = e.what();
+            }
+        }
+        if (task.failure.empty()) {
+            sheet.DrawPicture(task.index, task.picture.bitmap, task.picture.transparent);
+            batch.Add(outDir / ("Img" + std::to_string(task.index) + "." + options.format), {file});
+            ++report.exported;
+        } else {
+            sheet.DrawEmpty(task.index);
+            report.skipped.push_back({container::PictureFileName(task.index), task.failure});
+        }
+        task = ExportTask{};
+        if (progress) progress(i + 1, tasks.size());
+    };
+    // C10 pictures are decoded on the helper thread; picture files are
+    // encoded here (Qt).
+    platform::RunTwoStages(tasks.size(), decode, write, platform::HelperStage::kFirst);
+    batch.Add(outDir / kContactSheetName, {platform::EncodePictureBytes(sheet.bitmap(), platform::PictureFormat::Png)});
+    batch.Commit();
+    return report;
 }
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "codec/bitmap.h"
 
@@ -17,12 +18,22 @@ struct ExportOptions {
     std::optional<codec::Color> displayColor;  // transparent pixels in this colour; PNG otherwise keeps them transparent
 };
 
+struct ExportReport {
+    struct Skipped {
+        std::string file;    // the Img<N>.c10 that could not be exported
+        std::string reason;
+    };
+    std::size_t exported = 0;
+    std::vector<Skipped> skipped;  // drawn as empty cells on the contact sheet
+};
+
 // Writes every C10 picture of `workDir` into `outDir` (created if missing)
-// as Img<N>.<format>, and contact-sheet.png with every entry. `progress` is
-// told (done, total) after each entry. Returns the number of pictures.
+// as Img<N>.<format>, and contact-sheet.png with every entry. A picture that
+// cannot be read or decoded is skipped with its reason; the others are
+// written all the same. `progress` is told (done, total) after each picture.
 // A directory without its five files is refused with the page's message.
-std::size_t ExportPictures(const std::filesystem::path& workDir, const std::filesystem::path& outDir,
-                           const ExportOptions& options,
-                           const std::function<void(std::size_t, std::size_t)>& progress = {});
+ExportReport ExportPictures(const std::filesystem::path& workDir, const std::filesystem::path& outDir,
+                            const ExportOptions& options,
+                            const std::function<void(std::size_t, std::size_t)>& progress = {});
 
 }  // namespace cli

@@ -1,58 +1,55 @@
 #include "batch_import.h"
 
 #include <map>
-#include <mutex>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 
 #include "container/work_directory.h"
-#include "container/work_directory_facts.h"
-#include "parallel_tasks.h"
 #include "platform/directory_listing.h"
+#include "platform/replacing_file_batch.h"
+#include "platform/temporary_files.h"
+#include "platform/two_stages.h"
 
 namespace cli {
 namespace {
 
-// The pictures of `inDir` by entry index, in index order.
-std::map<std::uint64_t, std::vector<std::filesystem::path>> PicturesByIndex(const std::filesystem::path& inDir) {
-    static const std::regex kPictureName(R"(img(\d{1,9})\.(png|bmp|jpg|jpeg|c10))");
+constexpr std::size_t kMostIndexDigits = 9;
+
+std::string FileName(const std::filesystem::path& path) { return platform::PathToUtf8(path.filename()); }
+
+// The names of `inDir` that name a picture for an entry, by entry index;
+// names whose index is too long to be one are refused at once.
+std::map<std::uint64_t, std::vector<std::filesystem::path>> PicturesByIndex(const std::filesystem::path& inDir,
+                                                                           ImportReport& report) {
+    static const std::regex kPictureName(R"(img(\d+)\.(png|bmp|jpg|jpeg|c10))");
     std::map<std::uint64_t, std::vector<std::filesystem::path>> pictures;
-    for (const auto& entry : std::filesystem::directory_iterator(inDir)) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(inDir, error), end; !error && it != end; it.increment(error)) {
         std::smatch match;
-        const std::string name = platform::FoldCase(platform::PathToUtf8(entry.path().filename()));
-        if (entry.is_regular_file() && std::regex_match(name, match, kPictureName)) {
-            pictures[std::stoull(match[1].str())].push_back(entry.path());
+        const std::string name = platform::FoldCase(FileName(it->path()));
+        if (!std::regex_match(name, match, kPictureName)) continue;
+        if (match[1].length() > static_cast<std::ptrdiff_t>(kMostIndexDigits)) {
+            report.refused.push_back({FileName(it->path()), "номер записи длиннее девяти цифр"});
+            continue;
         }
+        pictures[std::stoull(match[1].str())].push_back(it->path());
+    }
+    if (error) {
+        throw std::runtime_error("Каталог «" + platform::PathToUtf8(inDir) + "» не читается: " + error.message());
     }
     return pictures;
 }
 
-std::string FileName(const std::filesystem::path& path) { return platform::PathToUtf8(path.filename()); }
-
-// The outcome for each of the files naming entry `index`: replaced (true) or refused.
-std::vector<std::pair<bool, ImportReport::Line>> Import(const platform::DirectoryListing& listing,
-                                                        std::uint64_t entryCount, std::uint64_t index,
-                                                        const std::vector<std::filesystem::path>& files,
-                                                        const ReplaceOptions& options) {
-    std::vector<std::pair<bool, ImportReport::Line>> outcomes;
-    if (files.size() > 1) {
-        std::string names;
-        for (const auto& file : files) names += (names.empty() ? "" : ", ") + FileName(file);
-        for (const auto& file : files) {
-            outcomes.push_back({false, {FileName(file), "для записи " + std::to_string(index) +
-                                                           " несколько файлов: " + names}});
-        }
-        return outcomes;
-    }
-    try {
-        const std::size_t bytes = ReplaceEntryPicture(listing, entryCount, index, files.front(), options);
-        outcomes.push_back({true, {FileName(files.front()),
-                                   container::PictureFileName(index) + ", " + std::to_string(bytes) + " байт"}});
-    } catch (const ReplaceRefused& e) {
-        outcomes.push_back({false, {FileName(files.front()), e.what()}});
-    }
-    return outcomes;
-}
+// One file for one entry, as it goes through the two stages.
+struct ImportTask {
+    std::uint64_t index = 0;
+    std::filesystem::path file;
+    std::optional<ReplacementPicture> picture;  // read, not yet put in
+    std::string refusal;                         // empty: not refused
+    std::string outcome;
+    std::string warning;
+};
 
 }  // namespace
 
@@ -60,23 +57,61 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
                             const ReplaceOptions& options, const std::function<void(std::size_t, std::size_t)>& progress) {
     const platform::DirectoryListing listing(workDir);
     if (!container::HasRequiredFiles(listing)) throw std::runtime_error("Каталог не содержит необходимых файлов!");
-    const auto pictures = PicturesByIndex(inDir);
-    const std::uint64_t entryCount = container::ReadPictureCount(listing);
+    platform::SweepStaleTemporaryFiles(workDir);
+    const std::vector<container::TImgEntry> table = ReadPictureTableFile(listing);
 
-    // Each file's outcome, worked out on two threads, then reported in order.
-    const std::vector<std::pair<std::uint64_t, std::vector<std::filesystem::path>>> work(pictures.begin(), pictures.end());
-    std::vector<std::vector<std::pair<bool, ImportReport::Line>>> outcomes(work.size());
-    std::mutex progressMutex;
-    std::size_t done = 0;
-    RunOnTwoThreads(work.size(), [&](std::size_t task) {
-        const auto& [index, files] = work[task];
-        outcomes[task] = Import(listing, entryCount, index, files, options);
-        std::lock_guard lock(progressMutex);
-        if (progress) progress(++done, work.size());
-    });
     ImportReport report;
-    for (const auto& fileOutcomes : outcomes) {
-        for (const auto& [replaced, line] : fileOutcomes) (replaced ? report.replaced : report.refused).push_back(line);
+    std::vector<ImportTask> tasks;
+    for (const auto& [index, files] : PicturesByIndex(inDir, report)) {
+        std::string names;
+        for (const auto& file : files) names += (names.empty() ? "" : ", ") + FileName(file);
+        for (const auto& file : files) {
+            tasks.push_back({index, file, std::nullopt,
+                             files.size() > 1 ? "для записи " + std::to_string(index) + " несколько файлов: " + names
+                                              : std::string(),
+                             {}, {}});
+        }
+    }
+
+    // Pictures are read here (Qt), encoded and written on the helper thread.
+    platform::ReplacingFileBatch batch;
+    auto read = [&](std::size_t i) {
+        ImportTask& task = tasks[i];
+        if (!task.refusal.empty()) return;
+        try {
+            task.picture = LoadReplacement(task.file);
+        } catch (const ReplaceRefused& e) {
+            task.refusal = e.what();
+        }
+    };
+    auto putIn = [&](std::size_t i) {
+        ImportTask& task = tasks[i];
+        if (task.picture) {
+            try {
+                const EntryReplacement replacement =
+                    PrepareEntryReplacement(listing, table, task.index, std::move(*task.picture), options);
+                batch.Add(replacement.target, {replacement.encoded});
+                task.outcome = container::PictureFileName(task.index) + ", " +
+                               std::to_string(replacement.encoded.size()) + " байт";
+                task.warning = replacement.warning;
+            } catch (const ReplaceRefused& e) {
+                task.refusal = e.what();
+            }
+            task.picture.reset();
+        }
+        if (progress) progress(i + 1, tasks.size());
+    };
+    platform::RunTwoStages(tasks.size(), read, putIn, platform::HelperStage::kSecond);
+    batch.Commit();
+
+    for (const ImportTask& task : tasks) {
+        const std::string name = FileName(task.file);
+        if (!task.refusal.empty()) {
+            report.refused.push_back({name, task.refusal});
+            continue;
+        }
+        report.replaced.push_back({name, task.outcome});
+        if (!task.warning.empty()) report.warnings.push_back({name, task.warning});
     }
     return report;
 }

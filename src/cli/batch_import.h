@@ -17,11 +17,15 @@ struct ImportReport {
     };
     std::vector<Line> replaced;
     std::vector<Line> refused;
+    std::vector<Line> warnings;  // replaced, but the trailer's size is not the table's
 };
 
-// Every Img<N>.{png,bmp,jpg,jpeg,c10} in `inDir` (any letter case) replaces
-// entry N as ReplaceEntryPicture does. Two files for one N are both refused;
-// a refused file changes nothing. Other files are not looked at.
+// Every name in `inDir` of the form Img<N>.{png,bmp,jpg,jpeg,c10} (any
+// letter case) replaces entry N as ReplaceEntryPicture does, or is refused
+// with its reason: two names for one N, N of more than nine digits, a name
+// that is no regular file, a picture that cannot be read or put in. A
+// refused file changes nothing. The new pictures are flushed to the disk
+// together and replace the old ones at the end. Other names are not looked at.
 ImportReport ImportPictures(const std::filesystem::path& workDir, const std::filesystem::path& inDir,
                             const ReplaceOptions& options,
                             const std::function<void(std::size_t, std::size_t)>& progress = {});

@@ -2,6 +2,7 @@
 
 #include "codec/c10_format.h"
 #include "codec/decoder.h"
+#include "codec/encoder.h"
 #include "codec/entry_picture.h"
 #include "codec/load_picture.h"
 #include "container/byte_order.h"
@@ -9,18 +10,31 @@
 #include "container/work_directory_facts.h"
 #include "platform/file.h"
 #include "platform/picture_files.h"
+#include "platform/replacing_file.h"
+#include "platform/temporary_files.h"
 
 namespace cli {
 namespace {
 
-struct LoadedPicture {
-    codec::Bitmap bitmap;
-    std::vector<bool> transparent;
-};
+std::string Size(std::uint32_t width, std::uint32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
 
-LoadedPicture Load(const std::filesystem::path& file) {
+// The width and height in the trailer of an Img<N>.c10.
+std::pair<std::uint16_t, std::uint16_t> ReadTrailer(const std::filesystem::path& file, const std::string& name) {
+    std::uint8_t trailer[codec::kTrailerSize];
+    platform::File current = platform::File::OpenForReading(file);
+    const std::uint64_t length = current.Length();
+    if (length < codec::kTrailerSize) throw ReplaceRefused(name + " короче 4 байт");
+    current.ReadExactAt(length - codec::kTrailerSize, trailer, codec::kTrailerSize);
+    return {container::ReadU16(trailer), container::ReadU16(trailer + 2)};
+}
+
+}  // namespace
+
+ReplacementPicture LoadReplacement(const std::filesystem::path& file) {
     try {
-        LoadedPicture picture;
+        ReplacementPicture picture;
         if (codec::IsC10FileName(file)) {
             picture.bitmap = codec::LoadPicture(file);
         } else {
@@ -32,37 +46,22 @@ LoadedPicture Load(const std::filesystem::path& file) {
     }
 }
 
-std::string Size(std::uint32_t width, std::uint32_t height) {
-    return std::to_string(width) + " x " + std::to_string(height);
-}
-
-}  // namespace
-
-std::size_t ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t index,
-                                const std::filesystem::path& pictureFile, const ReplaceOptions& options) {
-    return ReplaceEntryPicture(workDir, container::ReadPictureCount(workDir), index, pictureFile, options);
-}
-
-std::size_t ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t entryCount,
-                                std::uint64_t index, const std::filesystem::path& pictureFile,
-                                const ReplaceOptions& options) {
+EntryReplacement PrepareEntryReplacement(const platform::DirectoryListing& workDir,
+                                         const std::vector<container::TImgEntry>& table, std::uint64_t index,
+                                         ReplacementPicture picture, const ReplaceOptions& options) {
     const std::string name = container::PictureFileName(index);
-    if (index >= entryCount || !workDir.Contains(name)) {
+    if (index >= table.size() || !workDir.Contains(name)) {
         throw ReplaceRefused("у записи " + std::to_string(index) + " нет картинки C10");
     }
+    EntryReplacement replacement;
+    replacement.target = workDir.PathFor(name);
     // The picture's size is its trailer's, as the page shows it.
-    const std::filesystem::path target = workDir.PathFor(name);
-    std::uint8_t trailer[codec::kTrailerSize];
-    {
-        platform::File current = platform::File::OpenForReading(target);
-        const std::uint64_t length = current.Length();
-        if (length < codec::kTrailerSize) throw ReplaceRefused(name + " короче 4 байт");
-        current.ReadExactAt(length - codec::kTrailerSize, trailer, codec::kTrailerSize);
+    const auto [width, height] = ReadTrailer(replacement.target, name);
+    if (std::uint64_t{width} * height > codec::kMaxDecodedPixels) {
+        throw ReplaceRefused(name + ": Картинка C10 слишком велика: " + Size(width, height) + " точек");
     }
-    const std::uint16_t width = container::ReadU16(trailer);
-    const std::uint16_t height = container::ReadU16(trailer + 2);
+    replacement.warning = container::PictureSizeMismatch(index, width, height, table[index]);
 
-    LoadedPicture picture = Load(pictureFile);
     if (picture.bitmap.width() != width || picture.bitmap.height() != height) {
         if (!options.fit) {
             throw ReplaceRefused("размер " + Size(picture.bitmap.width(), picture.bitmap.height()) +
@@ -73,7 +72,22 @@ std::size_t ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::
             codec::FittedTo(picture.transparent, picture.bitmap.width(), picture.bitmap.height(), width, height);
         picture.bitmap = codec::FittedTo(std::move(picture.bitmap), width, height);
     }
-    return codec::WriteC10File(target, picture.bitmap, options.transparent, picture.transparent).size();
+    replacement.encoded = codec::EncodePicture(picture.bitmap, options.transparent, picture.transparent);
+    return replacement;
+}
+
+EntryReplacement ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t index,
+                                     const std::filesystem::path& pictureFile, const ReplaceOptions& options) {
+    platform::SweepStaleTemporaryFiles(workDir.directory());
+    const std::vector<container::TImgEntry> table = ReadPictureTableFile(workDir);
+    EntryReplacement replacement =
+        PrepareEntryReplacement(workDir, table, index, LoadReplacement(pictureFile), options);
+    platform::ReplaceWholeFile(replacement.target, {replacement.encoded});
+    return replacement;
+}
+
+std::vector<container::TImgEntry> ReadPictureTableFile(const platform::DirectoryListing& workDir) {
+    return container::ParseImgTable(platform::ReadWholeFile(workDir.PathFor(container::kImgTableFileName)));
 }
 
 }  // namespace cli

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "codec/bitmap.h"
+#include "container/img_entry.h"
 #include "platform/directory_listing.h"
 
 namespace cli {
@@ -22,16 +24,36 @@ struct ReplaceOptions {
     bool fit = false;                            // crop or extend with white instead of refusing
 };
 
-// What the picture page's "<<<" does to entry `index`: the picture file
-// (BMP, JPEG, PNG or C10; a PNG's transparent pixels stay transparent) is
-// encoded over Img<index>.c10, which is replaced only when complete.
-// Returns the number of bytes written.
-std::size_t ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t index,
-                                const std::filesystem::path& pictureFile, const ReplaceOptions& options);
+// A replacement as read from its picture file (BMP, JPEG, PNG or C10; a
+// PNG's transparent pixels flagged). Picture files are read through Qt:
+// call this on the main thread. An unreadable file is ReplaceRefused.
+struct ReplacementPicture {
+    codec::Bitmap bitmap;
+    std::vector<bool> transparent;
+};
+ReplacementPicture LoadReplacement(const std::filesystem::path& file);
 
-// The same for a directory whose number of entries is already known.
-std::size_t ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t entryCount,
-                                std::uint64_t index, const std::filesystem::path& pictureFile,
-                                const ReplaceOptions& options);
+// The new Img<index>.c10 for entry `index`, not yet written: what the
+// picture page's "<<<" makes of the picture. The size to match is the
+// entry's picture's, from its trailer; `warning` tells when that differs
+// from the entry's size in the picture table (the picture is made all the
+// same). A trailer beyond the decoder's limit is refused before anything of
+// that size is made.
+struct EntryReplacement {
+    std::filesystem::path target;
+    std::vector<std::uint8_t> encoded;
+    std::string warning;  // empty: none
+};
+EntryReplacement PrepareEntryReplacement(const platform::DirectoryListing& workDir,
+                                         const std::vector<container::TImgEntry>& table, std::uint64_t index,
+                                         ReplacementPicture picture, const ReplaceOptions& options);
+
+// The whole of "<<<" for one file: Img<index>.c10 is replaced only when the
+// new one is complete. Returns what was written.
+EntryReplacement ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t index,
+                                     const std::filesystem::path& pictureFile, const ReplaceOptions& options);
+
+// The entries of ImgTbl.bin.
+std::vector<container::TImgEntry> ReadPictureTableFile(const platform::DirectoryListing& workDir);
 
 }  // namespace cli

@@ -4,12 +4,16 @@
 
 #include "platform/directory_listing.h"
 #include "platform/file_error.h"
+#include "platform/interruption.h"
 
 namespace cli {
 
 int ReportError(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
+    } catch (const platform::Interrupted& e) {
+        std::cerr << e.what() << '\n';
+        return 128 + e.signal();
     } catch (const platform::FileError& e) {
         std::cerr << e.what();
         if (!e.path().empty()) std::cerr << ": " << platform::PathToUtf8(e.path());

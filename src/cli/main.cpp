@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "error_report.h"
+#include "platform/interruption.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"c100pic-cli: unpack, change and build the picture part of Samsung C100 firmware"};
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
         std::cerr << "Usage: c100pic-cli" << command << " --help\n";
         return 2;
     }
+    // Ctrl+C and kill end a run at its next file operation, removing the
+    // files it was writing; what it replaced so far stays.
+    platform::InstallInterruptHandlers();
     try {
         return action ? action() : 2;
     } catch (...) {

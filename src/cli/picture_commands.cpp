@@ -66,7 +66,9 @@ void AddPictureCommands(CLI::App& app, CommandAction& action) {
     encodeCommand->add_option("IN", encode->input, "The picture to encode")
         ->required()
         ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png", ".c10"}));
-    encodeCommand->add_option("OUT", encode->output, "The C10 file to write; replaced if present")->required();
+    encodeCommand->add_option("OUT", encode->output, "The C10 file to write; replaced if present")
+        ->required()
+        ->check(ExtensionValidator({".c10"}));
     encodeCommand->add_option("--transparent", encode->transparent, "The colour that becomes transparent")
         ->check(RgbColorValidator());
     encodeCommand->callback([encode, &action] { action = [encode] { return RunEncode(*encode); }; });

@@ -9,6 +9,7 @@
 #include "container/work_directory.h"
 #include "container/work_directory_facts.h"
 #include "entry_replacement.h"
+#include "index_option.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "terminal_progress.h"
@@ -21,7 +22,7 @@ using platform::PathFromUtf8;
 struct Options {
     std::string workDir;
     std::string other;  // the picture, OUTDIR or INDIR
-    std::uint64_t index = 0;
+    std::string index;
     std::string transparent;
     std::string displayColor;
     std::string format = "png";
@@ -71,10 +72,12 @@ int RunList(const Options& options) {
 
 int RunReplace(const Options& options) {
     const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
+    const std::uint64_t index = std::stoull(options.index);
     try {
-        const std::size_t bytes = ReplaceEntryPicture(listing, options.index, PathFromUtf8(options.other),
-                                                      ReplaceOptionsOf(options));
-        std::cout << container::PictureFileName(options.index) << ": " << bytes << " байт\n";
+        const EntryReplacement replacement =
+            ReplaceEntryPicture(listing, index, PathFromUtf8(options.other), ReplaceOptionsOf(options));
+        if (!replacement.warning.empty()) std::cerr << "Предупреждение: " << replacement.warning << '\n';
+        std::cout << container::PictureFileName(index) << ": " << replacement.encoded.size() << " байт\n";
         return 0;
     } catch (const ReplaceRefused& e) {
         std::cerr << options.other << ": " << e.what() << '\n';
@@ -87,12 +90,14 @@ int RunExport(const Options& options) {
     exportOptions.format = options.format;
     if (!options.displayColor.empty()) exportOptions.displayColor = ParseRgb(options.displayColor);
     TerminalProgress progress(stderr);
-    const std::size_t pictures = ExportPictures(
+    const ExportReport report = ExportPictures(
         PathFromUtf8(options.workDir), PathFromUtf8(options.other), exportOptions,
         [&](std::size_t done, std::size_t total) { progress.Show("Выгрузка картинок...", static_cast<std::uint8_t>(done * 100 / total)); });
     progress.Finish();
-    std::cout << "Выгружено картинок: " << pictures << "; " << kContactSheetName << '\n';
-    return 0;
+    for (const auto& skipped : report.skipped) std::cerr << skipped.file << ": не выгружена: " << skipped.reason << '\n';
+    std::cout << "Выгружено картинок: " << report.exported << "; " << kContactSheetName << '\n';
+    if (!report.skipped.empty()) std::cout << "Пропущено: " << report.skipped.size() << '\n';
+    return report.skipped.empty() ? 0 : 1;
 }
 
 int RunImport(const Options& options) {
@@ -102,6 +107,7 @@ int RunImport(const Options& options) {
         [&](std::size_t done, std::size_t total) { progress.Show("Загрузка картинок...", static_cast<std::uint8_t>(done * 100 / total)); });
     progress.Finish();
     for (const auto& line : report.replaced) std::cout << line.file << ": заменена, " << line.outcome << '\n';
+    for (const auto& line : report.warnings) std::cerr << line.file << ": предупреждение: " << line.outcome << '\n';
     for (const auto& line : report.refused) std::cerr << line.file << ": не принята: " << line.outcome << '\n';
     std::cout << "Заменено: " << report.replaced.size() << ", отказано: " << report.refused.size() << '\n';
     return report.refused.empty() ? 0 : 1;
@@ -131,7 +137,7 @@ void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action) {
 
     auto replace = std::make_shared<Options>();
     CLI::App* replaceCommand = Command(app, action, "replace", "Replace the C10 picture of entry N", RunReplace, replace);
-    replaceCommand->add_option("N", replace->index, "The entry's index")->required();
+    replaceCommand->add_option("N", replace->index, "The entry's index")->required()->check(EntryIndexValidator());
     replaceCommand->add_option("PICTURE", replace->other, "A BMP, JPEG, PNG or C10 file")
         ->required()
         ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png", ".c10"}));

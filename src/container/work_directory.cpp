@@ -13,6 +13,17 @@ bool HasRequiredFiles(const platform::DirectoryListing& directory) {
     return true;
 }
 
+std::string PictureSizeMismatch(std::size_t index, std::uint16_t trailerWidth, std::uint16_t trailerHeight,
+                                const TImgEntry& entry) {
+    if (trailerWidth == entry.Width && trailerHeight == entry.Height) return {};
+    auto size = [](std::uint32_t width, std::uint32_t height) {
+        return std::to_string(width) + " x " + std::to_string(height);
+    };
+    return "Размер картинки в " + PictureFileName(index) + " (" + size(trailerWidth, trailerHeight) +
+           ") не совпадает с размером записи " + std::to_string(index) + " в " + kImgTableFileName + " (" +
+           size(entry.Width, entry.Height) + ")";
+}
+
 bool IsItemFileName(const std::string& name) {
     const std::string folded = platform::FoldCase(name);
     constexpr std::size_t kPrefix = 3, kSuffix = 4;  // "img", ".c10" / ".bin"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codec/c10_format.h"
+#include "img_entry.h"
 #include "platform/directory_listing.h"
 
 // The work directory holds the firmware file taken apart:
@@ -33,6 +34,12 @@ inline std::string RawItemFileName(std::size_t index) { return "Img" + std::to_s
 // True for a name of the form Img<N>.c10 or Img<N>.bin in any letter case,
 // N in decimal without leading zeros: the names the unpack gives items.
 bool IsItemFileName(const std::string& name);
+
+// When the size in an Img<N>.c10's trailer differs from entry N's size in
+// the picture table, the sentence that warns of it (a picture of the
+// trailer's size would be built into that entry); empty when they agree.
+std::string PictureSizeMismatch(std::size_t index, std::uint16_t trailerWidth, std::uint16_t trailerHeight,
+                                const TImgEntry& entry);
 
 // True when the five fixed files are all present (names in any letter case).
 bool HasRequiredFiles(const platform::DirectoryListing& directory);

@@ -1,18 +1,55 @@
 #include "file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "directory_listing.h"
 #include "file_error.h"
+#include "interruption.h"
 
 namespace platform {
 namespace {
+
+// Large writes go out in pieces, so an interruption is noticed between them.
+constexpr std::size_t kWritePiece = 1u << 20;
 
 std::FILE* OpenHandle(const std::filesystem::path& path, bool forWriting) {
 #ifdef _WIN32
     return _wfopen(path.c_str(), forWriting ? L"wb" : L"rb");
 #else
     return std::fopen(path.c_str(), forWriting ? "wb" : "rb");
+#endif
+}
+
+// Opens an existing regular file for reading. The open itself does not
+// wait (a FIFO without a writer would block it); what it opened is then
+// checked to be a regular file and set back to blocking reads.
+std::FILE* OpenRegularFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error)) ThrowNotAFile(path);
+    return OpenHandle(path, false);
+#else
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        ThrowNotAFile(path);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* handle = fdopen(fd, "rb");
+    if (handle == nullptr) close(fd);
+    return handle;
 #endif
 }
 
@@ -37,16 +74,18 @@ std::int64_t TellHandle(std::FILE* handle) {
 
 File File::OpenForReading(const std::filesystem::path& path) {
     errno = 0;
-    std::FILE* handle = OpenHandle(path, false);
+    std::FILE* handle = OpenRegularFile(path);
     if (handle == nullptr) ThrowFileError(errno != 0 ? errno : ENOENT, path);
     return File(handle, path);
 }
 
-File File::Create(const std::filesystem::path& path) {
+File File::Create(const std::filesystem::path& path) { return Create(path, path); }
+
+File File::Create(const std::filesystem::path& path, std::filesystem::path shownPath) {
     errno = 0;
     std::FILE* handle = OpenHandle(path, true);
-    if (handle == nullptr) ThrowFileError(errno != 0 ? errno : EACCES, path);
-    return File(handle, path);
+    if (handle == nullptr) ThrowFileError(errno != 0 ? errno : EACCES, shownPath);
+    return File(handle, std::move(shownPath));
 }
 
 File::File(File&& other) noexcept
@@ -80,6 +119,7 @@ void File::Seek(std::uint64_t offset) {
 }
 
 void File::ReadExact(void* buffer, std::size_t count) {
+    ThrowIfInterrupted();
     if (count == 0) return;
     errno = 0;
     const std::size_t got = std::fread(buffer, 1, count, handle_);
@@ -101,9 +141,23 @@ std::vector<std::uint8_t> File::ReadWhole() {
 }
 
 void File::Write(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return;
+    do {
+        ThrowIfInterrupted();
+        const std::size_t piece = std::min(bytes.size(), kWritePiece);
+        errno = 0;
+        if (piece > 0 && std::fwrite(bytes.data(), 1, piece, handle_) != piece) Fail(errno);
+        bytes = bytes.subspan(piece);
+    } while (!bytes.empty());
+}
+
+void File::Sync() {
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), handle_) != bytes.size()) Fail(errno);
+    if (std::fflush(handle_) != 0) Fail(errno);
+#ifdef _WIN32
+    if (_commit(_fileno(handle_)) != 0) Fail(errno);
+#else
+    if (fsync(fileno(handle_)) != 0) Fail(errno);
+#endif
 }
 
 void File::Close() {
@@ -124,6 +178,19 @@ std::vector<std::uint8_t> ReadFileAt(const std::filesystem::path& path, std::uin
     file.ReadExactAt(offset, bytes.data(), count);
     return bytes;
 }
+
+void SyncDirectory(const std::filesystem::path& directory) {
+#ifndef _WIN32
+    const int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+#else
+    (void)directory;  // renames are written through on this platform
+#endif
+}
+
+void ThrowNotAFile(const std::filesystem::path& path) { throw FileError(PathToUtf8(path) + ": это не файл", {}); }
 
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     File file = File::Create(path);

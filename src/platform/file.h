@@ -15,8 +15,12 @@ namespace platform {
 // delivers fewer bytes than asked for is "Read beyond end of file".
 class File {
 public:
+    // Only a regular file (after following links) opens: a directory, FIFO
+    // or device is refused at once ("<path>: это не файл"), never waited on.
     static File OpenForReading(const std::filesystem::path& path);
     static File Create(const std::filesystem::path& path);
+    // Creates `path`; errors name `shownPath` (the file it will become).
+    static File Create(const std::filesystem::path& path, std::filesystem::path shownPath);
 
     File() = default;
     File(File&& other) noexcept;
@@ -35,6 +39,8 @@ public:
     std::vector<std::uint8_t> ReadWhole();
     void Write(std::span<const std::uint8_t> bytes);
 
+    // Flushes what was written to the disk itself (before it replaces a file).
+    void Sync();
     // Flushes and closes; a failure to do so (a full disk shows here) raises.
     void Close();
 
@@ -51,5 +57,11 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 // Exactly `count` bytes at `offset` of a file.
 std::vector<std::uint8_t> ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count);
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// Flushes a directory's entries (a rename into it) to the disk; errors ignored.
+void SyncDirectory(const std::filesystem::path& directory);
+
+// "<path>: это не файл", for a directory, FIFO or device where a file is expected.
+[[noreturn]] void ThrowNotAFile(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -1,9 +1,6 @@
 #include "replacing_file.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 
 #ifdef _WIN32
 #include <io.h>
@@ -12,19 +9,10 @@
 #endif
 
 #include "file_error.h"
+#include "temporary_files.h"
 
 namespace platform {
 namespace {
-
-// A name beside the target that no other writer in this or another process
-// is using: the target's name, a per-process counter and a time stamp.
-std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::filesystem::path name = target;
-    name += ".tmp" + std::to_string(stamp % 1000000007) + "-" + std::to_string(counter++);
-    return name;
-}
 
 // An existing target that could not be created anew (a read-only file)
 // is refused before anything is written, as creating it would be.
@@ -42,7 +30,7 @@ void CheckTargetWritable(const std::filesystem::path& target) {
 ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
     CheckTargetWritable(target_);
     temporary_ = TemporaryNameFor(target_);
-    file_ = File::Create(temporary_);
+    file_ = File::Create(temporary_, target_);
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -53,7 +41,17 @@ ReplacingFile::~ReplacingFile() {
 }
 
 void ReplacingFile::Commit() {
+    CloseDurably();
+    MoveOverTarget();
+    SyncDirectory(target_.parent_path());
+}
+
+void ReplacingFile::CloseDurably() {
+    if (file_.IsOpen()) file_.Sync();
     file_.Close();
+}
+
+void ReplacingFile::MoveOverTarget() {
     std::error_code error;
     std::filesystem::rename(temporary_, target_, error);
     if (error) ThrowFileError(error, target_);
@@ -65,7 +63,7 @@ bool ReplacingFile::CommitKeepingBackup(const std::filesystem::path& backup) {
     const bool made = std::filesystem::is_regular_file(target_, error) &&
                       std::filesystem::symlink_status(backup, error).type() == std::filesystem::file_type::not_found;
     if (made) {
-        file_.Close();
+        CloseDurably();
         std::filesystem::create_hard_link(target_, backup, error);
         if (error) {
             ReplacingFile copy(backup);

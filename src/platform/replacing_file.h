@@ -10,9 +10,11 @@
 namespace platform {
 
 // Writes a new file under a temporary name beside its target and moves it
-// over the target only once it is complete. Until Commit() the target stays
-// as it was; a ReplacingFile destroyed without Commit() removes its temporary
-// file, so a failure never leaves a half-written file in place of a good one.
+// over the target only once it is complete and flushed to the disk (so a
+// power cut leaves the old file or the new one, never an empty one). Until
+// Commit() the target stays as it was; a ReplacingFile destroyed without
+// Commit() removes its temporary file, so a failure never leaves a
+// half-written file in place of a good one. Errors name the target.
 class ReplacingFile {
 public:
     // Fails at once, as creating the target would, when an existing target
@@ -30,7 +32,16 @@ public:
     // that name). An existing backup is never replaced. True when one was made.
     bool CommitKeepingBackup(const std::filesystem::path& backup);
 
+    const std::filesystem::path& target() const { return target_; }
+
+    // The two halves of Commit(), for a batch that flushes many files at
+    // once (ReplacingFileBatch): close without flushing, and the rename.
+    void CloseWithoutSync() { file_.Close(); }
+    void MoveOverTarget();
+
 private:
+    void CloseDurably();
+
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     File file_;

@@ -8,7 +8,9 @@
 #include "container/rounding.h"
 #include "container/table_extent.h"
 #include "container/work_directory.h"
-#include "platform/replacing_file.h"
+#include "platform/interruption.h"
+#include "platform/replacing_file_batch.h"
+#include "platform/temporary_files.h"
 #include "stale_item_files.h"
 #include "table_search.h"
 
@@ -37,44 +39,63 @@ using Bytes = std::span<const std::uint8_t>;
 void TRepack::WriteWorkFile(platform::DirectoryListing& directory, const std::string& name,
                             std::initializer_list<std::span<const std::uint8_t>> pieces) {
     const std::filesystem::path path = directory.PathFor(name);
-    platform::ReplaceWholeFile(path, pieces);
+    written_->Add(path, pieces);
     if (!directory.Contains(name)) directory.Add(name);
     writtenNames_.insert(platform::PathToUtf8(path.filename()));
 }
 
 void TRepack::Execute() {
     unpackResult_ = unpack::kSuccess;
-    writtenNames_.clear();
     SetOnTerminate([this] { RepackTerminated(); });
+    writtenNames_.clear();
+    // The files are flushed to the disk together and take their names when
+    // the job ends: after a stop or an error too (what was written stays),
+    // but not after an interruption by a signal, which removes them all.
+    platform::ReplacingFileBatch written;
+    written_ = &written;
+    bool complete = false;
+    try {
+        complete = Unpack();
+    } catch (const platform::Interrupted&) {
+        throw;
+    } catch (...) {
+        written.Commit();
+        throw;
+    }
+    written.Commit();
+    // The directory now holds this firmware alone: item files of an earlier
+    // unpack would otherwise be built into the next firmware.
+    if (complete) unpack::RemoveItemFilesNotWritten(platform::PathFromUtf8(UnpackDir), writtenNames_);
+}
 
+bool TRepack::Unpack() {
     // Opened for reading only: a read-only firmware file unpacks.
     FirmwareFile = platform::File::OpenForReading(platform::PathFromUtf8(FirmwareFileName));
     FirmwareFile.ReadExactAt(0, HeaderBuffer.data(), kHeaderSize);
     if (!SizeFieldMatchesLength()) {
         unpackResult_ = unpack::kBadFileStructure;
-        return;
+        return false;
     }
     if (!PrepareUnpackDir()) {
         unpackResult_ = unpack::kCannotCreateDirectory;
-        return;
+        return false;
     }
+    platform::SweepStaleTemporaryFiles(platform::PathFromUtf8(UnpackDir));
     // The size field (at most 4 GiB - 1) bounds what is read here.
     const std::vector<std::uint8_t> firmware = FirmwareFile.ReadWhole();
     if (!LocateTable(firmware)) {
         if (!Terminated()) unpackResult_ = unpack::kTableNotFound;
-        return;
+        return false;
     }
     ReadTables(firmware);
-    if (Terminated()) return;
+    if (Terminated()) return false;
 
     platform::DirectoryListing directory(platform::PathFromUtf8(UnpackDir));
     SaveHeaderAndTables(directory);
     SaveItems(firmware, directory);
-    if (Terminated()) return;
+    if (Terminated()) return false;
     SaveFooterAndInfo(firmware, directory);
-    // The directory now holds this firmware alone: item files of an earlier
-    // unpack would otherwise be built into the next firmware.
-    unpack::RemoveItemFilesNotWritten(directory.directory(), writtenNames_);
+    return true;
 }
 
 bool TRepack::SizeFieldMatchesLength() {

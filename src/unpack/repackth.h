@@ -14,6 +14,7 @@
 #include "container/img_entry.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
+#include "platform/replacing_file_batch.h"
 #include "platform/worker_thread.h"
 #include "unpack_result.h"
 
@@ -74,6 +75,8 @@ private:
     void Announce(const char* phase);
     void ShowPercent(std::uint8_t percent);
 
+    // The job's steps; true when it got to the end.
+    bool Unpack();
     bool SizeFieldMatchesLength();
     bool PrepareUnpackDir();
     bool LocateTable(std::span<const std::uint8_t> firmware);
@@ -87,4 +90,5 @@ private:
 
     std::atomic<std::uint8_t> unpackResult_{0};
     std::unordered_set<std::string> writtenNames_;  // as they are named on disk
+    platform::ReplacingFileBatch* written_ = nullptr;
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace platform {
+
+// A run stopped by SIGINT, SIGTERM or SIGHUP. Raised at the next file read
+// or write, so that the files being written are removed as the error
+// unwinds; the program then ends with status 128 + the signal's number.
+class Interrupted : public std::runtime_error {
+public:
+    explicit Interrupted(int signal) : std::runtime_error("Прервано"), signal_(signal) {}
+    int signal() const { return signal_; }
+
+private:
+    int signal_;
+};
+
+// For a command-line program: the three signals request an interruption;
+// a second signal ends the program at once (the next run removes what it
+// leaves, see SweepStaleTemporaryFiles).
+void InstallInterruptHandlers();
+
+// Raises Interrupted when a signal has asked for it.
+void ThrowIfInterrupted();
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace platform {
+
+enum class HelperStage { kFirst, kSecond };
+
+// Runs two stages over the tasks 0 .. count - 1 on two threads: one stage on
+// this thread, the other on a helper thread (`helper` says which), each
+// stage in task order. second(i) starts only after first(i) has ended, and
+// the first stage runs at most `lead` tasks ahead of the second, so what
+// one hands to the other stays small.
+//
+// Picture files are read and written through Qt, which is only ever used
+// from the program's main thread: the stage that does so runs here, the
+// other (the C10 codec, plain file writes) on the helper.
+//
+// When a stage raises an error, no further task starts in either stage,
+// and the first error is raised here once the helper has stopped.
+void RunTwoStages(std::size_t count, const std::function<void(std::size_t)>& first,
+                  const std::function<void(std::size_t)>& second, HelperStage helper, std::size_t lead = 8);
+
+}  // namespace platform
