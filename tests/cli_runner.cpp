@@ -6,8 +6,8 @@
 
 namespace testing_support {
 
-CommandResult RunCli(const std::string& arguments) {
-    const std::string command = std::string(C100PIC_CLI) + " " + arguments + " 2>&1";
+CommandResult RunCli(const std::string& arguments, const std::string& shellPrefix) {
+    const std::string command = shellPrefix + C100PIC_CLI + " " + arguments + " 2>&1";
     CommandResult result{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;

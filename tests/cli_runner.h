@@ -10,8 +10,10 @@ struct CommandResult {
     std::string output;  // stdout and stderr together
 };
 
-// Runs the built c100pic-cli with the given argument text (shell-quoted).
-CommandResult RunCli(const std::string& arguments);
+// Runs the built c100pic-cli with the given argument text (shell-quoted),
+// after `shellPrefix` (shell commands such as a ulimit, or a program that
+// runs the CLI, such as timeout).
+CommandResult RunCli(const std::string& arguments, const std::string& shellPrefix = "");
 
 // A path in single quotes for the shell.
 std::string Quoted(const std::filesystem::path& path);

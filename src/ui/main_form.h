@@ -164,6 +164,8 @@ private:
 
     // WorkDir's Img<CurrentIndex>.c10, in whatever letter case it has.
     std::filesystem::path CurrentPicturePath() const;
+    // A file of the open work directory, its name matched in any letter case.
+    std::filesystem::path WorkDirFile(const std::string& name) const;
 
     std::unique_ptr<platform::Dialogs> ownDialogs_;
     platform::Dialogs* dialogs_;

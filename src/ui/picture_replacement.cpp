@@ -5,6 +5,7 @@
 #include "codec/entry_picture.h"
 #include "codec/load_picture.h"
 #include "container/work_directory.h"
+#include "container/work_directory_facts.h"
 #include "file_names.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
@@ -23,10 +24,13 @@ bool IsReplacementExtension(const std::string& extension) {
 
 }  // namespace
 
-std::filesystem::path TMainForm::CurrentPicturePath() const {
+std::filesystem::path TMainForm::WorkDirFile(const std::string& name) const {
     const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
-    const std::string name = container::PictureFileName(CurrentIndex);
     return platform::FindFileIgnoringCase(directory, name).value_or(directory / name);
+}
+
+std::filesystem::path TMainForm::CurrentPicturePath() const {
+    return WorkDirFile(container::PictureFileName(CurrentIndex));
 }
 
 void TMainForm::fsSpeedButton1Click(QObject*) {
@@ -60,6 +64,15 @@ void TMainForm::fsSpeedButton2Click(QObject*) {
 
 void TMainForm::fsBitBtn3Click(QObject*) {
     const codec::Bitmap& shown = Image1->bitmap();
+    // The picture is made at the size its Img<N>.c10 gives; say so when the
+    // picture table gives another.
+    const std::string mismatch = container::PictureSizeMismatch(
+        CurrentIndex, static_cast<std::uint16_t>(shown.width()), static_cast<std::uint16_t>(shown.height()),
+        container::ReadTableEntry(WorkDirFile(container::kImgTableFileName), CurrentIndex));
+    if (!mismatch.empty()) {
+        dialogs_->ShowMessage(mismatch, "Предупреждение", platform::MessageIcon::kWarning,
+                              platform::MessageButtons::kOk);
+    }
     if (Image2->bitmap().width() != shown.width() || Image2->bitmap().height() != shown.height()) {
         const auto answer =
             dialogs_->ShowMessage("Размеры картинок не совпадают. Выровнять размеры картинок?", "Предупреждение",

@@ -135,6 +135,20 @@ TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
     EXPECT_EQ(cropped.Pixel(9, 9), Reduced(kGreen));
 }
 
+TEST_F(ReplacementTest, APictureOfAnotherSizeThanItsTableEntryIsReplacedWithAWarning) {
+    // Img0.c10 holds a 12 x 12 picture; the table says 10 x 10.
+    WriteFile(workDir / "Img0.c10", codec::EncodePicture(Bitmap(12, 12, kRed), codec::kNoColor));
+    form.ShowCurrentPicture();
+    LoadBitmap(Bitmap(12, 12, kBlue));
+    Replace();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Размер картинки в Img0.c10 (12 x 12) не совпадает с размером записи 0 в ImgTbl.bin (10 x 10)");
+    EXPECT_EQ(dialogs.messages[0].caption, "Предупреждение");
+    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::kOk);
+    EXPECT_EQ(Stored(0), Bitmap(12, 12, Reduced(kBlue)));
+}
+
 TEST_F(ReplacementTest, TransparencyFollowsTheSwitchAndThePickedColour) {
     Bitmap picture(10, 10, kRed);
     picture.SetPixel(0, 0, codec::kBlack);

@@ -1,0 +1,124 @@
+// Runs of c100pic-cli killed at a few points: the file they were replacing
+// is the old one or the new one, and no temporary file outlives the run
+// (after SIGINT or SIGTERM) or the next run (after SIGKILL).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "container/byte_order.h"
+#include "container/img_entry.h"
+#include "container/work_directory.h"
+#include "firmware_builder.h"
+#include "temp_dir.h"
+
+extern char** environ;
+
+using namespace testing_support;
+
+namespace {
+
+// Starts c100pic-cli with `arguments`, its output discarded, sends `signal`
+// after `delay` and waits for it to end. Returns its wait status.
+int RunAndKill(const std::vector<std::string>& arguments, int signal, std::chrono::milliseconds delay) {
+    std::vector<std::string> words = {C100PIC_CLI};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::this_thread::sleep_for(delay);
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+bool HasTemporaryFile(const std::filesystem::path& directory) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        if (entry.path().filename().string().find(".c100pic-tmp") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A work directory of six raw items of 6 MB behind a table at 0x60: a
+// build of it writes 36 MB, long enough to be interrupted.
+void WriteLargeWorkDir(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    Bytes header(96, 0x11);
+    WriteFile(dir / "Header.bin", header);
+    std::vector<container::TImgEntry> entries(6, {16, 16, kLoadAddress});
+    WriteFile(dir / "ImgTbl.bin", container::SerializeImgTable(entries));
+    WriteFile(dir / "ScndTbl.bin", Bytes(8, 0xEE));
+    WriteFile(dir / "Footer.bin", kFooter);
+    const auto info = container::SerializeFirmwareInfo({0x60, kLoadAddress});
+    WriteFile(dir / "Firmware.info", Bytes(info.begin(), info.end()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        WriteFile(dir / container::RawItemFileName(i), Bytes(6u << 20, static_cast<std::uint8_t>(0x20 + i)));
+    }
+}
+
+struct Interruption {
+    int signal;
+    int delayMs;
+};
+
+const std::vector<Interruption> kInterruptions = {
+    {SIGINT, 5}, {SIGINT, 60}, {SIGTERM, 30}, {SIGTERM, 120}, {SIGKILL, 20}, {SIGKILL, 90},
+};
+
+}  // namespace
+
+TEST(CliInterruption, AKilledBuildLeavesTheOldFileOrTheNewOne) {
+    TempDir temp;
+    WriteLargeWorkDir(temp / "work");
+    const std::string work = (temp / "work").string(), target = (temp / "new.bin").string();
+    ASSERT_EQ(RunAndKill({"build", work, (temp / "ref.bin").string()}, 0, std::chrono::milliseconds(0)), 0);
+    const Bytes built = ReadFile(temp / "ref.bin");
+    const Bytes old = {1, 2, 3};
+    for (const Interruption& c : kInterruptions) {
+        WriteFile(temp / "new.bin", old);
+        const int status = RunAndKill({"build", work, target, "--no-backup"}, c.signal, std::chrono::milliseconds(c.delayMs));
+        const Bytes now = ReadFile(temp / "new.bin");
+        EXPECT_TRUE(now == old || now == built) << c.signal << " after " << c.delayMs << " ms";
+        if (c.signal != SIGKILL) {
+            EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + c.signal)
+                << status;
+            EXPECT_FALSE(HasTemporaryFile(temp.path())) << c.signal << " after " << c.delayMs << " ms";
+        }
+        // The next run sweeps what a killed one left.
+        ASSERT_EQ(RunAndKill({"build", work, target, "--no-backup"}, 0, std::chrono::milliseconds(0)), 0);
+        EXPECT_FALSE(HasTemporaryFile(temp.path())) << c.signal << " after " << c.delayMs << " ms";
+        EXPECT_EQ(ReadFile(temp / "new.bin"), built);
+    }
+}
+
+TEST(CliInterruption, AKilledUnpackLeavesNoTemporaryFilesAfterTheNextRun) {
+    TempDir temp;
+    WriteLargeWorkDir(temp / "work");
+    ASSERT_EQ(RunAndKill({"build", (temp / "work").string(), (temp / "fw.bin").string()}, 0,
+                         std::chrono::milliseconds(0)),
+              0);
+    const std::vector<std::string> unpack = {"unpack", (temp / "fw.bin").string(), (temp / "again").string(),
+                                             "--table-offset", "60"};
+    for (const Interruption& c : kInterruptions) {
+        RunAndKill(unpack, c.signal, std::chrono::milliseconds(c.delayMs));
+        if (c.signal != SIGKILL && std::filesystem::exists(temp / "again")) {
+            EXPECT_FALSE(HasTemporaryFile(temp / "again")) << c.signal << " after " << c.delayMs << " ms";
+        }
+        ASSERT_EQ(RunAndKill(unpack, 0, std::chrono::milliseconds(0)), 0);
+        EXPECT_FALSE(HasTemporaryFile(temp / "again")) << c.signal << " after " << c.delayMs << " ms";
+        EXPECT_EQ(ReadFile(temp / "again" / "Img5.bin"), ReadFile(temp / "work" / "Img5.bin"));
+    }
+}
