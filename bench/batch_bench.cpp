@@ -1,10 +1,14 @@
 // Export and import of a 1,500-entry work directory against unpacking the
-// same firmware.
+// same firmware; an import of 1,650 pictures, and what flushing its files to
+// the disk costs (the same files written and renamed with and without the
+// batch's one flush).
 #include <benchmark/benchmark.h>
 
 #include "batch_export.h"
 #include "batch_import.h"
 #include "bench_files.h"
+#include "platform/replacing_file.h"
+#include "platform/replacing_file_batch.h"
 #include "synthetic_firmware.h"
 #include "run_unpack.h"
 
@@ -48,6 +52,47 @@ void BM_ImportPng(benchmark::State& state) {
     state.counters["pictures"] = static_cast<double>(replaced);
 }
 BENCHMARK(BM_ImportPng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Import1650Png(benchmark::State& state) {
+    ScratchDir scratch;
+    const auto fw = bench::MakeFirmware(3300, 80, 4000);
+    bench::WriteBytes(scratch / "fw.bin", fw.bytes);
+    Unpack(scratch, fw.tableOffset);
+    cli::ExportPictures(scratch / "work", scratch / "out", {});
+    std::filesystem::remove(scratch / "out" / cli::kContactSheetName);
+    std::size_t replaced = 0;
+    for (auto _ : state) replaced = cli::ImportPictures(scratch / "work", scratch / "out", {}).replaced.size();
+    state.counters["pictures"] = static_cast<double>(replaced);
+}
+BENCHMARK(BM_Import1650Png)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,650 files of 6,542 bytes (an 80 x 80 picture), replaced as an import
+// replaces them: with the batch's flush, and the same without flushing.
+void WriteBatch(benchmark::State& state, bool flushed) {
+    ScratchDir scratch;
+    const std::vector<std::uint8_t> bytes(6542, 0x5A);
+    for (int i = 0; i < 1650; ++i) bench::WriteBytes(scratch / ("Img" + std::to_string(i) + ".c10"), bytes);
+    for (auto _ : state) {
+        platform::ReplacingFileBatch batch;
+        std::vector<std::unique_ptr<platform::ReplacingFile>> unflushed;
+        for (int i = 0; i < 1650; ++i) {
+            const auto target = scratch / ("Img" + std::to_string(i) + ".c10");
+            if (flushed) {
+                batch.Add(target, {bytes});
+            } else {
+                unflushed.push_back(std::make_unique<platform::ReplacingFile>(target));
+                unflushed.back()->file().Write(bytes);
+                unflushed.back()->CloseWithoutSync();
+            }
+        }
+        if (flushed) batch.Commit();
+        for (const auto& file : unflushed) file->MoveOverTarget();
+    }
+}
+void BM_Replace1650FilesFlushed(benchmark::State& state) { WriteBatch(state, true); }
+void BM_Replace1650FilesUnflushed(benchmark::State& state) { WriteBatch(state, false); }
+BENCHMARK(BM_Replace1650FilesFlushed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Replace1650FilesUnflushed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "build/build_verification.h"
 #include "build/firmware_assembly.h"
 #include "build/firmware_build.h"
+#include "platform/replacing_file.h"
 #include "synthetic_firmware.h"
 #include "run_unpack.h"
 
@@ -61,6 +62,28 @@ void BM_Build8MBBaseline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Build8MBBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The build's one flush to the disk: an 8 MB file replaced with it, and the
+// same without it.
+void ReplaceLargeFile(benchmark::State& state, bool flushed) {
+    ScratchDir scratch;
+    const std::vector<std::uint8_t> bytes(7919198, 0x5A);
+    bench::WriteBytes(scratch / "new.bin", bytes);
+    for (auto _ : state) {
+        platform::ReplacingFile file(scratch / "new.bin");
+        file.file().Write(bytes);
+        if (flushed) {
+            file.Commit();
+        } else {
+            file.CloseWithoutSync();
+            file.MoveOverTarget();
+        }
+    }
+}
+void BM_Replace8MBFlushed(benchmark::State& state) { ReplaceLargeFile(state, true); }
+void BM_Replace8MBUnflushed(benchmark::State& state) { ReplaceLargeFile(state, false); }
+BENCHMARK(BM_Replace8MBFlushed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Replace8MBUnflushed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -48,22 +48,29 @@ TEST(TwoStages, EachStageRunsInOrderOnItsThreadAndTheFirstStaysWithinItsLead) {
 
 TEST(TwoStages, AnErrorInEitherStageStopsBothAndIsRaised) {
     for (const bool inFirst : {true, false}) {
-        std::atomic<std::size_t> secondRuns{0};
+        std::atomic<std::size_t> firstRuns{0}, secondRuns{0};
         const auto fail = [&](std::size_t i) {
             if (i == 5) throw std::runtime_error("task 5");
         };
         try {
             RunTwoStages(
-                1000, [&](std::size_t i) { if (inFirst) fail(i); },
+                1000,
+                [&](std::size_t i) {
+                    if (inFirst) fail(i);
+                    ++firstRuns;
+                },
                 [&](std::size_t i) {
                     if (!inFirst) fail(i);
                     ++secondRuns;
                 },
-                HelperStage::kSecond);
+                HelperStage::kSecond, 8);
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "task 5");
         }
-        EXPECT_EQ(secondRuns, 5u);
+        // The second stage never passes the task that failed; the first
+        // never runs more than its lead ahead.
+        EXPECT_LE(secondRuns, 5u);
+        EXPECT_LE(firstRuns, inFirst ? 5u : 5u + 8u);
     }
 }

@@ -59,8 +59,10 @@ int RunList(const Options& options) {
         for (const auto& [name, label] : {std::pair{container::PictureFileName(index), "c10"},
                                           std::pair{container::RawItemFileName(index), "bin"}}) {
             if (listing.Contains(name)) {
+                const std::filesystem::path path = listing.PathFor(name);
+                if (!std::filesystem::is_regular_file(path)) platform::ThrowNotAFile(path);
                 kind = label;
-                bytes = std::filesystem::file_size(listing.PathFor(name));
+                bytes = std::filesystem::file_size(path);
                 break;
             }
         }
