@@ -42,20 +42,11 @@ void BM_ExportPng(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ImportPng(benchmark::State& state) {
+// Imports every picture of a firmware of `entries` items (half of them
+// pictures), exported as PNG.
+void RunImport(benchmark::State& state, std::size_t entries) {
     ScratchDir scratch;
-    Unpack(scratch, WriteFirmware(scratch));
-    cli::ExportPictures(scratch / "work", scratch / "out", {});
-    std::filesystem::remove(scratch / "out" / cli::kContactSheetName);
-    std::size_t replaced = 0;
-    for (auto _ : state) replaced = cli::ImportPictures(scratch / "work", scratch / "out", {}).replaced.size();
-    state.counters["pictures"] = static_cast<double>(replaced);
-}
-BENCHMARK(BM_ImportPng)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Import1650Png(benchmark::State& state) {
-    ScratchDir scratch;
-    const auto fw = bench::MakeFirmware(3300, 80, 4000);
+    const auto fw = bench::MakeFirmware(entries, 80, 4000);
     bench::WriteBytes(scratch / "fw.bin", fw.bytes);
     Unpack(scratch, fw.tableOffset);
     cli::ExportPictures(scratch / "work", scratch / "out", {});
@@ -64,6 +55,11 @@ void BM_Import1650Png(benchmark::State& state) {
     for (auto _ : state) replaced = cli::ImportPictures(scratch / "work", scratch / "out", {}).replaced.size();
     state.counters["pictures"] = static_cast<double>(replaced);
 }
+
+void BM_ImportPng(benchmark::State& state) { RunImport(state, 1500); }
+BENCHMARK(BM_ImportPng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Import1650Png(benchmark::State& state) { RunImport(state, 3300); }
 BENCHMARK(BM_Import1650Png)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 1,650 files of 6,542 bytes (an 80 x 80 picture), replaced as an import
