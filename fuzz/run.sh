@@ -19,6 +19,9 @@ mkdir -p build-fuzz/corpus build-fuzz/logs
 build-fuzz/bin/make_seeds build-fuzz/corpus
 
 export QT_QPA_PLATFORM=offscreen
+# The targets write scratch files; on a RAM disk the flushes that make real
+# files durable cost nothing.
+[ -w /dev/shm ] && export TMPDIR=/dev/shm
 # A smaller quarantine keeps AddressSanitizer's own memory out of the way of
 # the 512 MB limit that the targets are held to.
 export ASAN_OPTIONS="quarantine_size_mb=64:${ASAN_OPTIONS:-}"

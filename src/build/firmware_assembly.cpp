@@ -26,7 +26,7 @@ void Append(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> piec
 // Room for a file of the length Header.bin records, with some to spare for
 // grown pictures, so the buffer is seldom moved while it fills.
 std::size_t ExpectedLength(const WorkDirectoryContents& contents) {
-    constexpr std::uint64_t kSpare = 1u << 20, kMostReserved = 256u << 20;
+    constexpr std::uint64_t kSpare = 1u << 20, kMostReserved = 64u << 20;
     return static_cast<std::size_t>(
         std::min(ReadU32(&contents.header[kSizeFieldOffset]) + kSpare, kMostReserved));
 }
