@@ -4,7 +4,7 @@
 #include "container/item_extent.h"
 #include "container/table_extent.h"
 #include "firmware_builder.h"
-#include "platform/file_error.h"
+#include "container/firmware_bytes.h"
 #include "unpack/table_search.h"
 
 using namespace container;
@@ -38,7 +38,7 @@ TEST(TableExtent, ATableRunningToTheEndOfTheFileIsAReadPastTheEnd) {
     // Entry 0 then 4 bytes: the next record cannot be read whole.
     Bytes file = SerializeImgTable(std::vector<TImgEntry>{{1, 1, kLoadAddress}});
     file.resize(12);
-    EXPECT_THROW(ReadPictureTable(file, 0, kLoadAddress), platform::FileError);
+    EXPECT_THROW(ReadPictureTable(file, 0, kLoadAddress), ReadBeyondEnd);
 }
 
 TEST(TableExtent, SecondTableRecordsFromTheNearestFollowingItem) {
@@ -144,7 +144,7 @@ TEST(ItemExtent, C10WalkCases) {
 
 TEST(ItemExtent, C10WalkPastTheEndOfTheFileFails) {
     const Bytes file = {9, 0, 0xC1, 0, 0xC1, 0};  // 2 of 3 pixels, then the file ends
-    EXPECT_THROW(MeasureC10Picture(file, 0, 3, 1), platform::FileError);
+    EXPECT_THROW(MeasureC10Picture(file, 0, 3, 1), ReadBeyondEnd);
 }
 
 TEST(TableSearch, WindowRules) {

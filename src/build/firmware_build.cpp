@@ -6,6 +6,7 @@
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
 #include "work_directory_contents.h"
+#include "workdir/required_files.h"
 
 namespace build {
 namespace {
@@ -35,7 +36,7 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
                           const BuildOptions& options) {
     BuildReport report;
     const platform::DirectoryListing directory(workDir);
-    if (!container::HasRequiredFiles(directory)) return report;
+    if (!workdir::HasRequiredFiles(directory)) return report;
 
     const WorkDirectoryContents contents = ReadWorkDirectory(directory);
     const AssembledFirmware built = AssembleFirmware(contents, WorkDirectoryItems(directory, contents));

@@ -8,7 +8,6 @@
 
 namespace build {
 
-inline constexpr const char* kMissingFilesMessage = "Каталог не содержит необходимых файлов!";
 inline constexpr const char* kBuildSucceededMessage = "Сборка завершена успешно.";
 inline constexpr const char* kVerificationPassedMessage =
     "Проверка пройдена: новый файл распаковывается заново без потерь.";

@@ -25,7 +25,7 @@ std::vector<std::uint8_t> ReadTableFile(const platform::DirectoryListing& direct
 
 WorkDirectoryContents ReadWorkDirectory(const platform::DirectoryListing& directory) {
     WorkDirectoryContents contents;
-    contents.info = ParseFirmwareInfo(platform::ReadFileAt(directory.PathFor(kInfoFileName), 0, kInfoSize).data());
+    contents.info = ParseFirmwareInfo(platform::ReadFileAt(directory.PathFor(kInfoReadName), 0, kInfoSize).data());
     const auto header = platform::ReadFileAt(directory.PathFor(kHeaderFileName), 0, kHeaderSize);
     std::copy(header.begin(), header.end(), contents.header.begin());
     const auto footer = platform::ReadFileAt(directory.PathFor(kFooterFileName), 0, kFooterSize);

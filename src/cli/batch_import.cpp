@@ -10,6 +10,7 @@
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
 #include "platform/two_stages.h"
+#include "workdir/required_files.h"
 
 namespace cli {
 namespace {
@@ -55,8 +56,7 @@ struct ImportTask {
 
 ImportReport ImportPictures(const std::filesystem::path& workDir, const std::filesystem::path& inDir,
                             const ReplaceOptions& options, const std::function<void(std::size_t, std::size_t)>& progress) {
-    const platform::DirectoryListing listing(workDir);
-    if (!container::HasRequiredFiles(listing)) throw std::runtime_error("Каталог не содержит необходимых файлов!");
+    const platform::DirectoryListing listing = workdir::OpenWorkDirectory(workDir);
     platform::SweepStaleTemporaryFiles(workDir);
     const std::vector<container::TImgEntry> table = ReadPictureTableFile(listing);
 

@@ -4,6 +4,7 @@
 #include "build/firmware_build.h"
 #include "commands.h"
 #include "platform/directory_listing.h"
+#include "workdir/required_files.h"
 
 namespace cli {
 namespace {
@@ -20,7 +21,7 @@ int RunBuild(const BuildOptions& options) {
     const build::BuildReport report = build::BuildFirmware(
         platform::PathFromUtf8(options.workDir), platform::PathFromUtf8(options.output), {!options.noBackup});
     if (report.outcome == build::BuildOutcome::kMissingFiles) {
-        std::cerr << build::kMissingFilesMessage << '\n';
+        std::cerr << workdir::kMissingFilesMessage << '\n';
         return 1;
     }
     for (const std::string& line : build::BuildReportLines(report)) {

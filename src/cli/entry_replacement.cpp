@@ -3,15 +3,14 @@
 #include "codec/c10_format.h"
 #include "codec/decoder.h"
 #include "codec/encoder.h"
-#include "codec/entry_picture.h"
-#include "codec/load_picture.h"
+#include "codec/fitted_picture.h"
 #include "container/byte_order.h"
 #include "container/work_directory.h"
-#include "container/work_directory_facts.h"
 #include "platform/file.h"
 #include "platform/picture_files.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
+#include "workdir/load_picture.h"
 
 namespace cli {
 namespace {
@@ -35,8 +34,8 @@ std::pair<std::uint16_t, std::uint16_t> ReadTrailer(const std::filesystem::path&
 ReplacementPicture LoadReplacement(const std::filesystem::path& file) {
     try {
         ReplacementPicture picture;
-        if (codec::IsC10FileName(file)) {
-            picture.bitmap = codec::LoadPicture(file);
+        if (workdir::IsC10FileName(file)) {
+            picture.bitmap = workdir::LoadPicture(file);
         } else {
             picture.bitmap = platform::ReadPictureFile(file, &picture.transparent);
         }

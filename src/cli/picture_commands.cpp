@@ -4,13 +4,13 @@
 
 #include "codec/decoder.h"
 #include "codec/encoder.h"
-#include "codec/load_picture.h"
 #include "color_option.h"
 #include "commands.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/picture_files.h"
 #include "platform/replacing_file.h"
+#include "workdir/load_picture.h"
 
 namespace cli {
 namespace {
@@ -38,7 +38,7 @@ int RunDecode(const DecodeOptions& options) {
 }
 
 int RunEncode(const EncodeOptions& options) {
-    const codec::Bitmap bitmap = codec::LoadPicture(platform::PathFromUtf8(options.input));
+    const codec::Bitmap bitmap = workdir::LoadPicture(platform::PathFromUtf8(options.input));
     const codec::Color transparent = options.transparent.empty() ? codec::kNoColor : ParseRgb(options.transparent);
     const std::vector<std::uint8_t> encoded = codec::EncodePicture(bitmap, transparent);
     platform::ReplaceWholeFile(platform::PathFromUtf8(options.output), {encoded});

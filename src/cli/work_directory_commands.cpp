@@ -7,12 +7,13 @@
 #include "color_option.h"
 #include "commands.h"
 #include "container/work_directory.h"
-#include "container/work_directory_facts.h"
 #include "entry_replacement.h"
 #include "index_option.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "terminal_progress.h"
+#include "workdir/required_files.h"
+#include "workdir/work_directory_facts.h"
 
 namespace cli {
 namespace {
@@ -30,9 +31,7 @@ struct Options {
 };
 
 platform::DirectoryListing OpenWorkDir(const std::string& workDir) {
-    platform::DirectoryListing listing(PathFromUtf8(workDir));
-    if (!container::HasRequiredFiles(listing)) throw std::runtime_error("Каталог не содержит необходимых файлов!");
-    return listing;
+    return workdir::OpenWorkDirectory(PathFromUtf8(workDir));
 }
 
 ReplaceOptions ReplaceOptionsOf(const Options& options) {
@@ -41,11 +40,11 @@ ReplaceOptions ReplaceOptionsOf(const Options& options) {
 
 int RunInfo(const Options& options) {
     const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
-    const container::FirmwareInfo info = container::ReadFirmwareInfo(listing);
-    std::cout << container::TableOffsetLine(info.TableOffset) << '\n'
-              << container::LoadAddressLine(info.LoadAddress) << '\n'
-              << container::PictureCountLine(container::ReadPictureCount(listing)) << '\n'
-              << container::FirmwareSizeLine(container::ReadFirmwareSize(listing)) << '\n';
+    const container::FirmwareInfo info = workdir::ReadFirmwareInfo(listing);
+    std::cout << workdir::TableOffsetLine(info.TableOffset) << '\n'
+              << workdir::LoadAddressLine(info.LoadAddress) << '\n'
+              << workdir::PictureCountLine(workdir::ReadPictureCount(listing)) << '\n'
+              << workdir::FirmwareSizeLine(workdir::ReadFirmwareSize(listing)) << '\n';
     return 0;
 }
 

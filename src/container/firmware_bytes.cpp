@@ -1,7 +1,5 @@
 #include "firmware_bytes.h"
 
-#include "platform/file_error.h"
-
 namespace container {
 
 std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> file, std::uint64_t offset,
@@ -12,6 +10,6 @@ std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> file, std::u
     return file.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
 }
 
-void ThrowReadBeyondEndOfFile() { throw platform::FileError(platform::kReadBeyondEndOfFile, {}); }
+void ThrowReadBeyondEndOfFile() { throw ReadBeyondEnd(); }
 
 }  // namespace container

@@ -6,13 +6,6 @@
 
 namespace container {
 
-bool HasRequiredFiles(const platform::DirectoryListing& directory) {
-    for (const char* name : {kHeaderFileName, kImgTableFileName, kScndTableFileName, kFooterFileName, kInfoFileName}) {
-        if (!directory.Contains(name)) return false;
-    }
-    return true;
-}
-
 std::string PictureSizeMismatch(std::size_t index, std::uint16_t trailerWidth, std::uint16_t trailerHeight,
                                 const TImgEntry& entry) {
     if (trailerWidth == entry.Width && trailerHeight == entry.Height) return {};
@@ -24,8 +17,20 @@ std::string PictureSizeMismatch(std::size_t index, std::uint16_t trailerWidth, s
            size(entry.Width, entry.Height) + ")";
 }
 
+namespace {
+
+// ASCII letters in lower case, other bytes unchanged.
+std::string Folded(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace
+
 bool IsItemFileName(const std::string& name) {
-    const std::string folded = platform::FoldCase(name);
+    const std::string folded = Folded(name);
     constexpr std::size_t kPrefix = 3, kSuffix = 4;  // "img", ".c10" / ".bin"
     if (folded.size() < kPrefix + 1 + kSuffix || folded.compare(0, kPrefix, "img") != 0) return false;
     const std::string suffix = folded.substr(folded.size() - kSuffix);

@@ -7,7 +7,6 @@
 
 #include "codec/c10_format.h"
 #include "img_entry.h"
-#include "platform/directory_listing.h"
 
 // The work directory holds the firmware file taken apart:
 //   Header.bin     96 bytes, the header byte for byte
@@ -18,6 +17,7 @@
 //   Img<N>.c10     C10 picture of entry N, then u16 Width, u16 Height
 //   Img<N>.bin     raw item of entry N
 // Names are matched without regard to letter case.
+// The five fixed files, which every work directory must hold.
 namespace container {
 
 inline constexpr const char* kHeaderFileName = "Header.bin";
@@ -25,8 +25,11 @@ inline constexpr const char* kImgTableFileName = "ImgTbl.bin";
 inline constexpr const char* kScndTableFileName = "ScndTbl.bin";
 inline constexpr const char* kFooterFileName = "Footer.bin";
 inline constexpr const char* kInfoFileName = "Firmware.info";
+inline constexpr const char* kInfoReadName = "FirmWare.info";  // the name readers open it by; the same file
 inline constexpr std::size_t kInfoSize = 8;
 using codec::kTrailerSize;  // behind the C10 bytes of an Img<N>.c10
+inline constexpr const char* kRequiredFileNames[] = {kHeaderFileName, kImgTableFileName, kScndTableFileName,
+                                                      kFooterFileName, kInfoFileName};
 
 inline std::string PictureFileName(std::size_t index) { return "Img" + std::to_string(index) + ".c10"; }
 inline std::string RawItemFileName(std::size_t index) { return "Img" + std::to_string(index) + ".bin"; }
@@ -40,9 +43,6 @@ bool IsItemFileName(const std::string& name);
 // trailer's size would be built into that entry); empty when they agree.
 std::string PictureSizeMismatch(std::size_t index, std::uint16_t trailerWidth, std::uint16_t trailerHeight,
                                 const TImgEntry& entry);
-
-// True when the five fixed files are all present (names in any letter case).
-bool HasRequiredFiles(const platform::DirectoryListing& directory);
 
 // Firmware.info: the two numbers that the firmware file does not hold.
 struct FirmwareInfo {

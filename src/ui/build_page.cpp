@@ -1,5 +1,6 @@
 // Page 3: choosing the work directory and the new file, and building.
 #include "build/firmware_build.h"
+#include "workdir/required_files.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
 
@@ -18,7 +19,7 @@ void TMainForm::fsBitBtn4Click(QObject*) {
     const build::BuildReport report =
         build::BuildFirmware(platform::PathFromUtf8(directory), platform::PathFromUtf8(output));
     if (report.outcome == build::BuildOutcome::kMissingFiles) {
-        dialogs_->ShowMessage(build::kMissingFilesMessage, "Ошибка", platform::MessageIcon::kError,
+        dialogs_->ShowMessage(workdir::kMissingFilesMessage, "Ошибка", platform::MessageIcon::kError,
                               platform::MessageButtons::kOk);
         return;
     }

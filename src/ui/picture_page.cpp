@@ -4,7 +4,8 @@
 
 #include "codec/decoder.h"
 #include "container/work_directory.h"
-#include "container/work_directory_facts.h"
+#include "workdir/required_files.h"
+#include "workdir/work_directory_facts.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
@@ -31,22 +32,22 @@ void TMainForm::fsBitBtn2Click(QObject*) {
     std::string directory = fsComboEdit3->text().toStdString();
     if (directory.empty()) return;
     const platform::DirectoryListing listing(platform::PathFromUtf8(directory));
-    if (!container::HasRequiredFiles(listing)) {
-        dialogs_->ShowMessage("Каталог не содержит необходимых файлов!", "Ошибка", platform::MessageIcon::kError,
+    if (!workdir::HasRequiredFiles(listing)) {
+        dialogs_->ShowMessage(workdir::kMissingFilesMessage, "Ошибка", platform::MessageIcon::kError,
                               platform::MessageButtons::kOk);
         return;
     }
     fsListBox1->clear();
 
-    const container::FirmwareInfo info = container::ReadFirmwareInfo(listing);
-    fsListBox1->addItem(Q(container::TableOffsetLine(info.TableOffset)));
-    fsListBox1->addItem(Q(container::LoadAddressLine(info.LoadAddress)));
-    const std::uint64_t count = container::ReadPictureCount(listing);
+    const container::FirmwareInfo info = workdir::ReadFirmwareInfo(listing);
+    fsListBox1->addItem(Q(workdir::TableOffsetLine(info.TableOffset)));
+    fsListBox1->addItem(Q(workdir::LoadAddressLine(info.LoadAddress)));
+    const std::uint64_t count = workdir::ReadPictureCount(listing);
     if (count > 0xFFFF) {
         throw std::runtime_error("Таблица картинок содержит " + D(count) + " записей: больше 65535 не поддерживается");
     }
-    fsListBox1->addItem(Q(container::PictureCountLine(count)));
-    fsListBox1->addItem(Q(container::FirmwareSizeLine(container::ReadFirmwareSize(listing))));
+    fsListBox1->addItem(Q(workdir::PictureCountLine(count)));
+    fsListBox1->addItem(Q(workdir::FirmwareSizeLine(workdir::ReadFirmwareSize(listing))));
     if (count == 0) throw std::runtime_error("Таблица картинок пуста");
 
     WorkDir = platform::PathToUtf8(platform::PathFromUtf8(directory) / "");
@@ -80,7 +81,7 @@ void TMainForm::fsEdit3KeyPress(QObject*, char key) {
 
 void TMainForm::ShowCurrentPicture() {
     const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
-    const container::TImgEntry entry = container::ReadTableEntry(
+    const container::TImgEntry entry = workdir::ReadTableEntry(
         platform::FindFileIgnoringCase(directory, container::kImgTableFileName).value_or(directory / "ImgTbl.bin"),
         CurrentIndex);
     fsListBox2->clear();

@@ -2,10 +2,11 @@
 // picture, saving it out, and the transparency switch and colours.
 #include <stdexcept>
 
-#include "codec/entry_picture.h"
-#include "codec/load_picture.h"
+#include "codec/fitted_picture.h"
 #include "container/work_directory.h"
-#include "container/work_directory_facts.h"
+#include "workdir/c10_file.h"
+#include "workdir/load_picture.h"
+#include "workdir/work_directory_facts.h"
 #include "file_names.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
@@ -38,7 +39,7 @@ void TMainForm::fsSpeedButton1Click(QObject*) {
     const std::string& name = OpenPictureDialog1.fileName;
     if (IsReplacementExtension(LowerExtension(name))) {
         // Loaded whole before Image2 changes: a failed load changes nothing.
-        Image2->SetBitmap(codec::LoadPicture(platform::PathFromUtf8(name), DisplayColor, fsCheckBox1->isChecked()));
+        Image2->SetBitmap(workdir::LoadPicture(platform::PathFromUtf8(name), DisplayColor, fsCheckBox1->isChecked()));
         ReplacementLoaded = true;
     }
     fsBitBtn3->setEnabled(CurrentIsC10 && ReplacementLoaded);
@@ -68,7 +69,7 @@ void TMainForm::fsBitBtn3Click(QObject*) {
     // picture table gives another.
     const std::string mismatch = container::PictureSizeMismatch(
         CurrentIndex, static_cast<std::uint16_t>(shown.width()), static_cast<std::uint16_t>(shown.height()),
-        container::ReadTableEntry(WorkDirFile(container::kImgTableFileName), CurrentIndex));
+        workdir::ReadTableEntry(WorkDirFile(container::kImgTableFileName), CurrentIndex));
     if (!mismatch.empty()) {
         dialogs_->ShowMessage(mismatch, "Предупреждение", platform::MessageIcon::kWarning,
                               platform::MessageButtons::kOk);
@@ -81,7 +82,7 @@ void TMainForm::fsBitBtn3Click(QObject*) {
         Image2->SetBitmap(codec::FittedTo(Image2->bitmap(), shown.width(), shown.height()));
     }
     // Written beside the old picture and moved over it: a failed write keeps it.
-    EncodedPicture = codec::WriteC10File(CurrentPicturePath(), Image2->bitmap(),
+    EncodedPicture = workdir::WriteC10File(CurrentPicturePath(), Image2->bitmap(),
                                          fsCheckBox1->isChecked() ? TransparentColor : codec::kNoColor);
     ShowCurrentPicture();
 }

@@ -8,6 +8,7 @@
 #include "container/rounding.h"
 #include "container/table_extent.h"
 #include "container/work_directory.h"
+#include "platform/file_error.h"
 #include "platform/interruption.h"
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
@@ -58,6 +59,9 @@ void TRepack::Execute() {
         complete = Unpack();
     } catch (const platform::Interrupted&) {
         throw;
+    } catch (const container::ReadBeyondEnd&) {
+        written.Commit();
+        throw platform::FileError(platform::kReadBeyondEndOfFile, platform::PathFromUtf8(FirmwareFileName));
     } catch (...) {
         written.Commit();
         throw;

@@ -1,9 +1,6 @@
-#include "entry_picture.h"
+#include "fitted_picture.h"
 
 #include <algorithm>
-
-#include "encoder.h"
-#include "platform/replacing_file.h"
 
 namespace codec {
 
@@ -23,13 +20,6 @@ std::vector<bool> FittedTo(const std::vector<bool>& flags, std::uint32_t oldWidt
         }
     }
     return fitted;
-}
-
-std::vector<std::uint8_t> WriteC10File(const std::filesystem::path& path, const Bitmap& bitmap,
-                                       Color transparentColor, const std::vector<bool>& transparentPixels) {
-    std::vector<std::uint8_t> encoded = EncodePicture(bitmap, transparentColor, transparentPixels);
-    platform::ReplaceWholeFile(path, {encoded});
-    return encoded;
 }
 
 }  // namespace codec

@@ -1,12 +1,16 @@
 #include "load_picture.h"
 
-#include "c10_format.h"
-#include "decoder.h"
+#include "codec/c10_format.h"
+#include "codec/decoder.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/picture_files.h"
 
-namespace codec {
+namespace workdir {
+
+using codec::Bitmap;
+using codec::Color;
+using codec::PictureFormatError;
 
 bool IsC10FileName(const std::filesystem::path& path) {
     return platform::FoldCase(platform::PathToUtf8(path.extension())) == ".c10";
@@ -16,10 +20,10 @@ Bitmap LoadPicture(const std::filesystem::path& path, Color displayColor, bool s
     if (!IsC10FileName(path)) return platform::ReadPictureFile(path);
     const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
     try {
-        return DecodePicture(bytes, displayColor, showTransparency);
+        return codec::DecodePicture(bytes, displayColor, showTransparency);
     } catch (const PictureFormatError& e) {
         throw PictureFormatError("Файл «" + platform::PathToUtf8(path) + "»: " + e.what());
     }
 }
 
-}  // namespace codec
+}  // namespace workdir

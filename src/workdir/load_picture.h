@@ -2,15 +2,16 @@
 
 #include <filesystem>
 
-#include "bitmap.h"
+#include "codec/bitmap.h"
 
-namespace codec {
+namespace workdir {
 
 // Loads a picture from a C10 file (in the form of Img<N>.c10, decoded with
 // the given transparency display) or from a BMP, JPEG or PNG file, by the
 // name's extension in any letter case.
-Bitmap LoadPicture(const std::filesystem::path& path, Color displayColor = kBlack, bool showTransparency = false);
+codec::Bitmap LoadPicture(const std::filesystem::path& path, codec::Color displayColor = codec::kBlack,
+                          bool showTransparency = false);
 
 bool IsC10FileName(const std::filesystem::path& path);
 
-}  // namespace codec
+}  // namespace workdir

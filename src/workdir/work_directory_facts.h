@@ -1,17 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "container/img_entry.h"
+#include "container/work_directory.h"
 #include "platform/directory_listing.h"
-#include "img_entry.h"
-#include "work_directory.h"
 
 // The four facts listed about an opened work directory, each read on its
 // own (files opened for reading only), and their lines as the user sees them.
-namespace container {
+namespace workdir {
 
-FirmwareInfo ReadFirmwareInfo(const platform::DirectoryListing& directory);
+container::FirmwareInfo ReadFirmwareInfo(const platform::DirectoryListing& directory);
 // Entries in ImgTbl.bin: its length / 8, rounded half to even.
 std::uint64_t ReadPictureCount(const platform::DirectoryListing& directory);
 // The size field of Header.bin.
@@ -24,6 +25,6 @@ std::string PictureCountLine(std::uint64_t count);
 std::string FirmwareSizeLine(std::uint32_t size);
 
 // The entry at `index` of a picture-table file (ImgTbl.bin).
-TImgEntry ReadTableEntry(const std::filesystem::path& tableFile, std::uint64_t index);
+container::TImgEntry ReadTableEntry(const std::filesystem::path& tableFile, std::uint64_t index);
 
-}  // namespace container
+}  // namespace workdir

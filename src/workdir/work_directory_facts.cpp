@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
-#include "byte_order.h"
+#include "container/byte_order.h"
+#include "container/rounding.h"
 #include "platform/file.h"
-#include "rounding.h"
 
-namespace container {
+namespace workdir {
+
+using namespace container;
 namespace {
 
 std::string TwoDigitHex(std::uint32_t value) {
@@ -18,7 +20,7 @@ std::string TwoDigitHex(std::uint32_t value) {
 }  // namespace
 
 FirmwareInfo ReadFirmwareInfo(const platform::DirectoryListing& directory) {
-    return ParseFirmwareInfo(platform::ReadFileAt(directory.PathFor("FirmWare.info"), 0, kInfoSize).data());
+    return ParseFirmwareInfo(platform::ReadFileAt(directory.PathFor(kInfoReadName), 0, kInfoSize).data());
 }
 
 std::uint64_t ReadPictureCount(const platform::DirectoryListing& directory) {
@@ -39,4 +41,4 @@ TImgEntry ReadTableEntry(const std::filesystem::path& tableFile, std::uint64_t i
     return ReadImgEntry(platform::ReadFileAt(tableFile, index * kEntrySize, kEntrySize).data());
 }
 
-}  // namespace container
+}  // namespace workdir
