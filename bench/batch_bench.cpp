@@ -4,9 +4,9 @@
 // batch's one flush).
 #include <benchmark/benchmark.h>
 
-#include "batch_export.h"
-#include "batch_import.h"
 #include "bench_files.h"
+#include "workdir/batch_export.h"
+#include "workdir/batch_import.h"
 #include "platform/replacing_file.h"
 #include "platform/replacing_file_batch.h"
 #include "synthetic_firmware.h"
@@ -37,7 +37,7 @@ void BM_ExportPng(benchmark::State& state) {
     ScratchDir scratch;
     Unpack(scratch, WriteFirmware(scratch));
     std::size_t pictures = 0;
-    for (auto _ : state) pictures = cli::ExportPictures(scratch / "work", scratch / "out", {}).exported;
+    for (auto _ : state) pictures = workdir::ExportPictures(scratch / "work", scratch / "out", {}).exported;
     state.counters["pictures"] = static_cast<double>(pictures);
 }
 BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -49,10 +49,10 @@ void RunImport(benchmark::State& state, std::size_t entries) {
     const auto fw = bench::MakeFirmware(entries, 80, 4000);
     bench::WriteBytes(scratch / "fw.bin", fw.bytes);
     Unpack(scratch, fw.tableOffset);
-    cli::ExportPictures(scratch / "work", scratch / "out", {});
-    std::filesystem::remove(scratch / "out" / cli::kContactSheetName);
+    workdir::ExportPictures(scratch / "work", scratch / "out", {});
+    std::filesystem::remove(scratch / "out" / workdir::kContactSheetName);
     std::size_t replaced = 0;
-    for (auto _ : state) replaced = cli::ImportPictures(scratch / "work", scratch / "out", {}).replaced.size();
+    for (auto _ : state) replaced = workdir::ImportPictures(scratch / "work", scratch / "out", {}).replaced.size();
     state.counters["pictures"] = static_cast<double>(replaced);
 }
 

@@ -2,16 +2,16 @@
 #include <iostream>
 #include <memory>
 
-#include "batch_export.h"
-#include "batch_import.h"
 #include "color_option.h"
 #include "commands.h"
 #include "container/work_directory.h"
-#include "entry_replacement.h"
 #include "index_option.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "terminal_progress.h"
+#include "workdir/batch_export.h"
+#include "workdir/batch_import.h"
+#include "workdir/entry_replacement.h"
 #include "workdir/required_files.h"
 #include "workdir/work_directory_facts.h"
 
@@ -19,6 +19,12 @@ namespace cli {
 namespace {
 
 using platform::PathFromUtf8;
+using workdir::EntryReplacement;
+using workdir::ExportOptions;
+using workdir::ExportReport;
+using workdir::ImportReport;
+using workdir::ReplaceOptions;
+using workdir::ReplaceRefused;
 
 struct Options {
     std::string workDir;
@@ -76,7 +82,7 @@ int RunReplace(const Options& options) {
     const std::uint64_t index = std::stoull(options.index);
     try {
         const EntryReplacement replacement =
-            ReplaceEntryPicture(listing, index, PathFromUtf8(options.other), ReplaceOptionsOf(options));
+            workdir::ReplaceEntryPicture(listing, index, PathFromUtf8(options.other), ReplaceOptionsOf(options));
         if (!replacement.warning.empty()) std::cerr << "Предупреждение: " << replacement.warning << '\n';
         std::cout << container::PictureFileName(index) << ": " << replacement.encoded.size() << " байт\n";
         return 0;
@@ -91,19 +97,19 @@ int RunExport(const Options& options) {
     exportOptions.format = options.format;
     if (!options.displayColor.empty()) exportOptions.displayColor = ParseRgb(options.displayColor);
     TerminalProgress progress(stderr);
-    const ExportReport report = ExportPictures(
+    const ExportReport report = workdir::ExportPictures(
         PathFromUtf8(options.workDir), PathFromUtf8(options.other), exportOptions,
         [&](std::size_t done, std::size_t total) { progress.Show("Выгрузка картинок...", static_cast<std::uint8_t>(done * 100 / total)); });
     progress.Finish();
     for (const auto& skipped : report.skipped) std::cerr << skipped.file << ": не выгружена: " << skipped.reason << '\n';
-    std::cout << "Выгружено картинок: " << report.exported << "; " << kContactSheetName << '\n';
+    std::cout << "Выгружено картинок: " << report.exported << "; " << workdir::kContactSheetName << '\n';
     if (!report.skipped.empty()) std::cout << "Пропущено: " << report.skipped.size() << '\n';
     return report.skipped.empty() ? 0 : 1;
 }
 
 int RunImport(const Options& options) {
     TerminalProgress progress(stderr);
-    const ImportReport report = ImportPictures(
+    const ImportReport report = workdir::ImportPictures(
         PathFromUtf8(options.workDir), PathFromUtf8(options.other), ReplaceOptionsOf(options),
         [&](std::size_t done, std::size_t total) { progress.Show("Загрузка картинок...", static_cast<std::uint8_t>(done * 100 / total)); });
     progress.Finish();

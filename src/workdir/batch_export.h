@@ -9,7 +9,7 @@
 
 #include "codec/bitmap.h"
 
-namespace cli {
+namespace workdir {
 
 inline constexpr const char* kContactSheetName = "contact-sheet.png";
 
@@ -36,4 +36,4 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
                             const ExportOptions& options,
                             const std::function<void(std::size_t, std::size_t)>& progress = {});
 
-}  // namespace cli
+}  // namespace workdir

@@ -10,9 +10,9 @@
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
 #include "platform/two_stages.h"
-#include "workdir/required_files.h"
+#include "required_files.h"
 
-namespace cli {
+namespace workdir {
 namespace {
 
 constexpr std::size_t kMostIndexDigits = 9;
@@ -56,7 +56,7 @@ struct ImportTask {
 
 ImportReport ImportPictures(const std::filesystem::path& workDir, const std::filesystem::path& inDir,
                             const ReplaceOptions& options, const std::function<void(std::size_t, std::size_t)>& progress) {
-    const platform::DirectoryListing listing = workdir::OpenWorkDirectory(workDir);
+    const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
     platform::SweepStaleTemporaryFiles(workDir);
     const std::vector<container::TImgEntry> table = ReadPictureTableFile(listing);
 
@@ -116,4 +116,4 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
     return report;
 }
 
-}  // namespace cli
+}  // namespace workdir

@@ -10,7 +10,7 @@
 #include "container/img_entry.h"
 #include "platform/directory_listing.h"
 
-namespace cli {
+namespace workdir {
 
 // Why a picture was not put in: the entry has no C10 picture, the sizes
 // differ, the file cannot be read. Nothing was changed.
@@ -56,4 +56,4 @@ EntryReplacement ReplaceEntryPicture(const platform::DirectoryListing& workDir, 
 // The entries of ImgTbl.bin.
 std::vector<container::TImgEntry> ReadPictureTableFile(const platform::DirectoryListing& workDir);
 
-}  // namespace cli
+}  // namespace workdir

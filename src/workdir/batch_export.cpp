@@ -15,9 +15,9 @@
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
 #include "platform/two_stages.h"
-#include "workdir/required_files.h"
+#include "required_files.h"
 
-namespace cli {
+namespace workdir {
 namespace {
 
 using container::TImgEntry;
@@ -59,7 +59,7 @@ std::vector<std::uint8_t> EncodedFile(const ExportTask& task, const ExportOption
 
 ExportReport ExportPictures(const std::filesystem::path& workDir, const std::filesystem::path& outDir,
                             const ExportOptions& options, const std::function<void(std::size_t, std::size_t)>& progress) {
-    const platform::DirectoryListing listing = workdir::OpenWorkDirectory(workDir);
+    const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
     const std::vector<TImgEntry> entries = ReadPictureTableFile(listing);
     if (entries.size() > kMostEntries) {
         throw std::runtime_error("Таблица картинок содержит " + std::to_string(entries.size()) +
@@ -125,4 +125,4 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
     return report;
 }
 
-}  // namespace cli
+}  // namespace workdir

@@ -10,9 +10,9 @@
 #include "platform/picture_files.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
-#include "workdir/load_picture.h"
+#include "load_picture.h"
 
-namespace cli {
+namespace workdir {
 namespace {
 
 std::string Size(std::uint32_t width, std::uint32_t height) {
@@ -34,8 +34,8 @@ std::pair<std::uint16_t, std::uint16_t> ReadTrailer(const std::filesystem::path&
 ReplacementPicture LoadReplacement(const std::filesystem::path& file) {
     try {
         ReplacementPicture picture;
-        if (workdir::IsC10FileName(file)) {
-            picture.bitmap = workdir::LoadPicture(file);
+        if (IsC10FileName(file)) {
+            picture.bitmap = LoadPicture(file);
         } else {
             picture.bitmap = platform::ReadPictureFile(file, &picture.transparent);
         }
@@ -89,4 +89,4 @@ std::vector<container::TImgEntry> ReadPictureTableFile(const platform::Directory
     return container::ParseImgTable(platform::ReadWholeFile(workDir.PathFor(container::kImgTableFileName)));
 }
 
-}  // namespace cli
+}  // namespace workdir

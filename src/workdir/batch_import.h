@@ -8,7 +8,7 @@
 
 #include "entry_replacement.h"
 
-namespace cli {
+namespace workdir {
 
 struct ImportReport {
     struct Line {
@@ -30,4 +30,4 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
                             const ReplaceOptions& options,
                             const std::function<void(std::size_t, std::size_t)>& progress = {});
 
-}  // namespace cli
+}  // namespace workdir
