@@ -5,11 +5,12 @@
 #include <QStyle>
 
 #include "error_box.h"
+#include "qt_text.h"
 #include "platform/qt_dialogs.h"
 
-namespace {
+using ui::Q;
 
-QString Q(const char* text) { return QString::fromUtf8(text); }
+namespace {
 
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -81,6 +82,21 @@ TMainForm::TMainForm(platform::Dialogs* dialogs) : QWidget(nullptr) {
     SetTabOrders();
     SetUpDialogs();
     ConnectHandlers();
+    UpdateControls();
+}
+
+// Every enabled state that follows from the shared state, in one place:
+// the manual table offset with its radio button; stepping, the
+// transparency switch and saving once a work directory is open and its
+// current entry is a picture; "<<<" once a replacement is loaded too.
+void TMainForm::UpdateControls() {
+    fsEdit1->setEnabled(fsRadioButton1->isChecked());
+    const bool open = !WorkDir.empty();
+    fsEdit3->setEnabled(open);
+    ScrollBar1->setEnabled(open);
+    fsCheckBox1->setEnabled(open);
+    fsSpeedButton2->setEnabled(open && CurrentIsC10);
+    fsBitBtn3->setEnabled(open && CurrentIsC10 && ReplacementLoaded);
 }
 
 TMainForm::~TMainForm() {
@@ -123,14 +139,11 @@ void TMainForm::CreatePage2() {
     fsLabel8 = Label(page, "fsLabel8", "Картинка", 5, 106, 49, 13);
     fsCheckBox1 = Place(new QCheckBox(Q("с прозрачностью"), page), "fsCheckBox1", 95, 106, 106, 15);
     fsCheckBox1->setChecked(true);
-    fsCheckBox1->setEnabled(false);
     fsEdit3 = RightAlignedEdit(page, "fsEdit3", "0", 75, 124, 56);
-    fsEdit3->setEnabled(false);
     Image4 = Place(new TImage(page), "Image4", 180, 121, 21, 21);
     Image4->setToolTip(Q("Цвет прозрачности"));
     ScrollBar1 = Place(new QScrollBar(Qt::Horizontal, page), "ScrollBar1", 5, 150, 196, 17);
     ScrollBar1->setPageStep(10);
-    ScrollBar1->setEnabled(false);
     Bevel1 = SunkenBevel(page, "Bevel1", 205, 34);
     Image1 = Place(new TImage(page), "Image1", 206, 35, 128, 128);
     fsListBox2 = Place(new QListWidget(page), "fsListBox2", 335, 34, 64, 46);
@@ -140,9 +153,7 @@ void TMainForm::CreatePage2() {
     fsListBox2->setEnabled(false);
     fsBitBtn3 = Place(new QPushButton(Q("<<<"), page), "fsBitBtn3", 346, 85, 43, 25);
     fsBitBtn3->setToolTip(Q("Заменить картинку"));
-    fsBitBtn3->setEnabled(false);
     fsSpeedButton2 = SpeedButton(page, "fsSpeedButton2", "Сохранить картинку", QStyle::SP_DialogSaveButton, 336, 141);
-    fsSpeedButton2->setEnabled(false);
     Bevel2 = SunkenBevel(page, "Bevel2", 399, 34);
     Image2 = Place(new TImage(page), "Image2", 400, 35, 128, 128);
     Image2->setCursor(Qt::CrossCursor);

@@ -127,6 +127,8 @@ public:
     void ScrollBar1Change(QObject* sender);
     void fsEdit3KeyPress(QObject* sender, char key);
     void ShowCurrentPicture();
+    // Sets every control's enabled state from the shared state.
+    void UpdateControls();
     void fsSpeedButton1Click(QObject* sender);
     void fsSpeedButton2Click(QObject* sender);
     void fsBitBtn3Click(QObject* sender);

@@ -10,19 +10,20 @@
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/hex_number.h"
+#include "qt_text.h"
+
+using ui::Q;
 
 namespace {
 
 constexpr codec::Color kInitialDisplayColor = codec::MakeColor(236, 0, 140);
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string D(std::uint64_t value) { return std::to_string(value); }
 
 }  // namespace
 
 void TMainForm::fsComboEdit3ButtonClick(QObject*) {
-    const auto folder = dialogs_->BrowseForFolder("Выберите каталог");
+    const auto folder = dialogs_->BrowseForFolder(ui::kFolderDialogText);
     if (!folder) return;
     fsComboEdit3->setText(Q(*folder));
     fsComboEdit5->setText(Q(*folder));
@@ -56,9 +57,6 @@ void TMainForm::fsBitBtn2Click(QObject*) {
     ScrollBar1->setValue(0);
     CurrentIndex = 0;
     fsEdit3->setText("0");
-    fsEdit3->setEnabled(true);
-    ScrollBar1->setEnabled(true);
-    fsCheckBox1->setEnabled(true);
     DisplayColor = kInitialDisplayColor;
     Image4->FillSwatch(DisplayColor);
     ShowCurrentPicture();
@@ -94,13 +92,10 @@ void TMainForm::ShowCurrentPicture() {
         fsListBox2->addItem(Q("S: " + D(data.size()) + " b."));
         Image1->SetBitmap(codec::DecodePicture(data, DisplayColor, fsCheckBox1->isChecked()));
         CurrentIsC10 = true;
-        fsBitBtn3->setEnabled(ReplacementLoaded);
-        fsSpeedButton2->setEnabled(true);
     } else {
         CurrentIsC10 = false;
-        fsBitBtn3->setEnabled(false);
-        fsSpeedButton2->setEnabled(false);
         Image1->ShowText(128, 128, QString::fromUtf8("Не изменяемая"));
     }
     fsEdit3->setText(Q(D(CurrentIndex)));
+    UpdateControls();
 }

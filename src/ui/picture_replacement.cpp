@@ -42,7 +42,7 @@ void TMainForm::fsSpeedButton1Click(QObject*) {
         Image2->SetBitmap(workdir::LoadPicture(platform::PathFromUtf8(name), DisplayColor, fsCheckBox1->isChecked()));
         ReplacementLoaded = true;
     }
-    fsBitBtn3->setEnabled(CurrentIsC10 && ReplacementLoaded);
+    UpdateControls();
 }
 
 void TMainForm::fsSpeedButton2Click(QObject*) {

@@ -4,13 +4,13 @@
 #include "file_names.h"
 #include "main_form.h"
 #include "platform/hex_number.h"
+#include "qt_text.h"
 #include "unpack/unpack_result.h"
 
+using ui::kFolderDialogText;
+using ui::Q;
+
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-constexpr const char* kFolderDialogText = "Выберите каталог";
 
 void ShowRefusal(platform::Dialogs& dialogs, const std::string& text) {
     dialogs.ShowMessage(text, "Ошибка", platform::MessageIcon::kError, platform::MessageButtons::kOk);
@@ -37,7 +37,7 @@ void TMainForm::fsComboEdit2ButtonClick(QObject*) {
     fsComboEdit5->setText(Q(*folder));
 }
 
-void TMainForm::fsRadioButton1Click(QObject*) { fsEdit1->setEnabled(fsRadioButton1->isChecked()); }
+void TMainForm::fsRadioButton1Click(QObject*) { UpdateControls(); }
 
 // Start when at rest; otherwise the user's cancel (with a sender) or the
 // job's completion (without one): report the result and return to rest.
