@@ -5,10 +5,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "qt_text.h"
+
 namespace platform {
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QColor ToQColor(codec::Color color) { return QColor(codec::RedOf(color), codec::GreenOf(color), codec::BlueOf(color)); }
 

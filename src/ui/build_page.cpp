@@ -3,14 +3,14 @@
 #include "workdir/required_files.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
-#include "qt_text.h"
+#include "platform/qt_text.h"
 
 void TMainForm::fsComboEdit4ButtonClick(QObject*) {
     if (dialogs_->Execute(SaveDialog1)) fsComboEdit4->setText(QString::fromStdString(SaveDialog1.fileName));
 }
 
 void TMainForm::fsComboEdit5ButtonClick(QObject*) {
-    if (const auto folder = dialogs_->BrowseForFolder(ui::kFolderDialogText)) fsComboEdit5->setText(ui::Q(*folder));
+    if (const auto folder = dialogs_->BrowseForFolder(kFolderDialogText)) fsComboEdit5->setText(platform::Q(*folder));
 }
 
 void TMainForm::fsBitBtn4Click(QObject*) {

@@ -5,10 +5,10 @@
 #include <QStyle>
 
 #include "error_box.h"
-#include "qt_text.h"
+#include "platform/qt_text.h"
 #include "platform/qt_dialogs.h"
 
-using ui::Q;
+using platform::Q;
 
 namespace {
 

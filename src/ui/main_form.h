@@ -36,6 +36,9 @@ using TfsSpeedButton = QToolButton;
 using TfsListBox = QListWidget;
 using TBevel = QFrame;
 
+// The text above the folder tree of every folder dialog the window shows.
+inline constexpr const char* kFolderDialogText = "Выберите каталог";
+
 // The one window: three pages for unpacking, replacing pictures and
 // building. Controls carry the names (objectName too) by which their
 // behaviour is specified; each handler is named after its control and event.

@@ -10,9 +10,9 @@
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/hex_number.h"
-#include "qt_text.h"
+#include "platform/qt_text.h"
 
-using ui::Q;
+using platform::Q;
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string D(std::uint64_t value) { return std::to_string(value); }
 }  // namespace
 
 void TMainForm::fsComboEdit3ButtonClick(QObject*) {
-    const auto folder = dialogs_->BrowseForFolder(ui::kFolderDialogText);
+    const auto folder = dialogs_->BrowseForFolder(kFolderDialogText);
     if (!folder) return;
     fsComboEdit3->setText(Q(*folder));
     fsComboEdit5->setText(Q(*folder));

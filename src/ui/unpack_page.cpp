@@ -4,11 +4,10 @@
 #include "file_names.h"
 #include "main_form.h"
 #include "platform/hex_number.h"
-#include "qt_text.h"
+#include "platform/qt_text.h"
 #include "unpack/unpack_result.h"
 
-using ui::kFolderDialogText;
-using ui::Q;
+using platform::Q;
 
 namespace {
 

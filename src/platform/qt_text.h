@@ -4,13 +4,10 @@
 
 #include <string>
 
-namespace ui {
+namespace platform {
 
 // The program's texts are UTF-8; Qt's are QString.
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
 inline QString Q(const char* text) { return QString::fromUtf8(text); }
 
-// The text above the folder tree of every folder dialog.
-inline constexpr const char* kFolderDialogText = "Выберите каталог";
-
-}  // namespace ui
+}  // namespace platform
