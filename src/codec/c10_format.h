@@ -40,6 +40,19 @@ inline constexpr std::uint8_t ControlByte(Operation operation, unsigned count) {
     return static_cast<std::uint8_t>((operation << 6) | count);
 }
 
+inline constexpr Operation OperationOf(std::uint8_t control) { return static_cast<Operation>(control >> 6); }
+inline constexpr unsigned CountOf(std::uint8_t control) { return control & kMaxCount; }
+
+// The operand bytes that follow a control byte.
+inline constexpr std::size_t OperandBytes(std::uint8_t control) {
+    switch (OperationOf(control)) {
+        case kLiteralColors: return 2 * std::size_t{CountOf(control)};
+        case kLiteralIndices: return CountOf(control);
+        case kColorRun: return 2;
+        default: return 1;  // kPaletteRun
+    }
+}
+
 // Data that cannot be a C10 picture at all (too short, absurd size).
 class PictureFormatError : public std::runtime_error {
 public:

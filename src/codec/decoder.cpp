@@ -48,14 +48,13 @@ void RunOperations(std::span<const std::uint8_t> data, std::size_t position, con
     const std::size_t end = data.size();
     while (position < end && !sink.full()) {
         const std::uint8_t control = data[position++];
-        const std::size_t count = control & 0x3F;
-        switch (control >> 6) {
+        const std::size_t count = CountOf(control);
+        if (end - position < OperandBytes(control)) return;
+        switch (OperationOf(control)) {
             case kLiteralColors:
-                if (end - position < 2 * count) return;
                 for (std::size_t k = 0; k < count; ++k, position += 2) sink.Emit(Rgb565ToColor(Word(data, position)));
                 break;
             case kLiteralIndices:
-                if (end - position < count) return;
                 for (std::size_t k = 0; k < count; ++k) {
                     const std::uint8_t index = data[position++];
                     if (index >= palette.size()) return;
@@ -63,12 +62,10 @@ void RunOperations(std::span<const std::uint8_t> data, std::size_t position, con
                 }
                 break;
             case kColorRun:
-                if (end - position < 2) return;
                 sink.EmitRun(Rgb565ToColor(Word(data, position)), count);
                 position += 2;
                 break;
             default: {  // kPaletteRun
-                if (end - position < 1) return;
                 const std::uint8_t index = data[position++];
                 if (count == 0) break;
                 if (index >= palette.size()) return;

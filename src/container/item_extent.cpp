@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codec/c10_format.h"
 #include "firmware_bytes.h"
 
 namespace container {
@@ -28,14 +29,8 @@ std::optional<std::uint64_t> WalkC10Operations(std::span<const std::uint8_t> pic
     while (pixels < pixelsWanted) {
         if (length >= picture.size()) return std::nullopt;
         const std::uint8_t control = picture[static_cast<std::size_t>(length)];
-        const std::uint64_t count = control & 0x3F;
-        switch (control >> 6) {
-            case 0: length += 1 + 2 * count; break;  // literal colours
-            case 1: length += 1 + count; break;      // literal indices
-            case 2: length += 3; break;              // colour run
-            default: length += 2; break;             // palette run
-        }
-        pixels += count;
+        length += 1 + codec::OperandBytes(control);
+        pixels += codec::CountOf(control);
     }
     return length;
 }

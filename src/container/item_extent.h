@@ -26,12 +26,9 @@ private:
 };
 
 // The walk of a C10 picture's operations over `picture` (which starts with
-// the format tag), for width x height pixels:
-//   byte 0 tag 9, byte 1 palette size P, 2*P palette bytes, then control
-//   bytes C (op = C >> 6, n = C & 63) each with its operands:
-//     op 0: n 16-bit colours  (1 + 2n bytes)   op 1: n indices  (1 + n bytes)
-//     op 2: one 16-bit colour (3 bytes)        op 3: one index  (2 bytes)
-//   each adding n pixels, until the pixels reach width * height.
+// the format tag; layout in codec/c10_format.h), for width x height pixels:
+// from 2 + 2P on, each control byte and its operands, each adding its count
+// of pixels whatever the operation, until the pixels reach width * height.
 // Returns the length the operations take, before any fill byte; it may
 // exceed picture.size() when the last operands run past it. Nothing when a
 // byte the walk must read (the first two, a control byte) lies outside.
