@@ -57,7 +57,7 @@ BENCHMARK(BM_Encode)->ArgNames({"kind", "side"})->Args({kFlat, 128})->Args({kIco
 void BM_Decode(benchmark::State& state) {
     const auto side = static_cast<std::uint32_t>(state.range(1));
     const auto encoded = codec::EncodePicture(MakePicture(static_cast<Kind>(state.range(0)), side), codec::kNoColor);
-    for (auto _ : state) benchmark::DoNotOptimize(codec::DecodePicture(encoded, 0, true));
+    for (auto _ : state) benchmark::DoNotOptimize(codec::DecodePicture(encoded, codec::kBlack));
     SetPerPixel(state, side);
 }
 BENCHMARK(BM_Decode)->ArgNames({"kind", "side"})->Args({kFlat, 128})->Args({kIcon, 128})->Args({kPhoto, 128});

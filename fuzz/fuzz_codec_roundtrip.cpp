@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     codec::Bitmap bitmap(width, height);
     for (auto& pixel : bitmap.pixels()) pixel = palette[input.Byte() % colours];
 
-    const auto decoded = codec::DecodePictureWithTransparency(codec::EncodePicture(bitmap, transparent), 0, false);
+    const auto decoded = codec::DecodePictureWithTransparency(codec::EncodePicture(bitmap, transparent));
     if (decoded.bitmap.width() != width || decoded.bitmap.height() != height) __builtin_trap();
     const std::uint16_t t = codec::ColorToRgb565(transparent);
     for (std::size_t i = 0; i < bitmap.pixels().size(); ++i) {

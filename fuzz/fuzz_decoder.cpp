@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         picture[picture.size() - 1] = 0;
     }
     try {
-        const auto decoded = codec::DecodePictureWithTransparency(picture, displayColor, showTransparency);
+        const auto decoded = codec::DecodePictureWithTransparency(
+            picture, showTransparency ? std::optional(displayColor) : std::nullopt);
         if (decoded.bitmap.pixels().size() != decoded.transparent.size()) __builtin_trap();
     } catch (const codec::PictureFormatError&) {
     }

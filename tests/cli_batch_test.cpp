@@ -80,10 +80,10 @@ TEST_F(CliBatchTest, ExportEditImportBuildAndUnpackAgain) {
         if (name == "ImgTbl.bin" || name == "Header.bin") continue;
         EXPECT_EQ(ReadFile(temp / "again" / name), ReadFile(work / name)) << name;
     }
-    const auto three = codec::DecodePictureWithTransparency(ReadFile(temp / "again" / "Img3.c10"), 0, false);
+    const auto three = codec::DecodePictureWithTransparency(ReadFile(temp / "again" / "Img3.c10"));
     EXPECT_EQ(three.transparent, (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(three.bitmap.Pixel(1, 1), Reduced(kBlue));
-    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img6.c10"), 0, false).Pixel(3, 3),
+    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img6.c10")).Pixel(3, 3),
               Reduced(MakeColor(240, 64, 0)));
 }
 
@@ -132,7 +132,7 @@ TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
     // --fit puts the 3 x 3 picture in, extended with white.
     const CommandResult fitted = Cli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png") + " --fit");
     EXPECT_EQ(fitted.status, 0) << fitted.output;
-    const Bitmap zero = codec::DecodePicture(ReadFile(work / "Img0.c10"), 0, false);
+    const Bitmap zero = codec::DecodePicture(ReadFile(work / "Img0.c10"));
     EXPECT_EQ(zero.Pixel(2, 2), Reduced(kBlue));
     EXPECT_EQ(zero.Pixel(9, 9), Reduced(codec::kWhite));
     EXPECT_EQ(Cli("replace " + Quoted(work) + " 1 " + Quoted(in / "Img1.png")).status, 1);

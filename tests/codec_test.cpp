@@ -84,7 +84,7 @@ TEST(Decoder, Vectors) {
         {"zero width", {9, 1, 0, 0xF8, 0xC5, 0, 0, 0, 5, 0}, false, 0, 5, {}},
     };
     for (const Case& c : cases) {
-        const Bitmap bitmap = DecodePicture(c.data, kPink, c.showTransparency);
+        const Bitmap bitmap = DecodePicture(c.data, c.showTransparency ? std::optional(kPink) : std::nullopt);
         EXPECT_EQ(bitmap.width(), c.width) << c.what;
         EXPECT_EQ(bitmap.height(), c.height) << c.what;
         std::vector<Color> expected = c.pixels;
@@ -94,11 +94,11 @@ TEST(Decoder, Vectors) {
 }
 
 TEST(Decoder, RefusesDataThatCannotBeAPicture) {
-    EXPECT_THROW(DecodePicture(Bytes{}, 0, false), PictureFormatError);
-    EXPECT_THROW(DecodePicture(Bytes{9, 2, 1, 0, 0, 0, 1, 0}, 0, false), PictureFormatError);  // 2 + 4 + 4 needed
-    EXPECT_NO_THROW(DecodePicture(Bytes{9, 0, 1, 0, 1, 0}, 0, false));
-    EXPECT_THROW(DecodePicture(Bytes{9, 0, 0x01, 0x10, 0x01, 0x10}, 0, false), PictureFormatError);  // 4097 x 4097
-    EXPECT_NO_THROW(DecodePicture(Bytes{9, 0, 0x00, 0x10, 0x00, 0x10}, 0, false));                   // 4096 x 4096
+    EXPECT_THROW(DecodePicture(Bytes{}), PictureFormatError);
+    EXPECT_THROW(DecodePicture(Bytes{9, 2, 1, 0, 0, 0, 1, 0}), PictureFormatError);  // 2 + 4 + 4 needed
+    EXPECT_NO_THROW(DecodePicture(Bytes{9, 0, 1, 0, 1, 0}));
+    EXPECT_THROW(DecodePicture(Bytes{9, 0, 0x01, 0x10, 0x01, 0x10}), PictureFormatError);  // 4097 x 4097
+    EXPECT_NO_THROW(DecodePicture(Bytes{9, 0, 0x00, 0x10, 0x00, 0x10}));                   // 4096 x 4096
 }
 
 TEST(Encoder, Vectors) {
@@ -155,7 +155,7 @@ TEST(Encoder, With128ColoursThePaletteKeepsThe127MostFrequentInFirstAppearanceOr
 TEST(Encoder, DecodingGivesBackEveryPixelsSixteenBitReduction) {
     std::mt19937 random(20261216);
     auto check = [](const Bitmap& bitmap, const char* what) {
-        const Bitmap decoded = DecodePicture(EncodePicture(bitmap, kNoColor), 0, false);
+        const Bitmap decoded = DecodePicture(EncodePicture(bitmap, kNoColor));
         ASSERT_EQ(decoded.width(), bitmap.width()) << what;
         ASSERT_EQ(decoded.height(), bitmap.height()) << what;
         for (std::size_t i = 0; i < bitmap.pixels().size(); ++i) {
@@ -188,7 +188,7 @@ TEST(Encoder, DecodingGivesBackEveryPixelsSixteenBitReduction) {
 TEST(Encoder, TransparentPixelsDecodeToTheDisplayColour) {
     Bitmap bitmap(4, 1, kRed);
     bitmap.SetPixel(1, 0, kGreen);
-    const Bitmap shown = DecodePicture(EncodePicture(bitmap, kGreen), kBlue, true);
+    const Bitmap shown = DecodePicture(EncodePicture(bitmap, kGreen), kBlue);
     EXPECT_EQ(shown.pixels(), (std::vector<Color>{Reduced(kRed), Reduced(kBlue), Reduced(kRed), Reduced(kRed)}));
 }
 

@@ -28,10 +28,10 @@ struct EncodeOptions {
 };
 
 int RunDecode(const DecodeOptions& options) {
-    const bool showTransparency = !options.displayColor.empty();
-    const codec::Color displayColor = showTransparency ? ParseRgb(options.displayColor) : codec::kBlack;
+    std::optional<codec::Color> displayColor;
+    if (!options.displayColor.empty()) displayColor = ParseRgb(options.displayColor);
     const std::vector<std::uint8_t> data = platform::ReadWholeFile(platform::PathFromUtf8(options.input));
-    const codec::Bitmap bitmap = codec::DecodePicture(data, displayColor, showTransparency);
+    const codec::Bitmap bitmap = codec::DecodePicture(data, displayColor);
     platform::WritePictureFile(platform::PathFromUtf8(options.output), bitmap);
     std::cout << options.output << ": " << bitmap.width() << " x " << bitmap.height() << '\n';
     return 0;

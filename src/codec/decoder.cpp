@@ -78,8 +78,7 @@ void RunOperations(std::span<const std::uint8_t> data, std::size_t position, con
 
 }  // namespace
 
-DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data, Color displayColor,
-                                             bool showTransparency) {
+DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data, std::optional<Color> displayColor) {
     const std::size_t paletteSize = data.size() >= 2 ? data[1] : 0;
     const std::size_t streamStart = kPaletteStart + 2 * paletteSize;
     if (data.size() < streamStart + kTrailerSize) {
@@ -93,12 +92,12 @@ DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data,
                                  std::to_string(height) + " точек");
     }
 
-    const std::uint16_t displayValue = ColorToRgb565(displayColor);
+
     std::vector<PaletteEntry> palette(paletteSize);
     for (std::size_t k = 0; k < paletteSize; ++k) {
         const std::uint16_t value = Word(data, kPaletteStart + 2 * k);
         const bool marker = value == kTransparencyMarker;
-        palette[k] = {Rgb565ToColor(showTransparency && marker ? displayValue : value), marker};
+        palette[k] = {marker && displayColor ? Rgb565ToColor(ColorToRgb565(*displayColor)) : Rgb565ToColor(value), marker};
     }
 
     DecodedPicture picture{Bitmap(width, height, kBlack), std::vector<bool>(std::size_t{width} * height, false)};
@@ -107,8 +106,8 @@ DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data,
     return picture;
 }
 
-Bitmap DecodePicture(std::span<const std::uint8_t> data, Color displayColor, bool showTransparency) {
-    return DecodePictureWithTransparency(data, displayColor, showTransparency).bitmap;
+Bitmap DecodePicture(std::span<const std::uint8_t> data, std::optional<Color> displayColor) {
+    return DecodePictureWithTransparency(data, displayColor).bitmap;
 }
 
 }  // namespace codec

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,13 +14,14 @@ inline constexpr std::uint64_t kMaxDecodedPixels = 16777216;
 
 // Decodes a C10 picture followed by its trailer (the whole of an Img<N>.c10).
 // The trailer alone gives the size. Palette entries holding the transparency
-// marker are shown in `displayColor` when `showTransparency` is set.
+// marker are shown in `displayColor` when one is given, else in the marker's
+// own colour.
 // Pixels no operation reaches stay black; pixels past width x height are
 // dropped. An operation whose operands run past the end of the data, or a
 // palette index of P or more, ends the decoding; pixels produced so far stay.
 // Data shorter than 2 + 2P + 4 bytes, or a size over kMaxDecodedPixels,
 // raises PictureFormatError.
-Bitmap DecodePicture(std::span<const std::uint8_t> data, Color displayColor, bool showTransparency);
+Bitmap DecodePicture(std::span<const std::uint8_t> data, std::optional<Color> displayColor = std::nullopt);
 
 // The same, also telling which pixels carry the transparency marker (from
 // the palette; a marker value in a literal colour or colour run does not count).
@@ -27,7 +29,7 @@ struct DecodedPicture {
     Bitmap bitmap;
     std::vector<bool> transparent;  // one per pixel
 };
-DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data, Color displayColor,
-                                             bool showTransparency);
+DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data,
+                                             std::optional<Color> displayColor = std::nullopt);
 
 }  // namespace codec

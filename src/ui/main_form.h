@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,9 @@ public:
     void ScrollBar1Change(QObject* sender);
     void fsEdit3KeyPress(QObject* sender, char key);
     void ShowCurrentPicture();
+    // The colour transparent pixels are shown in: DisplayColor while the
+    // transparency switch is on, else none (the marker's own colour).
+    std::optional<codec::Color> ShownDisplayColor() const;
     // Sets every control's enabled state from the shared state.
     void UpdateControls();
     void fsSpeedButton1Click(QObject* sender);

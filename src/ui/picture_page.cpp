@@ -77,6 +77,11 @@ void TMainForm::fsEdit3KeyPress(QObject*, char key) {
     ScrollBar1->setValue(*index);
 }
 
+std::optional<codec::Color> TMainForm::ShownDisplayColor() const {
+    if (!fsCheckBox1->isChecked()) return std::nullopt;
+    return DisplayColor;
+}
+
 void TMainForm::ShowCurrentPicture() {
     const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
     const container::TImgEntry entry = workdir::ReadTableEntry(
@@ -90,7 +95,7 @@ void TMainForm::ShowCurrentPicture() {
     if (picture) {
         const std::vector<std::uint8_t> data = platform::ReadWholeFile(*picture);
         fsListBox2->addItem(Q("S: " + D(data.size()) + " b."));
-        Image1->SetBitmap(codec::DecodePicture(data, DisplayColor, fsCheckBox1->isChecked()));
+        Image1->SetBitmap(codec::DecodePicture(data, ShownDisplayColor()));
         CurrentIsC10 = true;
     } else {
         CurrentIsC10 = false;

@@ -39,7 +39,7 @@ void TMainForm::fsSpeedButton1Click(QObject*) {
     const std::string& name = OpenPictureDialog1.fileName;
     if (IsReplacementExtension(LowerExtension(name))) {
         // Loaded whole before Image2 changes: a failed load changes nothing.
-        Image2->SetBitmap(workdir::LoadPicture(platform::PathFromUtf8(name), DisplayColor, fsCheckBox1->isChecked()));
+        Image2->SetBitmap(workdir::LoadPicture(platform::PathFromUtf8(name), ShownDisplayColor()));
         ReplacementLoaded = true;
     }
     UpdateControls();

@@ -81,13 +81,11 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
         }
     }
 
-    const bool showTransparency = options.displayColor.has_value();
-    const codec::Color displayColor = options.displayColor.value_or(codec::kBlack);
     auto decode = [&](std::size_t i) {
         ExportTask& task = tasks[i];
         try {
             task.c10 = platform::ReadWholeFile(listing.PathFor(container::PictureFileName(task.index)));
-            task.picture = codec::DecodePictureWithTransparency(task.c10, displayColor, showTransparency);
+            task.picture = codec::DecodePictureWithTransparency(task.c10, options.displayColor);
         } catch (const platform::Interrupted&) {
             throw;
         } catch (const std::exception& e) {

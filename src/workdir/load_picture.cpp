@@ -16,11 +16,11 @@ bool IsC10FileName(const std::filesystem::path& path) {
     return platform::FoldCase(platform::PathToUtf8(path.extension())) == ".c10";
 }
 
-Bitmap LoadPicture(const std::filesystem::path& path, Color displayColor, bool showTransparency) {
+Bitmap LoadPicture(const std::filesystem::path& path, std::optional<Color> displayColor) {
     if (!IsC10FileName(path)) return platform::ReadPictureFile(path);
     const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
     try {
-        return codec::DecodePicture(bytes, displayColor, showTransparency);
+        return codec::DecodePicture(bytes, displayColor);
     } catch (const PictureFormatError& e) {
         throw PictureFormatError("Файл «" + platform::PathToUtf8(path) + "»: " + e.what());
     }

@@ -44,7 +44,7 @@ protected:
         form.Guarded([&] { form.fsBitBtn3Click(nullptr); });
     }
     Bitmap Stored(int index) {
-        return codec::DecodePicture(ReadFile(workDir / ("Img" + std::to_string(index) + ".c10")), 0, false);
+        return codec::DecodePicture(ReadFile(workDir / ("Img" + std::to_string(index) + ".c10")));
     }
 };
 
@@ -293,7 +293,7 @@ TEST_F(ReplacementTest, EndToEndTwoPicturesReplacedThenBuiltAndUnpackedAgain) {
         if (name == "ImgTbl.bin" || name == "Header.bin") continue;
         EXPECT_EQ(ReadFile(temp / "again" / name), ReadFile(workDir / name)) << name;
     }
-    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img6.c10"), 0, false).Pixel(3, 3),
+    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img6.c10")).Pixel(3, 3),
               Reduced(MakeColor(240, 0, 0)));
-    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img3.c10"), 0, false).Pixel(1, 1), Reduced(kBlue));
+    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img3.c10")).Pixel(1, 1), Reduced(kBlue));
 }
