@@ -40,7 +40,7 @@ int RunUnpack(const UnpackOptions& options) {
         return 1;
     }
     std::cout << "Таблица картинок: " << platform::FormatHexNumber(job.TableOffset)
-              << ", записей: " << repackth::ImgTable.size() << '\n';
+              << ", записей: " << job.EntriesRead() << '\n';
     return 0;
 }
 

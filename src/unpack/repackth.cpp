@@ -130,6 +130,7 @@ bool TRepack::LocateTable(std::span<const std::uint8_t> firmware) {
 void TRepack::ReadTables(std::span<const std::uint8_t> firmware) {
     Announce(unpack::kPhaseReadTable);
     ImgTable = ReadPictureTable(firmware, TableOffset, LoadAddress, [this] { return Terminated(); });
+    entriesRead_ = ImgTable.size();
     if (Terminated()) return;
 
     const std::uint32_t tableEnd = static_cast<std::uint32_t>(TableOffset + ImgTable.size() * kEntrySize);

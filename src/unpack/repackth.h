@@ -65,6 +65,8 @@ public:
 
     // 0 on success (and after an error, see Error()), 1-3 as UnpackResultCode.
     std::uint8_t UnpackResult() const { return unpackResult_; }
+    // The number of picture-table entries the job read (once it has ended).
+    std::size_t EntriesRead() const { return entriesRead_; }
 
 protected:
     void Execute() override;
@@ -89,6 +91,7 @@ private:
                        std::initializer_list<std::span<const std::uint8_t>> pieces);
 
     std::atomic<std::uint8_t> unpackResult_{0};
+    std::size_t entriesRead_ = 0;
     std::unordered_set<std::string> writtenNames_;  // as they are named on disk
     platform::ReplacingFileBatch* written_ = nullptr;
 };
