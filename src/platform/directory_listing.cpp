@@ -27,11 +27,9 @@ std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem:
     std::error_code error;
     const std::filesystem::path exact = directory / PathFromUtf8(name);
     if (std::filesystem::exists(exact, error)) return exact;
-    const std::string folded = FoldCase(name);
-    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-        if (FoldCase(PathToUtf8(it->path().filename())) == folded) return it->path();
-    }
-    return std::nullopt;
+    const DirectoryListing listing(directory);
+    if (!listing.Contains(name)) return std::nullopt;
+    return listing.PathFor(name);
 }
 
 DirectoryListing::DirectoryListing(std::filesystem::path directory) : directory_(std::move(directory)) {

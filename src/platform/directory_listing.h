@@ -15,8 +15,9 @@ std::string PathToUtf8(const std::filesystem::path& path);
 // ASCII letters folded to lower case; other bytes unchanged.
 std::string FoldCase(std::string text);
 
-// The file `name` in `directory`, matched without regard to letter case
-// (the exact name first), without listing the directory when it is there.
+// The file `name` in `directory`, matched without regard to letter case as
+// DirectoryListing matches it; the exact name is tried first, without
+// listing the directory.
 std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& directory,
                                                           const std::string& name);
 
