@@ -5,12 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_files.h"
-#include "workdir/batch_export.h"
-#include "workdir/batch_import.h"
 #include "platform/replacing_file.h"
 #include "platform/replacing_file_batch.h"
-#include "synthetic_firmware.h"
 #include "run_unpack.h"
+#include "synthetic_firmware.h"
+#include "workdir/batch_export.h"
+#include "workdir/batch_import.h"
 
 namespace {
 

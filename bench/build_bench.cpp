@@ -10,8 +10,8 @@
 #include "build/firmware_assembly.h"
 #include "build/firmware_build.h"
 #include "platform/replacing_file.h"
-#include "synthetic_firmware.h"
 #include "run_unpack.h"
+#include "synthetic_firmware.h"
 
 namespace {
 

@@ -29,9 +29,11 @@ Bitmap MakePicture(Kind kind, std::uint32_t side) {
     for (std::uint32_t y = 0; y < side; ++y) {
         for (std::uint32_t x = 0; x < side; ++x) {
             codec::Color color = MakeColor(40, 80, 120);
-            if (kind == kIcon) color = MakeColor(static_cast<std::uint8_t>(((x / 9) * 37 + (y / 7) * 11) % 100 * 2), 64, 200);
+            if (kind == kIcon)
+                color = MakeColor(static_cast<std::uint8_t>(((x / 9) * 37 + (y / 7) * 11) % 100 * 2), 64, 200);
             if (kind == kPhoto) {
-                color = MakeColor(static_cast<std::uint8_t>(x * 2 + random() % 24), static_cast<std::uint8_t>(y * 2 + random() % 24),
+                color = MakeColor(static_cast<std::uint8_t>(x * 2 + random() % 24),
+                                  static_cast<std::uint8_t>(y * 2 + random() % 24),
                                   static_cast<std::uint8_t>((x + y) + random() % 24));
             }
             bitmap.SetPixel(x, y, color);
@@ -51,8 +53,15 @@ void BM_Encode(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(codec::EncodePicture(bitmap, codec::kNoColor));
     SetPerPixel(state, side);
 }
-BENCHMARK(BM_Encode)->ArgNames({"kind", "side"})->Args({kFlat, 128})->Args({kIcon, 128})->Args({kPhoto, 128})
-    ->Args({kFlat, 1024})->Args({kIcon, 1024})->Args({kPhoto, 1024})->Args({kTiledPhoto, 1024});
+BENCHMARK(BM_Encode)
+    ->ArgNames({"kind", "side"})
+    ->Args({kFlat, 128})
+    ->Args({kIcon, 128})
+    ->Args({kPhoto, 128})
+    ->Args({kFlat, 1024})
+    ->Args({kIcon, 1024})
+    ->Args({kPhoto, 1024})
+    ->Args({kTiledPhoto, 1024});
 
 void BM_Decode(benchmark::State& state) {
     const auto side = static_cast<std::uint32_t>(state.range(1));

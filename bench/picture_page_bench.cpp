@@ -5,10 +5,10 @@
 #include <QApplication>
 
 #include "bench_files.h"
+#include "run_unpack.h"
 #include "synthetic_firmware.h"
 #include "ui/application_font.h"
 #include "ui/main_form.h"
-#include "run_unpack.h"
 
 namespace {
 

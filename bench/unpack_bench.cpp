@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "bench_files.h"
-#include "synthetic_firmware.h"
 #include "run_unpack.h"
+#include "synthetic_firmware.h"
 #include "unpack/repackth.h"
 
 namespace {
@@ -42,8 +42,7 @@ void BM_Unpack8MBBaseline(benchmark::State& state) {
         const std::size_t piece = bytes.size() / files;
         for (std::size_t i = 0; i < files; ++i) {
             const std::size_t count = i + 1 == files ? bytes.size() - i * piece : piece;
-            bench::WriteBytes(scratch / "work" / ("Img" + std::to_string(i) + ".c10"), bytes.data() + i * piece,
-                              count);
+            bench::WriteBytes(scratch / "work" / ("Img" + std::to_string(i) + ".c10"), bytes.data() + i * piece, count);
         }
     }
 }
@@ -70,8 +69,9 @@ void BM_UnpackEntries(benchmark::State& state) {
     const auto fw = bench::MakeFirmware(static_cast<std::size_t>(state.range(0)), 4, 24);
     bench::WriteBytes(scratch / "fw.bin", fw.bytes);
     for (auto _ : state) RunUnpack(scratch / "fw.bin", scratch / "work", fw.tableOffset, state);
-    state.counters["us_per_entry"] = benchmark::Counter(
-        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["us_per_entry"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UnpackEntries)->Arg(1000)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 

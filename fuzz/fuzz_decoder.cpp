@@ -21,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto decoded = codec::DecodePictureWithTransparency(
             picture, showTransparency ? std::optional(displayColor) : std::nullopt);
         if (decoded.bitmap.pixels().size() != decoded.transparent.size()) __builtin_trap();
-    } catch (const codec::PictureFormatError&) {
-    }
+    } catch (const codec::PictureFormatError&) {}
     return 0;
 }

@@ -9,7 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const codec::Bitmap bitmap = platform::DecodePictureBytes(input.Rest(), format, &transparent);
         if (!transparent.empty() && transparent.size() != bitmap.pixels().size()) __builtin_trap();
-    } catch (const platform::PictureFileError&) {
-    }
+    } catch (const platform::PictureFileError&) {}
     return 0;
 }

@@ -17,5 +17,6 @@ inline const std::filesystem::path& ScratchDir() {
 }
 
 inline void EmptyScratchDir() {
-    for (const auto& entry : std::filesystem::directory_iterator(ScratchDir())) std::filesystem::remove_all(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(ScratchDir()))
+        std::filesystem::remove_all(entry.path());
 }

@@ -134,9 +134,9 @@ TEST_F(BuildTest, WhichFileGivesTheItem) {
     WorkDirLayout layout;
     layout.entries = {{2, 2, 0x3000000}, {0, 5, 0x3000001}, {2, 2, 0x3000002}, {2, 2, 0x3000003}, {2, 2, 0x3000004}};
     layout.files["Img0.c10"] = WithTrailer({9, 0, 0xC4, 0}, 1, 4);  // table and trailer sizes may differ
-    layout.files["Img0.bin"] = Filled(50, 0xEE);                     // .c10 wins
-    layout.files["Img1.bin"] = Filled(7, 0xEE);                      // zero side: nothing written
-    layout.files["img4.BIN"] = Filled(3, 0xB4);                      // any letter case
+    layout.files["Img0.bin"] = Filled(50, 0xEE);                    // .c10 wins
+    layout.files["Img1.bin"] = Filled(7, 0xEE);                     // zero side: nothing written
+    layout.files["img4.BIN"] = Filled(3, 0xB4);                     // any letter case
     const Bytes file = Build(layout);
     const auto table = TableOf(file, 1000, 5);
     EXPECT_EQ(table[0], (TImgEntry{2, 2, kLoadAddress + 96}));
@@ -171,7 +171,10 @@ TEST_F(BuildTest, RefusalsAndErrorsLeaveTheExistingOutputUntouched) {
     };
     const std::vector<Case> cases = {
         {"no footer", [](WorkDirLayout&) {}, ""},
-        {"a 3-byte c10", [](WorkDirLayout& s) { s.files["Img1.c10"] = {9, 0, 0}; },
+        {"a 3-byte c10",
+         [](WorkDirLayout& s) {
+             s.files["Img1.c10"] = {9, 0, 0};
+         },
          "Файл Img1.c10 короче 4 байт: в нём нет даже размеров картинки"},
         {"a c10 of its trailer alone", [](WorkDirLayout& s) { s.files["Img1.c10"] = WithTrailer({}, 4, 4); },
          "Img1.c10 повреждён: в его 0 байтах данных нет всех точек картинки 4 x 4"},
@@ -278,7 +281,9 @@ WorkDirLayout RoundTripLayout(const RoundTripCase& c) {
         layout.entries.push_back({side, side, 0x3000000});
         switch (c.items[i]) {
             case 'c':
-            case 'L': layout.files[container::PictureFileName(i)] = WithTrailer(SolidC10(side, side), side, side); break;
+            case 'L':
+                layout.files[container::PictureFileName(i)] = WithTrailer(SolidC10(side, side), side, side);
+                break;
             case 'b': layout.files[container::RawItemFileName(i)] = Filled(40, static_cast<std::uint8_t>(i + 1)); break;
             default: layout.files[container::RawItemFileName(i)] = Filled(104, static_cast<std::uint8_t>(i + 1)); break;
         }
@@ -341,7 +346,9 @@ TEST_F(BuildTest, AFailedVerificationNamesTheFirstDifferenceAndKeepsTheNewFile) 
          [](WorkDirLayout& s) { s.files["Img1.bin"] = Bytes{9, 0, 0xD0, 0, 1, 2}; },
          "Img1.bin распаковывается как Img1.c10"},
         {"a trailer other than the table's size",
-         [](WorkDirLayout& s) { s.files["Img2.c10"] = WithTrailer({9, 0, 0xD0, 0, 0xC1, 0}, 17, 1); },
+         [](WorkDirLayout& s) {
+             s.files["Img2.c10"] = WithTrailer({9, 0, 0xD0, 0, 0xC1, 0}, 17, 1);
+         },
          "Img2.c10: размер картинки в его окончании не совпадает с размером 4 x 4 в таблице картинок"},
         {"an entry without its file, pointing behind the file's end",
          [](WorkDirLayout& s) { s.files.erase("Img3.bin"); },

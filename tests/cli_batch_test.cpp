@@ -26,7 +26,8 @@ protected:
 
     void SetUp() override {
         WriteFile(temp / "fw.bin", FirmwareAroundTable());
-        const CommandResult run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " --table-offset 96");
+        const CommandResult run =
+            RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " --table-offset 96");
         ASSERT_EQ(run.status, 0) << run.output;
     }
 
@@ -55,12 +56,12 @@ TEST_F(CliBatchTest, ExportEditImportBuildAndUnpackAgain) {
     CommandResult run = Cli("export " + Quoted(work) + " " + Quoted(temp / "out"));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(FileNames(temp / "out"), (std::vector<std::string>{"Img0.png", "Img2.png", "Img3.png", "Img4.png",
-                                                                  "Img6.png", "contact-sheet.png"}));
+                                                                 "Img6.png", "contact-sheet.png"}));
     // Cells of 16 x 10 pictures with margins and labels (20 x 23), three columns.
     const Bitmap sheet = platform::ReadPictureFile(temp / "out" / "contact-sheet.png");
     EXPECT_EQ(sheet.width(), 60u);
     EXPECT_EQ(sheet.height(), 69u);
-    EXPECT_EQ(sheet.Pixel(2, 2), MakeColor(248, 0, 0));      // entry 0's picture
+    EXPECT_EQ(sheet.Pixel(2, 2), MakeColor(248, 0, 0));       // entry 0's picture
     EXPECT_EQ(sheet.Pixel(22, 2), MakeColor(160, 160, 160));  // entry 1, raw
 
     // Two pictures edited as in an image editor: one with a transparent pixel.
@@ -75,7 +76,8 @@ TEST_F(CliBatchTest, ExportEditImportBuildAndUnpackAgain) {
     EXPECT_NE(run.output.find("Заменено: 2, отказано: 0"), std::string::npos) << run.output;
 
     ASSERT_EQ(Cli("build " + Quoted(work) + " " + Quoted(temp / "new.bin")).status, 0);
-    ASSERT_EQ(Cli("unpack " + Quoted(temp / "new.bin") + " " + Quoted(temp / "again") + " --table-offset 96").status, 0);
+    ASSERT_EQ(Cli("unpack " + Quoted(temp / "new.bin") + " " + Quoted(temp / "again") + " --table-offset 96").status,
+              0);
     for (const std::string& name : FileNames(work)) {
         if (name == "ImgTbl.bin" || name == "Header.bin") continue;
         EXPECT_EQ(ReadFile(temp / "again" / name), ReadFile(work / name)) << name;
@@ -83,8 +85,7 @@ TEST_F(CliBatchTest, ExportEditImportBuildAndUnpackAgain) {
     const auto three = codec::DecodePictureWithTransparency(ReadFile(temp / "again" / "Img3.c10"));
     EXPECT_EQ(three.transparent, (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(three.bitmap.Pixel(1, 1), Reduced(kBlue));
-    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img6.c10")).Pixel(3, 3),
-              Reduced(MakeColor(240, 64, 0)));
+    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img6.c10")).Pixel(3, 3), Reduced(MakeColor(240, 64, 0)));
 }
 
 TEST_F(CliBatchTest, ExportedPngsKeepTransparencyUnlessADisplayColourIsGiven) {
@@ -109,7 +110,7 @@ TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
     platform::WritePictureFile(in / "Img0.png", Bitmap(3, 3, kBlue));   // size
     platform::WritePictureFile(in / "Img1.png", Bitmap(5, 5, kBlue));   // raw entry
     platform::WritePictureFile(in / "Img99.bmp", Bitmap(1, 1, kBlue));  // no such entry
-    WriteFile(in / "Img2.png", Bytes(20, 7));                            // unreadable
+    WriteFile(in / "Img2.png", Bytes(20, 7));                           // unreadable
     platform::WritePictureFile(in / "Img3.png", Bitmap(2, 2, kBlue));   // two files for 3
     platform::WritePictureFile(in / "img3.bmp", Bitmap(2, 2, kBlue));
     platform::WritePictureFile(in / "Img6.jpeg", Bitmap(4, 4, kBlue));  // accepted
@@ -119,11 +120,11 @@ TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
     const CommandResult run = Cli("import " + Quoted(work) + " " + Quoted(in));
     EXPECT_EQ(run.status, 1);
     for (const char* expected :
-         {"Img0.png: не принята: размер 3 x 3 не совпадает с размером картинки 10 x 10 (--fit обрежет или дополнит белым)",
+         {"Img0.png: не принята: размер 3 x 3 не совпадает с размером картинки 10 x 10 (--fit обрежет или дополнит "
+          "белым)",
           "Img1.png: не принята: у записи 1 нет картинки C10", "Img99.bmp: не принята: у записи 99 нет картинки C10",
           "Img2.png: не принята: файл не читается", "Img3.png: не принята: для записи 3 несколько файлов",
-          "img3.bmp: не принята: для записи 3 несколько файлов", "Img6.jpeg: заменена",
-          "Заменено: 1, отказано: 6"}) {
+          "img3.bmp: не принята: для записи 3 несколько файлов", "Img6.jpeg: заменена", "Заменено: 1, отказано: 6"}) {
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
     }
     EXPECT_EQ(ReadFile(work / "Img0.c10"), before);

@@ -61,13 +61,14 @@ struct HostileCase {
     std::function<void(const std::filesystem::path& work, const std::filesystem::path& in)> damage;
     std::string command;  // WORK, IN and TEMP stand for the folders
     int status;
-    std::string message;      // a fragment of what is printed
+    std::string message;  // a fragment of what is printed
     bool workUnchanged = true;
 };
 
 std::string Expand(std::string command, const std::map<std::string, std::filesystem::path>& folders) {
     for (const auto& [word, path] : folders) {
-        for (std::size_t at; (at = command.find(word)) != std::string::npos;) command.replace(at, word.size(), Quoted(path));
+        for (std::size_t at; (at = command.find(word)) != std::string::npos;)
+            command.replace(at, word.size(), Quoted(path));
     }
     return command;
 }
@@ -99,8 +100,8 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
              WriteFile(i / "Img12345678901.png", {1});
          },
          "import WORK IN", 1, "Img12345678901.png: не принята: номер записи длиннее девяти цифр"},
-        {"a FIFO among the pictures", [](auto&, auto& i) { mkfifo((i / "Img3.bmp").c_str(), 0600); },
-         "import WORK IN", 1, "/Img3.bmp: это не файл"},
+        {"a FIFO among the pictures", [](auto&, auto& i) { mkfifo((i / "Img3.bmp").c_str(), 0600); }, "import WORK IN",
+         1, "/Img3.bmp: это не файл"},
         {"a link to a device among the pictures",
          [](auto&, auto& i) { std::filesystem::create_symlink("/dev/zero", i / "Img4.png"); }, "import WORK IN", 1,
          "/Img4.png: это не файл"},
@@ -116,7 +117,10 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
              std::filesystem::create_directory(w / "Img2.c10");
          },
          "export WORK TEMP/out", 1, "Img2.c10: не выгружена: "},
-        {"a damaged picture, exported", [](auto& w, auto&) { WriteFile(w / "Img3.c10", {9, 200}); },
+        {"a damaged picture, exported",
+         [](auto& w, auto&) {
+             WriteFile(w / "Img3.c10", {9, 200});
+         },
          "export WORK TEMP/out", 1, "Img3.c10: не выгружена: Данные картинки C10 слишком коротки"},
         {"a table entry of 65535 x 65535, exported",
          [](auto& w, auto&) {
@@ -135,7 +139,8 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
          "Предупреждение: Размер картинки в Img0.c10 (4000 x 4000) не совпадает с размером записи 0 в ImgTbl.bin "
          "(10 x 10)",
          false},
-        {"an entry index below zero", [](auto&, auto& i) { platform::WritePictureFile(i / "a.png", codec::Bitmap(1, 1)); },
+        {"an entry index below zero",
+         [](auto&, auto& i) { platform::WritePictureFile(i / "a.png", codec::Bitmap(1, 1)); },
          "replace WORK -1 IN/a.png", 2, "'-1' is not an entry index"},
         {"an entry index in hexadecimal",
          [](auto&, auto& i) { platform::WritePictureFile(i / "a.png", codec::Bitmap(1, 1)); },
@@ -148,7 +153,8 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
         SetUp();  // a fresh unpack
         c.damage(work, in);
         const auto before = Snapshot(work);
-        const std::map<std::string, std::filesystem::path> folders = {{"WORK", work}, {"IN", in}, {"TEMP", temp.path()}};
+        const std::map<std::string, std::filesystem::path> folders = {
+            {"WORK", work}, {"IN", in}, {"TEMP", temp.path()}};
         const CommandResult run = RunCli(Expand(c.command, folders), kLimited);
         EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;

@@ -89,7 +89,8 @@ TEST(CliInterruption, AKilledBuildLeavesTheOldFileOrTheNewOne) {
     const Bytes old = {1, 2, 3};
     for (const Interruption& c : kInterruptions) {
         WriteFile(temp / "new.bin", old);
-        const int status = RunAndKill({"build", work, target, "--no-backup"}, c.signal, std::chrono::milliseconds(c.delayMs));
+        const int status =
+            RunAndKill({"build", work, target, "--no-backup"}, c.signal, std::chrono::milliseconds(c.delayMs));
         const Bytes now = ReadFile(temp / "new.bin");
         EXPECT_TRUE(now == old || now == built) << c.signal << " after " << c.delayMs << " ms";
         if (c.signal != SIGKILL) {
@@ -107,9 +108,9 @@ TEST(CliInterruption, AKilledBuildLeavesTheOldFileOrTheNewOne) {
 TEST(CliInterruption, AKilledUnpackLeavesNoTemporaryFilesAfterTheNextRun) {
     TempDir temp;
     WriteLargeWorkDir(temp / "work");
-    ASSERT_EQ(RunAndKill({"build", (temp / "work").string(), (temp / "fw.bin").string()}, 0,
-                         std::chrono::milliseconds(0)),
-              0);
+    ASSERT_EQ(
+        RunAndKill({"build", (temp / "work").string(), (temp / "fw.bin").string()}, 0, std::chrono::milliseconds(0)),
+        0);
     const std::vector<std::string> unpack = {"unpack", (temp / "fw.bin").string(), (temp / "again").string(),
                                              "--table-offset", "60"};
     for (const Interruption& c : kInterruptions) {

@@ -1,8 +1,8 @@
 #include "cli_runner.h"
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
-#include <sys/wait.h>
 
 namespace testing_support {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "container/firmware_bytes.h"
 #include "container/firmware_items.h"
 #include "container/item_extent.h"
 #include "container/table_extent.h"
 #include "firmware_builder.h"
-#include "container/firmware_bytes.h"
 #include "unpack/table_search.h"
 
 using namespace container;
@@ -25,8 +25,9 @@ TEST(ImgEntry, AcceptableEntryBounds) {
 
 TEST(TableExtent, FirstEntryIsTakenWhateverItHoldsAndTheRunEndsAtTheFirstBadEntry) {
     FirmwareBuilder fw;
-    fw.Table(200, {{0, 0, 5}, fw.Entry(10, 10, 400), fw.Entry(128, 1, 500), {129, 5, kLoadAddress + 600},
-                   fw.Entry(10, 10, 700)});
+    fw.Table(
+        200,
+        {{0, 0, 5}, fw.Entry(10, 10, 400), fw.Entry(128, 1, 500), {129, 5, kLoadAddress + 600}, fw.Entry(10, 10, 700)});
     const Bytes file = fw.Build(1000);
     const auto table = ReadPictureTable(file, 200, kLoadAddress);
     ASSERT_EQ(table.size(), 3u);
@@ -61,8 +62,7 @@ TEST(TableExtent, SecondTableLengthWithoutAnyFollowingItem) {
     // Every address at the table end: no length at all.
     EXPECT_EQ(SecondTableLength(std::vector<TImgEntry>{{1, 1, kLoadAddress + 50}}, 50, kLoadAddress), 0xFFFFFFFFu);
     // Only items before the table: the wrapped distance, far more than any file.
-    EXPECT_EQ(SecondTableLength(std::vector<TImgEntry>{{1, 1, kLoadAddress + 40}}, 50, kLoadAddress),
-              0xFFFFFFFFu - 9);
+    EXPECT_EQ(SecondTableLength(std::vector<TImgEntry>{{1, 1, kLoadAddress + 40}}, 50, kLoadAddress), 0xFFFFFFFFu - 9);
     EXPECT_EQ(SecondTableRecordCount(0xFFFFFFFFu), 0x20000000u);
 }
 
@@ -99,7 +99,8 @@ TEST(ItemExtent, ARawItemStopsAtTheTableOffsetAndAtTheFooter) {
         items.Locate(4);  // starts in the footer
         ADD_FAILURE();
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Данные записи 4 (адрес 20003EA) начинаются в последних 6 байтах файла (Footer.bin) или за ними");
+        EXPECT_STREQ(e.what(),
+                     "Данные записи 4 (адрес 20003EA) начинаются в последних 6 байтах файла (Footer.bin) или за ними");
     }
 }
 
@@ -149,8 +150,8 @@ TEST(ItemExtent, C10WalkPastTheEndOfTheFileFails) {
 
 TEST(TableSearch, WindowRules) {
     FirmwareBuilder fw;
-    const std::vector<TImgEntry> good = {{0, 0, 0}, fw.Entry(1, 1, 0), fw.Entry(2, 2, 0), fw.Entry(3, 3, 0),
-                                         fw.Entry(128, 128, 0)};
+    const std::vector<TImgEntry> good = {
+        {0, 0, 0}, fw.Entry(1, 1, 0), fw.Entry(2, 2, 0), fw.Entry(3, 3, 0), fw.Entry(128, 128, 0)};
     const Bytes window = SerializeImgTable(good);
     EXPECT_TRUE(unpack::IsTableWindow(window.data(), kLoadAddress));
 

@@ -52,8 +52,8 @@ TEST(DependencyDirection, EveryIncludeBetweenFoldersFollowsTheDirection) {
             if (target == folder || kBaseTypes.count(target + "/" + match[2].str())) continue;
             ++checked;
             EXPECT_TRUE(kAllowed.at(folder).count(target))
-                << entry.path().filename().string() << ":" << number << " includes " << target << "/"
-                << match[2].str() << ", against the direction";
+                << entry.path().filename().string() << ":" << number << " includes " << target << "/" << match[2].str()
+                << ", against the direction";
         }
     }
     EXPECT_GT(checked, 0u);

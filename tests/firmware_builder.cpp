@@ -77,8 +77,8 @@ Bytes FirmwareAroundTable() {
     fw.Put(96, SolidC10(10, 10))
         .Put(104, Bytes(40, 0x33))
         .Put(144, {9, 0, 0x01, 0x00, 0xF8, 0x7E})
-        .Table(kAroundTableOffset, {fw.Entry(10, 10, 96), fw.Entry(5, 5, 104), fw.Entry(1, 1, 144),
-                                    fw.Entry(2, 2, 222), fw.Entry(2, 2, 222), fw.Entry(8, 8, 228), fw.Entry(4, 4, 328)})
+        .Table(kAroundTableOffset, {fw.Entry(10, 10, 96), fw.Entry(5, 5, 104), fw.Entry(1, 1, 144), fw.Entry(2, 2, 222),
+                                    fw.Entry(2, 2, 222), fw.Entry(8, 8, 228), fw.Entry(4, 4, 328)})
         .Put(206, Bytes(16, 0x77))
         .Put(222, SolidC10(2, 2))
         .Put(228, Bytes(100, 0x44))

@@ -4,10 +4,10 @@
 
 #include <jpeglib.h>
 
-#include "workdir/load_picture.h"
 #include "platform/file_error.h"
 #include "platform/picture_files.h"
 #include "temp_dir.h"
+#include "workdir/load_picture.h"
 
 using codec::Bitmap;
 using codec::Color;
@@ -110,11 +110,14 @@ TEST(PictureFiles, ReadsBmpVariants) {
     const Bytes blackWhite = {0, 0, 0, 0, 255, 255, 255, 0};
     const Bytes redGreenBlue = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
     const std::vector<Case> cases = {
-        {"1-bit, bottom-up, padded rows", Bmp(3, 2, 1, 0, blackWhite, {0x40, 0, 0, 0, 0xA0, 0, 0, 0}),
+        {"1-bit, bottom-up, padded rows",
+         Bmp(3, 2, 1, 0, blackWhite, {0x40, 0, 0, 0, 0xA0, 0, 0, 0}),
          {codec::kWhite, 0, codec::kWhite, 0, codec::kWhite, 0}},
-        {"8-bit RLE", Bmp(4, 2, 8, 1, redGreenBlue, {4, 2, 0, 0, 2, 0, 2, 1, 0, 1}),
+        {"8-bit RLE",
+         Bmp(4, 2, 8, 1, redGreenBlue, {4, 2, 0, 0, 2, 0, 2, 1, 0, 1}),
          {kRed, kRed, kGreen, kGreen, kBlue, kBlue, kBlue, kBlue}},
-        {"32-bit bit fields, top-down", Bmp(2, -1, 32, 3, {}, {0x56, 0x34, 0x12, 0, 0xFF, 0, 0, 0}, {0xFF0000, 0xFF00, 0xFF}),
+        {"32-bit bit fields, top-down",
+         Bmp(2, -1, 32, 3, {}, {0x56, 0x34, 0x12, 0, 0xFF, 0, 0, 0}, {0xFF0000, 0xFF00, 0xFF}),
          {MakeColor(0x12, 0x34, 0x56), kBlue}},
         {"24-bit", Bmp(1, 1, 24, 0, {}, {0x30, 0x20, 0x10, 0}), {MakeColor(0x10, 0x20, 0x30)}},
     };
@@ -187,8 +190,12 @@ TEST(PictureFiles, DamagedFilesGiveAClearErrorNamingTheFile) {
     const Bytes absurd = Bmp(100000, 100000, 24, 0, {}, {1, 2, 3});
     const Bytes tooLarge = Bmp(4259901, 6, 24, 0, {}, Bytes(200, 0x9F));  // 25 million pixels
     const std::vector<std::pair<std::string, Bytes>> files = {
-        {"cut.jpg", jpeg},        {"garbage.bmp", Bytes(100, 0x42)}, {"absurd.bmp", absurd},
-        {"empty.png", {}},        {"garbage.jpg", Bytes(100, 0x42)}, {"truncated.bmp", Bytes(absurd.begin(), absurd.begin() + 30)},
+        {"cut.jpg", jpeg},
+        {"garbage.bmp", Bytes(100, 0x42)},
+        {"absurd.bmp", absurd},
+        {"empty.png", {}},
+        {"garbage.jpg", Bytes(100, 0x42)},
+        {"truncated.bmp", Bytes(absurd.begin(), absurd.begin() + 30)},
         {"too-large.bmp", tooLarge},
     };
     for (const auto& [name, bytes] : files) {

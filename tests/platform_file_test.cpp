@@ -116,11 +116,11 @@ TEST(IntegerText, ReadsTypedIndexesAsTheIndexFieldDoes) {
         const char* text;
         std::optional<std::int32_t> value;
     };
-    for (const Case& c : {Case{"7", 7}, Case{"  7", 7}, Case{"$7", 7}, Case{"0x1F", 31}, Case{"+5", 5}, Case{"-1", -1},
-                          Case{"-$10", -16}, Case{"$FFFFFFFF", -1}, Case{"-2147483648", INT32_MIN},
-                          Case{"2147483648", std::nullopt}, Case{"7 ", std::nullopt}, Case{"abc", std::nullopt},
-                          Case{"", std::nullopt}, Case{"$", std::nullopt}, Case{"- 1", std::nullopt},
-                          Case{"$100000000", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"7", 7}, Case{"  7", 7}, Case{"$7", 7}, Case{"0x1F", 31}, Case{"+5", 5}, Case{"-1", -1},
+          Case{"-$10", -16}, Case{"$FFFFFFFF", -1}, Case{"-2147483648", INT32_MIN}, Case{"2147483648", std::nullopt},
+          Case{"7 ", std::nullopt}, Case{"abc", std::nullopt}, Case{"", std::nullopt}, Case{"$", std::nullopt},
+          Case{"- 1", std::nullopt}, Case{"$100000000", std::nullopt}}) {
         EXPECT_EQ(ParseIntegerText(c.text), c.value) << c.text;
     }
 }

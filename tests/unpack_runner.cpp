@@ -4,8 +4,8 @@
 
 namespace testing_support {
 
-UnpackRun Unpack(const std::filesystem::path& firmware, const std::filesystem::path& dir,
-                 std::uint32_t tableOffset, const std::function<void(TRepack&, const std::string&)>& onProgress) {
+UnpackRun Unpack(const std::filesystem::path& firmware, const std::filesystem::path& dir, std::uint32_t tableOffset,
+                 const std::function<void(TRepack&, const std::string&)>& onProgress) {
     UnpackRun run;
     TRepack job;
     job.FirmwareFileName = firmware.string();

@@ -37,9 +37,8 @@ TEST_F(UnpackTest, SearchFindsTheTableAndEveryFileHoldsItsBytes) {
     EXPECT_TRUE(run.finishedCalled);
     EXPECT_EQ(run.tableOffset, kSampleTableOffset);
     EXPECT_EQ(FileNames(workDir),
-              (std::vector<std::string>{"Firmware.info", "Footer.bin", "Header.bin", "Img0.c10", "Img1.bin",
-                                        "Img2.c10", "Img3.c10", "Img4.c10", "Img5.bin", "Img6.c10", "ImgTbl.bin",
-                                        "ScndTbl.bin"}));
+              (std::vector<std::string>{"Firmware.info", "Footer.bin", "Header.bin", "Img0.c10", "Img1.bin", "Img2.c10",
+                                        "Img3.c10", "Img4.c10", "Img5.bin", "Img6.c10", "ImgTbl.bin", "ScndTbl.bin"}));
     EXPECT_EQ(Work("Header.bin"), Slice(fw, 0, 96));
     EXPECT_EQ(Work("ImgTbl.bin"), Slice(fw, kSampleTableOffset, 7 * 8));
     EXPECT_EQ(Work("ScndTbl.bin"), Slice(fw, 1080, 16));
@@ -58,8 +57,8 @@ TEST_F(UnpackTest, PhasesAndProgress) {
     WriteFirmware(SampleFirmware());
     const UnpackRun run = Unpack(firmwarePath, workDir.string() + "/");  // a trailing separator is fine
     const std::vector<std::pair<std::string, int>> expected = {
-        {unpack::kPhaseSearch, 0},       {unpack::kPhaseReadTable, 0}, {unpack::kPhaseSaveTables, 0},
-        {unpack::kPhaseSavePictures, 0}, {unpack::kPhaseSavePictures, 14},  // index 1 of 7
+        {unpack::kPhaseSearch, 0},        {unpack::kPhaseReadTable, 0},     {unpack::kPhaseSaveTables, 0},
+        {unpack::kPhaseSavePictures, 0},  {unpack::kPhaseSavePictures, 14},  // index 1 of 7
         {unpack::kPhaseSavePictures, 29}, {unpack::kPhaseSavePictures, 43}, {unpack::kPhaseSavePictures, 57},
         {unpack::kPhaseSavePictures, 71}, {unpack::kPhaseSavePictures, 86},  // never 100
     };
@@ -147,15 +146,15 @@ TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndKeepWhatWasWritten) {
           fw.Entry(1, 1, 900000)},
          "Read beyond end of file"},
         {"raw item starting in the footer",
-         {fw.Entry(10, 10, 96), fw.Entry(1, 1, 1100), fw.Entry(1, 1, 1110), fw.Entry(1, 1, 1120),
-          fw.Entry(1, 1, 1402)},
+         {fw.Entry(10, 10, 96), fw.Entry(1, 1, 1100), fw.Entry(1, 1, 1110), fw.Entry(1, 1, 1120), fw.Entry(1, 1, 1402)},
          "Данные записи 4 (адрес 200057A) начинаются в последних 6 байтах файла (Footer.bin) или за ними"},
         {"second table past the end",
          {fw.Entry(0, 1, 900000), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98)},
          "Вторая таблица (смещение 428, записей: 112367) выходит за конец файла (длина 1406 байт)"},
     };
     for (const Case& c : cases) {
-        Bytes bytes = fw.Put(96, SolidC10(10, 10)).Put(1016, Bytes(8, 0xFF)).Table(kSampleTableOffset, c.table).Build(1400);
+        Bytes bytes =
+            fw.Put(96, SolidC10(10, 10)).Put(1016, Bytes(8, 0xFF)).Table(kSampleTableOffset, c.table).Build(1400);
         WriteFirmware(bytes);
         std::filesystem::remove_all(workDir);
         const UnpackRun run = Unpack(firmwarePath, workDir);
@@ -180,9 +179,10 @@ TEST_F(UnpackTest, AFileShorterThanTheHeaderFailsWithoutWritingAnything) {
 
 TEST_F(UnpackTest, AStopRequestEndsTheJobQuietlyKeepingWhatItWrote) {
     WriteFirmware(SampleFirmware());
-    const UnpackRun run = Unpack(firmwarePath, workDir, unpack::kSearchForTable, [](TRepack& job, const std::string& text) {
-        if (text == unpack::kPhaseSavePictures) job.Terminate();
-    });
+    const UnpackRun run =
+        Unpack(firmwarePath, workDir, unpack::kSearchForTable, [](TRepack& job, const std::string& text) {
+            if (text == unpack::kPhaseSavePictures) job.Terminate();
+        });
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.result, 0);
     EXPECT_TRUE(run.finishedCalled);

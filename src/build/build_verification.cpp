@@ -85,8 +85,8 @@ std::string CompareParts(const WorkDirectoryContents& source, const WorkDirector
                kImgTableFileName + " " + std::to_string(source.entries.size());
     }
     if (found.secondTable != source.secondTable) {
-        return std::string("вторая таблица нового файла отличается от ") + kScndTableFileName + " (записей: " +
-               std::to_string(found.secondTable.size() / kEntrySize) + " вместо " +
+        return std::string("вторая таблица нового файла отличается от ") + kScndTableFileName +
+               " (записей: " + std::to_string(found.secondTable.size() / kEntrySize) + " вместо " +
                std::to_string(source.secondTable.size() / kEntrySize) + ")";
     }
     return {};

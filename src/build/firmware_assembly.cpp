@@ -27,8 +27,7 @@ void Append(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> piec
 // grown pictures, so the buffer is seldom moved while it fills.
 std::size_t ExpectedLength(const WorkDirectoryContents& contents) {
     constexpr std::uint64_t kSpare = 1u << 20, kMostReserved = 64u << 20;
-    return static_cast<std::size_t>(
-        std::min(ReadU32(&contents.header[kSizeFieldOffset]) + kSpare, kMostReserved));
+    return static_cast<std::size_t>(std::min(ReadU32(&contents.header[kSizeFieldOffset]) + kSpare, kMostReserved));
 }
 
 }  // namespace
@@ -41,8 +40,9 @@ std::uint64_t ItemPlacer::Place(std::uint64_t length) {
 }
 
 std::uint64_t TableRegionEnd(const WorkDirectoryContents& contents) {
-    const std::uint64_t tablesLength = contents.entries.size() * kEntrySize +
-                                       (contents.secondTable.empty() ? kEmptySecondTableGap : contents.secondTable.size());
+    const std::uint64_t tablesLength =
+        contents.entries.size() * kEntrySize +
+        (contents.secondTable.empty() ? kEmptySecondTableGap : contents.secondTable.size());
     return CheckedEnd(contents.info.TableOffset, tablesLength);
 }
 

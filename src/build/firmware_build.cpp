@@ -26,8 +26,8 @@ std::string SizeLine(const BuildReport& report) {
     const auto change = static_cast<std::int64_t>(report.newLength) - std::int64_t{report.recordedLength};
     const std::string sign = change > 0 ? "+" : "";
     return "Размер файла: было " + std::to_string(report.recordedLength) + " байт, стало " +
-           std::to_string(report.newLength) + " байт (" + (change == 0 ? "без изменений" : sign + std::to_string(change)) +
-           ").";
+           std::to_string(report.newLength) + " байт (" +
+           (change == 0 ? "без изменений" : sign + std::to_string(change)) + ").";
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ struct BuildOptions {
 struct BuildReport {
     BuildOutcome outcome = BuildOutcome::kMissingFiles;
     std::uint64_t newLength = 0;
-    std::uint32_t recordedLength = 0;              // Header.bin's size field
+    std::uint32_t recordedLength = 0;             // Header.bin's size field
     std::optional<std::filesystem::path> backup;  // made by this build
-    std::string verificationFailure;               // empty: the new file unpacks again without loss
+    std::string verificationFailure;              // empty: the new file unpacks again without loss
 
     bool Verified() const { return outcome == BuildOutcome::kBuilt && verificationFailure.empty(); }
 };

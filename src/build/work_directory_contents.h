@@ -25,7 +25,7 @@ struct WorkDirectoryContents {
 // The item of one entry as the work directory holds it.
 struct WorkDirectoryItem {
     container::ItemKind kind = container::ItemKind::kRaw;
-    std::vector<std::uint8_t> bytes;                          // without the trailer
+    std::vector<std::uint8_t> bytes;                              // without the trailer
     std::array<std::uint8_t, container::kTrailerSize> trailer{};  // pictures only
 };
 

@@ -18,8 +18,8 @@ struct BuildOptions {
 // Prints what the build reports; a failed verification goes to stderr and
 // gives status 1, the new file staying written.
 int RunBuild(const BuildOptions& options) {
-    const build::BuildReport report = build::BuildFirmware(
-        platform::PathFromUtf8(options.workDir), platform::PathFromUtf8(options.output), {!options.noBackup});
+    const build::BuildReport report = build::BuildFirmware(platform::PathFromUtf8(options.workDir),
+                                                           platform::PathFromUtf8(options.output), {!options.noBackup});
     if (report.outcome == build::BuildOutcome::kMissingFiles) {
         std::cerr << workdir::kMissingFilesMessage << '\n';
         return 1;
@@ -36,11 +36,11 @@ void AddBuildCommand(CLI::App& app, CommandAction& action) {
     auto options = std::make_shared<BuildOptions>();
     CLI::App* command = app.add_subcommand("build", "Assemble a new firmware file from a work directory");
     command->add_option("WORKDIR", options->workDir, "The work directory")->required();
-    command->add_option("NEWFILE", options->output,
-                        "The firmware file to write; replaced only once the new one is complete")
+    command
+        ->add_option("NEWFILE", options->output,
+                     "The firmware file to write; replaced only once the new one is complete")
         ->required();
-    command->add_flag("--no-backup", options->noBackup,
-                      "Do not keep the file that NEWFILE replaces as NEWFILE.bak");
+    command->add_flag("--no-backup", options->noBackup, "Do not keep the file that NEWFILE replaces as NEWFILE.bak");
     command->callback([options, &action] { action = [options] { return RunBuild(*options); }; });
 }
 

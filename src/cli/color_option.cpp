@@ -8,7 +8,8 @@
 namespace cli {
 
 bool ParseRgbText(const std::string& text, codec::Color& color) {
-    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+    if (text.size() != 6 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
         return false;
     }
     const unsigned long rgb = std::stoul(text, nullptr, 16);
@@ -28,7 +29,8 @@ CLI::Validator ExtensionValidator(std::vector<std::string> extensions) {
     for (const std::string& extension : extensions) description += (description.empty() ? "" : "|") + extension;
     return CLI::Validator(
         [extensions](std::string& name) -> std::string {
-            const std::string extension = platform::FoldCase(platform::PathToUtf8(platform::PathFromUtf8(name).extension()));
+            const std::string extension =
+                platform::FoldCase(platform::PathToUtf8(platform::PathFromUtf8(name).extension()));
             if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end()) return {};
             return "'" + name + "' does not end in one of the extensions";
         },

@@ -11,8 +11,8 @@ namespace cli {
 inline CLI::Validator EntryIndexValidator() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            const bool digits = !text.empty() && text.size() <= 9 &&
-                                text.find_first_not_of("0123456789") == std::string::npos;
+            const bool digits =
+                !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
             return digits ? std::string() : "'" + text + "' is not an entry index (decimal digits, at most nine)";
         },
         "INDEX");

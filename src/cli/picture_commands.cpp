@@ -56,8 +56,9 @@ void AddPictureCommands(CLI::App& app, CommandAction& action) {
     decodeCommand->add_option("OUT", decode->output, "The picture file to write; replaced if present")
         ->required()
         ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png"}));
-    decodeCommand->add_option("--display-color", decode->displayColor,
-                              "Show transparent pixels in this colour (transparency display on)")
+    decodeCommand
+        ->add_option("--display-color", decode->displayColor,
+                     "Show transparent pixels in this colour (transparency display on)")
         ->check(RgbColorValidator());
     decodeCommand->callback([decode, &action] { action = [decode] { return RunDecode(*decode); }; });
 

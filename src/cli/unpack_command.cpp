@@ -51,8 +51,9 @@ void AddUnpackCommand(CLI::App& app, CommandAction& action) {
     CLI::App* command = app.add_subcommand("unpack", "Take a firmware file apart into a work directory");
     command->add_option("FIRMWARE", options->firmware, "The firmware file (the second .bin file)")->required();
     command->add_option("WORKDIR", options->workDir, "The work directory; its parent must exist")->required();
-    command->add_option("--table-offset", options->tableOffset,
-                        "File offset of the picture table in hex; searched for when omitted or FFFFFFFF")
+    command
+        ->add_option("--table-offset", options->tableOffset,
+                     "File offset of the picture table in hex; searched for when omitted or FFFFFFFF")
         ->check(HexNumberValidator());
     command->add_option("--load-address", options->loadAddress, "Load address of the firmware file in hex")
         ->check(HexNumberValidator())

@@ -71,8 +71,8 @@ int RunList(const Options& options) {
                 break;
             }
         }
-        std::cout << index << '\t' << table[index].Width << '\t' << table[index].Height << '\t' << kind << '\t'
-                  << bytes << '\n';
+        std::cout << index << '\t' << table[index].Width << '\t' << table[index].Height << '\t' << kind << '\t' << bytes
+                  << '\n';
     }
     return 0;
 }
@@ -99,9 +99,12 @@ int RunExport(const Options& options) {
     TerminalProgress progress(stderr);
     const ExportReport report = workdir::ExportPictures(
         PathFromUtf8(options.workDir), PathFromUtf8(options.other), exportOptions,
-        [&](std::size_t done, std::size_t total) { progress.Show("Выгрузка картинок...", static_cast<std::uint8_t>(done * 100 / total)); });
+        [&](std::size_t done, std::size_t total) {
+            progress.Show("Выгрузка картинок...", static_cast<std::uint8_t>(done * 100 / total));
+        });
     progress.Finish();
-    for (const auto& skipped : report.skipped) std::cerr << skipped.file << ": не выгружена: " << skipped.reason << '\n';
+    for (const auto& skipped : report.skipped)
+        std::cerr << skipped.file << ": не выгружена: " << skipped.reason << '\n';
     std::cout << "Выгружено картинок: " << report.exported << "; " << workdir::kContactSheetName << '\n';
     if (!report.skipped.empty()) std::cout << "Пропущено: " << report.skipped.size() << '\n';
     return report.skipped.empty() ? 0 : 1;
@@ -111,7 +114,9 @@ int RunImport(const Options& options) {
     TerminalProgress progress(stderr);
     const ImportReport report = workdir::ImportPictures(
         PathFromUtf8(options.workDir), PathFromUtf8(options.other), ReplaceOptionsOf(options),
-        [&](std::size_t done, std::size_t total) { progress.Show("Загрузка картинок...", static_cast<std::uint8_t>(done * 100 / total)); });
+        [&](std::size_t done, std::size_t total) {
+            progress.Show("Загрузка картинок...", static_cast<std::uint8_t>(done * 100 / total));
+        });
     progress.Finish();
     for (const auto& line : report.replaced) std::cout << line.file << ": заменена, " << line.outcome << '\n';
     for (const auto& line : report.warnings) std::cerr << line.file << ": предупреждение: " << line.outcome << '\n';
@@ -143,7 +148,8 @@ void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action) {
             RunList, std::make_shared<Options>());
 
     auto replace = std::make_shared<Options>();
-    CLI::App* replaceCommand = Command(app, action, "replace", "Replace the C10 picture of entry N", RunReplace, replace);
+    CLI::App* replaceCommand =
+        Command(app, action, "replace", "Replace the C10 picture of entry N", RunReplace, replace);
     replaceCommand->add_option("N", replace->index, "The entry's index")->required()->check(EntryIndexValidator());
     replaceCommand->add_option("PICTURE", replace->other, "A BMP, JPEG, PNG or C10 file")
         ->required()
@@ -156,8 +162,9 @@ void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action) {
     exportCommand->add_option("OUTDIR", exportOptions->other, "Where the pictures go; created if missing")->required();
     exportCommand->add_option("--format", exportOptions->format, "png (default), bmp, jpg or c10")
         ->check(CLI::IsMember({"png", "bmp", "jpg", "c10"}));
-    exportCommand->add_option("--display-color", exportOptions->displayColor,
-                              "Show transparent pixels in this colour (PNG keeps them transparent without it)")
+    exportCommand
+        ->add_option("--display-color", exportOptions->displayColor,
+                     "Show transparent pixels in this colour (PNG keeps them transparent without it)")
         ->check(RgbColorValidator());
 
     auto import = std::make_shared<Options>();

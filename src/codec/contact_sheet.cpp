@@ -7,11 +7,11 @@
 namespace codec {
 namespace {
 
-constexpr std::uint32_t kMaxSide = 128;   // of the pictures considered
-constexpr std::uint32_t kShownSide = 64;  // of a picture as shown
-constexpr std::uint32_t kMargin = 2;        // around each picture
-constexpr std::uint32_t kLabelHeight = 9;   // digits 5 pixels high, with space around
-constexpr std::uint32_t kChecker = 4;       // checkerboard squares
+constexpr std::uint32_t kMaxSide = 128;    // of the pictures considered
+constexpr std::uint32_t kShownSide = 64;   // of a picture as shown
+constexpr std::uint32_t kMargin = 2;       // around each picture
+constexpr std::uint32_t kLabelHeight = 9;  // digits 5 pixels high, with space around
+constexpr std::uint32_t kChecker = 4;      // checkerboard squares
 constexpr Color kLightSquare = MakeColor(255, 255, 255);
 constexpr Color kDarkSquare = MakeColor(204, 204, 204);
 constexpr Color kRawGrey = MakeColor(160, 160, 160);

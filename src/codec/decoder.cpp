@@ -92,12 +92,12 @@ DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data,
                                  std::to_string(height) + " точек");
     }
 
-
     std::vector<PaletteEntry> palette(paletteSize);
     for (std::size_t k = 0; k < paletteSize; ++k) {
         const std::uint16_t value = Word(data, kPaletteStart + 2 * k);
         const bool marker = value == kTransparencyMarker;
-        palette[k] = {marker && displayColor ? Rgb565ToColor(ColorToRgb565(*displayColor)) : Rgb565ToColor(value), marker};
+        palette[k] = {marker && displayColor ? Rgb565ToColor(ColorToRgb565(*displayColor)) : Rgb565ToColor(value),
+                      marker};
     }
 
     DecodedPicture picture{Bitmap(width, height, kBlack), std::vector<bool>(std::size_t{width} * height, false)};

@@ -124,8 +124,8 @@ void WriteOperations(const std::vector<std::uint16_t>& values, const std::array<
 std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, Color transparentColor,
                                         const std::vector<bool>& transparentPixels) {
     if (bitmap.width() > 0xFFFF || bitmap.height() > 0xFFFF) {
-        throw PictureFormatError("Картинка слишком велика для формата C10: " + std::to_string(bitmap.width()) +
-                                 " x " + std::to_string(bitmap.height()) + " точек (не более 65535 по стороне)");
+        throw PictureFormatError("Картинка слишком велика для формата C10: " + std::to_string(bitmap.width()) + " x " +
+                                 std::to_string(bitmap.height()) + " точек (не более 65535 по стороне)");
     }
     const std::vector<std::uint16_t> values = PixelValues(bitmap, transparentColor, transparentPixels);
     const std::vector<std::uint16_t> palette = ChoosePalette(values);

@@ -12,7 +12,8 @@ inline constexpr std::uint16_t kTransparencyMarker = 0x0001;
 
 // Each field shifted up; the low bits stay 0 (0xFFFF gives 248, 252, 248).
 inline constexpr Color Rgb565ToColor(std::uint16_t value) {
-    return MakeColor(static_cast<std::uint8_t>((value >> 11) << 3), static_cast<std::uint8_t>(((value >> 5) & 0x3F) << 2),
+    return MakeColor(static_cast<std::uint8_t>((value >> 11) << 3),
+                     static_cast<std::uint8_t>(((value >> 5) & 0x3F) << 2),
                      static_cast<std::uint8_t>((value & 0x1F) << 3));
 }
 

@@ -2,8 +2,7 @@
 
 namespace container {
 
-std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> file, std::uint64_t offset,
-                                      std::uint64_t count) {
+std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t count) {
     if (offset > file.size() || count > file.size() - offset) {
         ThrowReadBeyondEndOfFile();
     }

@@ -15,8 +15,7 @@ public:
 
 // The `count` bytes at `offset` of a file held in memory; a range that runs
 // past the end raises ReadBeyondEnd.
-std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> file, std::uint64_t offset,
-                                      std::uint64_t count);
+std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t count);
 
 // Raises ReadBeyondEnd.
 [[noreturn]] void ThrowReadBeyondEndOfFile();

@@ -48,8 +48,8 @@ inline void WriteScndEntry(std::uint8_t* bytes, const TScndEntry& entry) {
 
 // 1 <= Width <= 128, 1 <= Height <= 128 and Address >= load address.
 inline bool IsAcceptableEntry(const TImgEntry& entry, std::uint32_t loadAddress) {
-    return entry.Width >= 1 && entry.Width <= kMaxPictureSide && entry.Height >= 1 &&
-           entry.Height <= kMaxPictureSide && entry.Address >= loadAddress;
+    return entry.Width >= 1 && entry.Width <= kMaxPictureSide && entry.Height >= 1 && entry.Height <= kMaxPictureSide &&
+           entry.Address >= loadAddress;
 }
 
 // Records laid out back to back, 8 bytes each, as in the table files.

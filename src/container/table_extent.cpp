@@ -21,8 +21,8 @@ bool AnyEntryBehind(std::span<const TImgEntry> entries, std::uint32_t tableEnd, 
 }
 
 std::runtime_error SecondTablePastEnd(std::uint32_t tableEnd, std::uint64_t records, std::uint64_t fileLength) {
-    return std::runtime_error("Вторая таблица (смещение " + HexText(tableEnd) + ", записей: " +
-                              std::to_string(records) + ") выходит за конец файла (длина " +
+    return std::runtime_error("Вторая таблица (смещение " + HexText(tableEnd) +
+                              ", записей: " + std::to_string(records) + ") выходит за конец файла (длина " +
                               std::to_string(fileLength) + " байт)");
 }
 
@@ -40,8 +40,7 @@ std::vector<TImgEntry> ReadPictureTable(std::span<const std::uint8_t> file, std:
     return entries;
 }
 
-std::uint32_t SecondTableLength(std::span<const TImgEntry> entries, std::uint32_t tableEnd,
-                                std::uint32_t loadAddress) {
+std::uint32_t SecondTableLength(std::span<const TImgEntry> entries, std::uint32_t tableEnd, std::uint32_t loadAddress) {
     std::uint32_t smallest = kUnboundedLength;
     for (const TImgEntry& entry : entries) {
         const std::uint32_t distance = entry.Address - loadAddress - tableEnd;

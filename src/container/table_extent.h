@@ -15,15 +15,13 @@ namespace container {
 // Reading stops early, with the entries read so far, when `stopRequested`
 // answers true between two entries.
 std::vector<TImgEntry> ReadPictureTable(std::span<const std::uint8_t> file, std::uint32_t tableOffset,
-                                        std::uint32_t loadAddress,
-                                        const std::function<bool()>& stopRequested = {});
+                                        std::uint32_t loadAddress, const std::function<bool()>& stopRequested = {});
 
 // Length in bytes of the second table: the smallest non-zero
 // (Address - load address - table end) mod 2^32 over all entries, that is the
 // distance to the nearest item lying after the table end; 2^32 - 1 when every
 // such distance is zero.
-std::uint32_t SecondTableLength(std::span<const TImgEntry> entries, std::uint32_t tableEnd,
-                                std::uint32_t loadAddress);
+std::uint32_t SecondTableLength(std::span<const TImgEntry> entries, std::uint32_t tableEnd, std::uint32_t loadAddress);
 
 // Records in a second table of `lengthInBytes`: length / 8 rounded to the
 // nearest, halves to even (12 and 20 bytes give 2 records, 4 bytes none).

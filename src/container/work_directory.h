@@ -29,7 +29,7 @@ inline constexpr const char* kInfoReadName = "FirmWare.info";  // the name reade
 inline constexpr std::size_t kInfoSize = 8;
 using codec::kTrailerSize;  // behind the C10 bytes of an Img<N>.c10
 inline constexpr const char* kRequiredFileNames[] = {kHeaderFileName, kImgTableFileName, kScndTableFileName,
-                                                      kFooterFileName, kInfoFileName};
+                                                     kFooterFileName, kInfoFileName};
 
 inline std::string PictureFileName(std::size_t index) { return "Img" + std::to_string(index) + ".c10"; }
 inline std::string RawItemFileName(std::size_t index) { return "Img" + std::to_string(index) + ".bin"; }

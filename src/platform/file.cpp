@@ -69,7 +69,6 @@ std::int64_t TellHandle(std::FILE* handle) {
 #endif
 }
 
-
 }  // namespace
 
 File File::OpenForReading(const std::filesystem::path& path) {
@@ -88,8 +87,7 @@ File File::Create(const std::filesystem::path& path, std::filesystem::path shown
     return File(handle, std::move(shownPath));
 }
 
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_)) {}
+File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {

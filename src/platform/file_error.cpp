@@ -7,30 +7,25 @@ namespace platform {
 std::string FileErrorText(int errorCode) {
     switch (errorCode) {
         case ENOENT:
-        case ENOTDIR:
-            return "File not found";
+        case ENOTDIR: return "File not found";
         case ENAMETOOLONG:
         case EINVAL:
-        case EILSEQ:
-            return "Invalid filename";
+        case EILSEQ: return "Invalid filename";
         case EMFILE:
-        case ENFILE:
-            return "Too many open files";
+        case ENFILE: return "Too many open files";
         case EACCES:
         case EPERM:
         case EROFS:
         case EISDIR:
         case ETXTBSY:
-        case EBUSY:
-            return "File access denied";
+        case EBUSY: return "File access denied";
         case ENOSPC:
         case EFBIG:
 #ifdef EDQUOT
         case EDQUOT:
 #endif
             return "Disk full";
-        default:
-            return "I/O error " + std::to_string(errorCode);
+        default: return "I/O error " + std::to_string(errorCode);
     }
 }
 

@@ -51,7 +51,8 @@ std::optional<std::int32_t> ParseIntegerText(const std::string& text) {
         if (value > 0xFFFFFFFFu) return std::nullopt;
     }
     if (base == 10) {
-        const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+        const std::int64_t signedValue =
+            negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
         if (signedValue < INT32_MIN || signedValue > INT32_MAX) return std::nullopt;
         return static_cast<std::int32_t>(signedValue);
     }

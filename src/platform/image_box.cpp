@@ -28,7 +28,8 @@ void TImage::ShowText(std::uint32_t width, std::uint32_t height, const QString& 
     QPainter painter(&image_);
     painter.setFont(font());
     painter.setPen(Qt::black);
-    painter.drawText(QRect(0, 0, static_cast<int>(width), static_cast<int>(height)), Qt::AlignLeft | Qt::AlignTop, text);
+    painter.drawText(QRect(0, 0, static_cast<int>(width), static_cast<int>(height)), Qt::AlignLeft | Qt::AlignTop,
+                     text);
 }
 
 void TImage::FillSwatch(codec::Color color) {

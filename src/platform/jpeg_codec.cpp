@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "picture_codecs.h"
 #include "picture_files.h"

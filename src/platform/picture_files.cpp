@@ -1,5 +1,5 @@
-#include "picture_codecs.h"
 #include "picture_files.h"
+#include "picture_codecs.h"
 
 #include "directory_listing.h"
 #include "file.h"
@@ -61,8 +61,8 @@ codec::Bitmap ReadPictureFile(const std::filesystem::path& path, std::vector<boo
     try {
         return DecodePictureBytes(bytes, format, transparent);
     } catch (const PictureFileError& e) {
-        throw PictureFileError("Файл «" + PathToUtf8(path) + "» не читается как картинка " + FormatName(format) +
-                               ": " + e.what());
+        throw PictureFileError("Файл «" + PathToUtf8(path) + "» не читается как картинка " + FormatName(format) + ": " +
+                               e.what());
     }
 }
 

@@ -47,7 +47,8 @@ bool QtDialogs::Execute(FileDialog& dialog) {
     if (!dialog.promptOverwrite) qt.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = QtNameFilters(dialog.filter);
     qt.setNameFilters(filters);
-    if (dialog.filterIndex >= 1 && dialog.filterIndex <= filters.size()) qt.selectNameFilter(filters[dialog.filterIndex - 1]);
+    if (dialog.filterIndex >= 1 && dialog.filterIndex <= filters.size())
+        qt.selectNameFilter(filters[dialog.filterIndex - 1]);
     QString suffix = Q(dialog.defaultExtension);
     suffix.remove("*.");
     qt.setDefaultSuffix(suffix);
@@ -71,7 +72,8 @@ std::optional<std::string> QtDialogs::BrowseForFolder(const std::string& text) {
     if (folder.isEmpty()) return std::nullopt;
     QString native = QDir::toNativeSeparators(folder);
     // No trailing separator except at a root ("/", "C:\").
-    while (native.size() > 1 && native.endsWith(QDir::separator()) && !native.endsWith(":" + QString(QDir::separator()))) {
+    while (native.size() > 1 && native.endsWith(QDir::separator()) &&
+           !native.endsWith(":" + QString(QDir::separator()))) {
         native.chop(1);
     }
     return native.toStdString();

@@ -11,8 +11,8 @@
 namespace platform {
 
 codec::Bitmap DecodeWithQt(std::span<const std::uint8_t> bytes, const char* format, std::vector<bool>* transparent) {
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()));
+    QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
@@ -33,9 +33,9 @@ codec::Bitmap DecodeWithQt(std::span<const std::uint8_t> bytes, const char* form
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const auto index = static_cast<std::size_t>(y) * bitmap.width() + static_cast<std::size_t>(x);
-            bitmap.pixels()[index] = codec::MakeColor(static_cast<std::uint8_t>(qRed(line[x])),
-                                                      static_cast<std::uint8_t>(qGreen(line[x])),
-                                                      static_cast<std::uint8_t>(qBlue(line[x])));
+            bitmap.pixels()[index] =
+                codec::MakeColor(static_cast<std::uint8_t>(qRed(line[x])), static_cast<std::uint8_t>(qGreen(line[x])),
+                                 static_cast<std::uint8_t>(qBlue(line[x])));
             if (withAlpha && qAlpha(line[x]) < 128) (*transparent)[index] = true;
         }
     }
@@ -67,7 +67,8 @@ QImage ImageOf(const codec::Bitmap& bitmap, const std::vector<bool>& transparent
 
 std::vector<std::uint8_t> EncodeWithQt(const codec::Bitmap& bitmap, const char* format,
                                        const std::vector<bool>& transparent) {
-    if (bitmap.width() > 0x7FFFFFFF / 4 || bitmap.height() > 0x7FFFFFFF) throw PictureFileError("слишком большая картинка");
+    if (bitmap.width() > 0x7FFFFFFF / 4 || bitmap.height() > 0x7FFFFFFF)
+        throw PictureFileError("слишком большая картинка");
     const QImage image = ImageOf(bitmap, transparent);
     if (image.isNull()) throw PictureFileError("слишком большая картинка");
     QByteArray data;

@@ -49,7 +49,6 @@ private:
 };
 
 // Replaces (or creates) `target` with the given pieces, one after another.
-void ReplaceWholeFile(const std::filesystem::path& target,
-                      std::initializer_list<std::span<const std::uint8_t>> pieces);
+void ReplaceWholeFile(const std::filesystem::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces);
 
 }  // namespace platform

@@ -96,7 +96,9 @@ WorkerThread::~WorkerThread() {
     if (thread_.joinable()) thread_.join();
 }
 
-void WorkerThread::Start() { thread_ = std::thread([this] { Run(); }); }
+void WorkerThread::Start() {
+    thread_ = std::thread([this] { Run(); });
+}
 
 void WorkerThread::WaitFor() {
     if (!thread_.joinable()) return;

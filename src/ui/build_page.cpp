@@ -1,9 +1,9 @@
 // Page 3: choosing the work directory and the new file, and building.
 #include "build/firmware_build.h"
-#include "workdir/required_files.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
 #include "platform/qt_text.h"
+#include "workdir/required_files.h"
 
 void TMainForm::fsComboEdit4ButtonClick(QObject*) {
     if (dialogs_->Execute(SaveDialog1)) fsComboEdit4->setText(QString::fromStdString(SaveDialog1.fileName));

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     QApplication::setFont(ui::ApplicationFont());
 
     TMainForm MainForm;
-    platform::InstallQtSynchronize([&MainForm](std::exception_ptr error) { ui::ShowErrorBox(MainForm.dialogs(), error); });
+    platform::InstallQtSynchronize(
+        [&MainForm](std::exception_ptr error) { ui::ShowErrorBox(MainForm.dialogs(), error); });
     MainForm.show();
     return application.exec();
 }

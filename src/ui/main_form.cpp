@@ -5,8 +5,8 @@
 #include <QStyle>
 
 #include "error_box.h"
-#include "platform/qt_text.h"
 #include "platform/qt_dialogs.h"
+#include "platform/qt_text.h"
 
 using platform::Q;
 
@@ -176,7 +176,8 @@ void TMainForm::CreatePage3() {
 
 void TMainForm::SetTabOrders() {
     for (const std::vector<QWidget*>& order :
-         {std::vector<QWidget*>{fsComboEdit1, fsComboEdit2, fsRadioButton1, fsRadioButton2, fsEdit1, fsEdit2, fsBitBtn1},
+         {std::vector<QWidget*>{fsComboEdit1, fsComboEdit2, fsRadioButton1, fsRadioButton2, fsEdit1, fsEdit2,
+                                fsBitBtn1},
           std::vector<QWidget*>{fsComboEdit3, fsBitBtn2, fsCheckBox1, fsEdit3, ScrollBar1, fsBitBtn3},
           std::vector<QWidget*>{fsComboEdit5, fsComboEdit4, fsBitBtn4}}) {
         for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
@@ -188,13 +189,23 @@ void TMainForm::SetUpDialogs() {
     const char* firmwareFilter = "Файлы BIN|*.bin";
     OpenDialog1 = {Kind::kOpen, "Выберите файл прошивки", firmwareFilter, "*.bin", true, false, {}, 1};
     SaveDialog1 = {Kind::kSave, "Выберите файл прошивки", firmwareFilter, "*.bin", false, true, {}, 1};
-    OpenPictureDialog1 = {Kind::kOpenPicture, "Выберите картинку",
+    OpenPictureDialog1 = {Kind::kOpenPicture,
+                          "Выберите картинку",
                           "All (*.jpg;*.jpeg;*.bmp;*.c10)|*.jpg;*.jpeg;*.bmp;*.c10|JPEG Image File (*.jpg)|*.jpg|"
                           "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|Samsung C10 Image (*.c10)|*.c10",
-                          "", false, false, {}, 1};
-    SavePictureDialog1 = {Kind::kSavePicture, "",
-                          "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|Samsung C10 Image (*.c10)|*.c10", "",
-                          false, false, {}, 1};
+                          "",
+                          false,
+                          false,
+                          {},
+                          1};
+    SavePictureDialog1 = {Kind::kSavePicture,
+                          "",
+                          "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|Samsung C10 Image (*.c10)|*.c10",
+                          "",
+                          false,
+                          false,
+                          {},
+                          1};
 }
 
 void TMainForm::ConnectHandlers() {
@@ -216,9 +227,8 @@ void TMainForm::ConnectHandlers() {
     bind(fsCheckBox1, &QCheckBox::clicked, &TMainForm::fsCheckBox1Click);
     bind(Image3, &TImage::clicked, &TMainForm::Image3Click);
     bind(Image4, &TImage::clicked, &TMainForm::Image4Click);
-    connect(Image2, &TImage::mouseDown, this, [this](Qt::MouseButton button, int x, int y) {
-        Guarded([&] { Image2MouseDown(Image2, button, x, y); });
-    });
+    connect(Image2, &TImage::mouseDown, this,
+            [this](Qt::MouseButton button, int x, int y) { Guarded([&] { Image2MouseDown(Image2, button, x, y); }); });
     bind(fsComboEdit4, &TfsComboEdit::buttonClick, &TMainForm::fsComboEdit4ButtonClick);
     bind(fsComboEdit5, &TfsComboEdit::buttonClick, &TMainForm::fsComboEdit5ButtonClick);
     bind(fsBitBtn4, &QPushButton::clicked, &TMainForm::fsBitBtn4Click);

@@ -4,13 +4,13 @@
 
 #include "codec/decoder.h"
 #include "container/work_directory.h"
-#include "workdir/required_files.h"
-#include "workdir/work_directory_facts.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/hex_number.h"
 #include "platform/qt_text.h"
+#include "workdir/required_files.h"
+#include "workdir/work_directory_facts.h"
 
 using platform::Q;
 

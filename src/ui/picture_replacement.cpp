@@ -4,15 +4,15 @@
 
 #include "codec/fitted_picture.h"
 #include "container/work_directory.h"
-#include "workdir/c10_file.h"
-#include "workdir/load_picture.h"
-#include "workdir/work_directory_facts.h"
 #include "file_names.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/picture_files.h"
 #include "platform/replacing_file.h"
+#include "workdir/c10_file.h"
+#include "workdir/load_picture.h"
+#include "workdir/work_directory_facts.h"
 
 using ui::ChangeExtension;
 using ui::LowerExtension;
@@ -83,7 +83,7 @@ void TMainForm::fsBitBtn3Click(QObject*) {
     }
     // Written beside the old picture and moved over it: a failed write keeps it.
     EncodedPicture = workdir::WriteC10File(CurrentPicturePath(), Image2->bitmap(),
-                                         fsCheckBox1->isChecked() ? TransparentColor : codec::kNoColor);
+                                           fsCheckBox1->isChecked() ? TransparentColor : codec::kNoColor);
     ShowCurrentPicture();
 }
 

@@ -28,10 +28,13 @@ Bitmap Ball() {
     Bitmap bitmap(64, 64, MakeColor(120, 180, 240));
     for (std::uint32_t y = 0; y < 64; ++y) {
         for (std::uint32_t x = 0; x < 64; ++x) {
-            const double dx = x - 26.0, dy = y - 26.0, distance = std::sqrt((x - 32.0) * (x - 32.0) + (y - 32.0) * (y - 32.0));
+            const double dx = x - 26.0, dy = y - 26.0,
+                         distance = std::sqrt((x - 32.0) * (x - 32.0) + (y - 32.0) * (y - 32.0));
             if (distance > 28) continue;
             const double light = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy) / 40);
-            bitmap.SetPixel(x, y, MakeColor(static_cast<std::uint8_t>(120 + 135 * light), static_cast<std::uint8_t>(40 + 60 * light), 30));
+            bitmap.SetPixel(x, y,
+                            MakeColor(static_cast<std::uint8_t>(120 + 135 * light),
+                                      static_cast<std::uint8_t>(40 + 60 * light), 30));
         }
     }
     return bitmap;

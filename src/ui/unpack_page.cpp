@@ -76,8 +76,8 @@ void TMainForm::StartUnpackJob() {
     TRepack& job = *RepackThread;
     job.FirmwareFileName = fsComboEdit1->text().toStdString();
     job.UnpackDir = fsComboEdit2->text().toStdString();
-    job.TableOffset = fsRadioButton1->isChecked() ? platform::ParseHexNumber(fsEdit1->text().toStdString())
-                                                  : unpack::kSearchForTable;
+    job.TableOffset =
+        fsRadioButton1->isChecked() ? platform::ParseHexNumber(fsEdit1->text().toStdString()) : unpack::kSearchForTable;
     job.LoadAddress = platform::ParseHexNumber(fsEdit2->text().toStdString());
     job.OnProgress = [this](const std::string& text, std::uint8_t percent) { SyncProgress(text, percent); };
     job.OnFinished = [this](TRepack& finished) { RepackTerminated(finished); };

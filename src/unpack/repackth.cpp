@@ -102,9 +102,7 @@ bool TRepack::Unpack() {
     return true;
 }
 
-bool TRepack::SizeFieldMatchesLength() {
-    return FirmwareFile.Length() == ReadU32(&HeaderBuffer[kSizeFieldOffset]);
-}
+bool TRepack::SizeFieldMatchesLength() { return FirmwareFile.Length() == ReadU32(&HeaderBuffer[kSizeFieldOffset]); }
 
 // Creates the last path element when the directory does not exist yet.
 bool TRepack::PrepareUnpackDir() {

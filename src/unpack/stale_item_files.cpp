@@ -8,8 +8,7 @@
 
 namespace unpack {
 
-void RemoveItemFilesNotWritten(const std::filesystem::path& directory,
-                               const std::unordered_set<std::string>& written) {
+void RemoveItemFilesNotWritten(const std::filesystem::path& directory, const std::unordered_set<std::string>& written) {
     std::vector<std::filesystem::path> stale;
     std::error_code error;
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {

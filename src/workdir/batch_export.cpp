@@ -58,7 +58,8 @@ std::vector<std::uint8_t> EncodedFile(const ExportTask& task, const ExportOption
 }  // namespace
 
 ExportReport ExportPictures(const std::filesystem::path& workDir, const std::filesystem::path& outDir,
-                            const ExportOptions& options, const std::function<void(std::size_t, std::size_t)>& progress) {
+                            const ExportOptions& options,
+                            const std::function<void(std::size_t, std::size_t)>& progress) {
     const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
     const std::vector<TImgEntry> entries = ReadPictureTableFile(listing);
     if (entries.size() > kMostEntries) {

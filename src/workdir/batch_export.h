@@ -14,13 +14,14 @@ namespace workdir {
 inline constexpr const char* kContactSheetName = "contact-sheet.png";
 
 struct ExportOptions {
-    std::string format = "png";                // png, bmp, jpg or c10
-    std::optional<codec::Color> displayColor;  // transparent pixels in this colour; PNG otherwise keeps them transparent
+    std::string format = "png";  // png, bmp, jpg or c10
+    std::optional<codec::Color>
+        displayColor;  // transparent pixels in this colour; PNG otherwise keeps them transparent
 };
 
 struct ExportReport {
     struct Skipped {
-        std::string file;    // the Img<N>.c10 that could not be exported
+        std::string file;  // the Img<N>.c10 that could not be exported
         std::string reason;
     };
     std::size_t exported = 0;

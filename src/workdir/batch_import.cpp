@@ -22,7 +22,7 @@ std::string FileName(const std::filesystem::path& path) { return platform::PathT
 // The names of `inDir` that name a picture for an entry, by entry index;
 // names whose index is too long to be one are refused at once.
 std::map<std::uint64_t, std::vector<std::filesystem::path>> PicturesByIndex(const std::filesystem::path& inDir,
-                                                                           ImportReport& report) {
+                                                                            ImportReport& report) {
     static const std::regex kPictureName(R"(img(\d+)\.(png|bmp|jpg|jpeg|c10))");
     std::map<std::uint64_t, std::vector<std::filesystem::path>> pictures;
     std::error_code error;
@@ -47,7 +47,7 @@ struct ImportTask {
     std::uint64_t index = 0;
     std::filesystem::path file;
     std::optional<ReplacementPicture> picture;  // read, not yet put in
-    std::string refusal;                         // empty: not refused
+    std::string refusal;                        // empty: not refused
     std::string outcome;
     std::string warning;
 };
@@ -55,7 +55,8 @@ struct ImportTask {
 }  // namespace
 
 ImportReport ImportPictures(const std::filesystem::path& workDir, const std::filesystem::path& inDir,
-                            const ReplaceOptions& options, const std::function<void(std::size_t, std::size_t)>& progress) {
+                            const ReplaceOptions& options,
+                            const std::function<void(std::size_t, std::size_t)>& progress) {
     const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
     platform::SweepStaleTemporaryFiles(workDir);
     const std::vector<container::TImgEntry> table = ReadPictureTableFile(listing);
@@ -66,10 +67,13 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
         std::string names;
         for (const auto& file : files) names += (names.empty() ? "" : ", ") + FileName(file);
         for (const auto& file : files) {
-            tasks.push_back({index, file, std::nullopt,
+            tasks.push_back({index,
+                             file,
+                             std::nullopt,
                              files.size() > 1 ? "для записи " + std::to_string(index) + " несколько файлов: " + names
                                               : std::string(),
-                             {}, {}});
+                             {},
+                             {}});
         }
     }
 

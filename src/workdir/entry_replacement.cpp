@@ -6,11 +6,11 @@
 #include "codec/fitted_picture.h"
 #include "container/byte_order.h"
 #include "container/work_directory.h"
+#include "load_picture.h"
 #include "platform/file.h"
 #include "platform/picture_files.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
-#include "load_picture.h"
 
 namespace workdir {
 namespace {

@@ -32,8 +32,12 @@ std::uint32_t ReadFirmwareSize(const platform::DirectoryListing& directory) {
     return ReadU32(platform::ReadFileAt(directory.PathFor(kHeaderFileName), 0, kHeaderSize).data() + kSizeFieldOffset);
 }
 
-std::string TableOffsetLine(std::uint32_t tableOffset) { return "Адрес таблицы картинок-" + TwoDigitHex(tableOffset) + "h"; }
-std::string LoadAddressLine(std::uint32_t loadAddress) { return "Адрес загрузки bin'а-" + TwoDigitHex(loadAddress) + "h"; }
+std::string TableOffsetLine(std::uint32_t tableOffset) {
+    return "Адрес таблицы картинок-" + TwoDigitHex(tableOffset) + "h";
+}
+std::string LoadAddressLine(std::uint32_t loadAddress) {
+    return "Адрес загрузки bin'а-" + TwoDigitHex(loadAddress) + "h";
+}
 std::string PictureCountLine(std::uint64_t count) { return "Количество картинок-" + std::to_string(count); }
 std::string FirmwareSizeLine(std::uint32_t size) { return "Размер bin'а-" + std::to_string(size); }
 

@@ -30,13 +30,13 @@ TEST(MainForm, StartsWithEveryPageInItsInitialState) {
     EXPECT_FALSE(form.fsLabel4->isVisible());
     EXPECT_FALSE(form.ProgressBar1->isVisible());
     EXPECT_EQ(form.fsBitBtn1->text().toStdString(), "Приступить");
-    for (TfsComboEdit* field : {form.fsComboEdit1, form.fsComboEdit2, form.fsComboEdit3, form.fsComboEdit4,
-                                form.fsComboEdit5}) {
+    for (TfsComboEdit* field :
+         {form.fsComboEdit1, form.fsComboEdit2, form.fsComboEdit3, form.fsComboEdit4, form.fsComboEdit5}) {
         EXPECT_TRUE(field->text().isEmpty()) << field->objectName().toStdString();
     }
 
     for (QWidget* disabled : std::initializer_list<QWidget*>{form.fsCheckBox1, form.fsEdit3, form.ScrollBar1,
-                                                            form.fsBitBtn3, form.fsSpeedButton2, form.fsListBox2}) {
+                                                             form.fsBitBtn3, form.fsSpeedButton2, form.fsListBox2}) {
         EXPECT_FALSE(disabled->isEnabled()) << disabled->objectName().toStdString();
     }
     EXPECT_TRUE(form.fsCheckBox1->isChecked());
@@ -72,9 +72,9 @@ TEST(ErrorBox, AppendsAFullStopUnlessTheTextEndsInOneOrASmallerCharacter) {
         const char* message;
         const char* shown;
     };
-    for (const Case& c : {Case{"File not found", "File not found."}, Case{"Готово.", "Готово."},
-                          Case{"Ошибка!", "Ошибка!"}, Case{"I/O error 5", "I/O error 5."}, Case{"", ""},
-                          Case{"Файл", "Файл."}, Case{"a)", "a)"}}) {
+    for (const Case& c :
+         {Case{"File not found", "File not found."}, Case{"Готово.", "Готово."}, Case{"Ошибка!", "Ошибка!"},
+          Case{"I/O error 5", "I/O error 5."}, Case{"", ""}, Case{"Файл", "Файл."}, Case{"a)", "a)"}}) {
         EXPECT_EQ(ui::ErrorBoxText(c.message), c.shown) << c.message;
     }
 }

@@ -35,9 +35,9 @@ TEST_F(PicturePageTest, OpeningListsTheFourFactsAndShowsEntryZero) {
     form.DisplayColor = codec::kBlack;
     Open(workDir.string() + "/");
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(Lines(form.fsListBox1), (std::vector<std::string>{"Адрес таблицы картинок-400h",
-                                                                 "Адрес загрузки bin'а-2000000h",
-                                                                 "Количество картинок-7", "Размер bin'а-1406"}));
+    EXPECT_EQ(Lines(form.fsListBox1),
+              (std::vector<std::string>{"Адрес таблицы картинок-400h", "Адрес загрузки bin'а-2000000h",
+                                        "Количество картинок-7", "Размер bin'а-1406"}));
     EXPECT_EQ(form.PictureCount, 7);
     EXPECT_EQ(form.ScrollBar1->minimum(), 0);
     EXPECT_EQ(form.ScrollBar1->maximum(), 6);
@@ -76,9 +76,9 @@ TEST_F(PicturePageTest, InfoLinesInHexAndDecimal) {
     container::WriteU32(&header[64], 0xFFFFFFFF);
     WriteFile(workDir / "Header.bin", header);
     Open(workDir);
-    EXPECT_EQ(Lines(form.fsListBox1), (std::vector<std::string>{"Адрес таблицы картинок-05h",
-                                                                 "Адрес загрузки bin'а-ABCDEF12h",
-                                                                 "Количество картинок-7", "Размер bin'а-4294967295"}));
+    EXPECT_EQ(Lines(form.fsListBox1),
+              (std::vector<std::string>{"Адрес таблицы картинок-05h", "Адрес загрузки bin'а-ABCDEF12h",
+                                        "Количество картинок-7", "Размер bin'а-4294967295"}));
 }
 
 TEST_F(PicturePageTest, TableLengthsGiveTheCountRoundedHalfToEven) {

@@ -57,10 +57,17 @@ TEST_F(ReplacementTest, SaveStepsWriteTheFilesOfTheResultsTable) {
         std::vector<const char*> written;
     };
     const std::vector<Case> cases = {
-        {1, "pic", {"pic.jpg"}},      {1, "pic.c10", {"pic.jpg"}},           {1, "pic.png", {"pic.jpg"}},
-        {1, "pic.bmp", {"pic.bmp", "pic.jpg"}},                              {2, "pic", {"pic.bmp"}},
-        {2, "pic.jpg", {"pic.bmp"}},  {2, "pic.c10", {"pic.bmp"}},           {3, "pic", {"pic.c10"}},
-        {3, "pic.png", {"pic.c10"}},  {3, "pic.bmp", {"pic.bmp", "pic.c10"}}, {3, "pic.JPG", {"pic.jpg", "pic.c10"}},
+        {1, "pic", {"pic.jpg"}},
+        {1, "pic.c10", {"pic.jpg"}},
+        {1, "pic.png", {"pic.jpg"}},
+        {1, "pic.bmp", {"pic.bmp", "pic.jpg"}},
+        {2, "pic", {"pic.bmp"}},
+        {2, "pic.jpg", {"pic.bmp"}},
+        {2, "pic.c10", {"pic.bmp"}},
+        {3, "pic", {"pic.c10"}},
+        {3, "pic.png", {"pic.c10"}},
+        {3, "pic.bmp", {"pic.bmp", "pic.c10"}},
+        {3, "pic.JPG", {"pic.jpg", "pic.c10"}},
     };
     for (const Case& c : cases) {
         TempDir out;
@@ -242,7 +249,7 @@ TEST_F(ReplacementTest, ChoosingColoursInTheDialog) {
     EXPECT_EQ(dialogs.colorsOffered.back(), MakeColor(236, 0, 140));
     EXPECT_EQ(form.DisplayColor, kBlue);
     EXPECT_EQ(form.Image1->bitmap().Pixel(0, 0), Reduced(kBlue));  // redrawn
-    form.Image4Click(nullptr);                                    // cancelled
+    form.Image4Click(nullptr);                                     // cancelled
     EXPECT_EQ(form.DisplayColor, kBlue);
     form.Image3Click(nullptr);
     EXPECT_EQ(dialogs.colorsOffered.back(), codec::kBlack);
@@ -293,7 +300,6 @@ TEST_F(ReplacementTest, EndToEndTwoPicturesReplacedThenBuiltAndUnpackedAgain) {
         if (name == "ImgTbl.bin" || name == "Header.bin") continue;
         EXPECT_EQ(ReadFile(temp / "again" / name), ReadFile(workDir / name)) << name;
     }
-    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img6.c10")).Pixel(3, 3),
-              Reduced(MakeColor(240, 0, 0)));
+    EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img6.c10")).Pixel(3, 3), Reduced(MakeColor(240, 0, 0)));
     EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img3.c10")).Pixel(1, 1), Reduced(kBlue));
 }

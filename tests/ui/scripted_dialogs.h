@@ -20,17 +20,17 @@ public:
     };
 
     std::vector<Message> messages;
-    std::deque<platform::MessageAnswer> answers;        // for Yes/No questions; No when empty
-    std::deque<std::optional<std::string>> files;       // file dialogs; nothing = cancel
-    std::deque<int> filterIndexes;                      // the filter chosen with each file
-    std::deque<std::optional<std::string>> folders;     // folder browser; nothing = cancel
-    std::deque<std::optional<codec::Color>> colors;     // colour dialog; nothing = cancel
+    std::deque<platform::MessageAnswer> answers;     // for Yes/No questions; No when empty
+    std::deque<std::optional<std::string>> files;    // file dialogs; nothing = cancel
+    std::deque<int> filterIndexes;                   // the filter chosen with each file
+    std::deque<std::optional<std::string>> folders;  // folder browser; nothing = cancel
+    std::deque<std::optional<codec::Color>> colors;  // colour dialog; nothing = cancel
     std::vector<std::string> fileDialogTitles;
     std::vector<std::string> folderTexts;
     std::vector<codec::Color> colorsOffered;
 
-    platform::MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
-                                        platform::MessageIcon icon, platform::MessageButtons buttons) override {
+    platform::MessageAnswer ShowMessage(const std::string& text, const std::string& caption, platform::MessageIcon icon,
+                                        platform::MessageButtons buttons) override {
         messages.push_back({text, caption, icon, buttons});
         if (buttons == platform::MessageButtons::kOk) return platform::MessageAnswer::kOk;
         if (answers.empty()) return platform::MessageAnswer::kNo;
