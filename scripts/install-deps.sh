@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libjpeg62-turbo-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine
+  clang-format clang-tidy
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, headless, warnings as errors:
+# Checks the style, builds everything and runs every test, headless,
+# warnings as errors:
+#  0. .clang-format over every source, .clang-tidy's checks over src/;
 #  1. the normal build (build/);
 #  2. the whole suite again built with AddressSanitizer and
 #     UndefinedBehaviorSanitizer (build-asan/);
@@ -8,8 +10,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DC100PIC_WERROR=ON >/dev/null
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DC100PIC_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build --parallel
+git ls-files 'src/*.cpp' | xargs -P "$(nproc)" -n 4 clang-tidy -p build --quiet
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel 2
 

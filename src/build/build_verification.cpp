@@ -129,8 +129,7 @@ std::string FindVerificationFailure(const WorkDirectoryContents& source, const A
         const auto& placed = built.items[index];
         if (!placed) continue;
         if (!unpacked.items[index]) return ItemFileName(placed->kind, index) + " не распаковывается";
-        const std::string failure =
-            CompareItem(index, *placed, *unpacked.items[index], unpacked.parts.entries[index], file);
+        std::string failure = CompareItem(index, *placed, *unpacked.items[index], unpacked.parts.entries[index], file);
         if (!failure.empty()) return failure;
     }
     return FindReassemblyDifference(unpacked, file);

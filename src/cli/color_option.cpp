@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/directory_listing.h"
 
@@ -28,7 +29,7 @@ CLI::Validator ExtensionValidator(std::vector<std::string> extensions) {
     std::string description;
     for (const std::string& extension : extensions) description += (description.empty() ? "" : "|") + extension;
     return CLI::Validator(
-        [extensions](std::string& name) -> std::string {
+        [extensions = std::move(extensions)](std::string& name) -> std::string {
             const std::string extension =
                 platform::FoldCase(platform::PathToUtf8(platform::PathFromUtf8(name).extension()));
             if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end()) return {};

@@ -7,7 +7,9 @@
 #include "error_report.h"
 #include "platform/interruption.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     CLI::App app{"c100pic-cli: unpack, change and build the picture part of Samsung C100 firmware"};
     app.name("c100pic-cli");
     app.require_subcommand(1);
@@ -37,5 +39,15 @@ int main(int argc, char** argv) {
         return action ? action() : 2;
     } catch (...) {
         return cli::ReportError(std::current_exception());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (...) {
+        return 1;  // printing the error failed too
     }
 }

@@ -50,7 +50,7 @@ namespace {
 QImage ImageOf(const codec::Bitmap& bitmap, const std::vector<bool>& transparent) {
     const int width = static_cast<int>(bitmap.width()), height = static_cast<int>(bitmap.height());
     const auto* pixels = reinterpret_cast<const uchar*>(bitmap.pixels().data());
-    const QImage opaque(pixels, width, height, width * 4, QImage::Format_RGBX8888);
+    QImage opaque(pixels, width, height, width * 4, QImage::Format_RGBX8888);
     if (transparent.empty()) return opaque;
     QImage image = opaque.convertToFormat(QImage::Format_RGBA8888);
     for (int y = 0; y < height; ++y) {

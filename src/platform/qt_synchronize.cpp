@@ -7,7 +7,7 @@
 
 namespace platform {
 
-void InstallQtSynchronize(std::function<void(std::exception_ptr)> onError) {
+void InstallQtSynchronize(const std::function<void(std::exception_ptr)>& onError) {
     SetMainThreadWakeup([onError] {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

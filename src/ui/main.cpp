@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
 
     TMainForm MainForm;
     platform::InstallQtSynchronize(
-        [&MainForm](std::exception_ptr error) { ui::ShowErrorBox(MainForm.dialogs(), error); });
+        [&MainForm](const std::exception_ptr& error) { ui::ShowErrorBox(MainForm.dialogs(), error); });
     MainForm.show();
     return application.exec();
 }
