@@ -41,9 +41,9 @@ void BM_Build8MBVerification(benchmark::State& state) {
     ScratchDir scratch;
     PrepareWorkDir(scratch);
     const platform::DirectoryListing directory(scratch / "work");
-    const build::WorkDirectoryContents contents = build::ReadWorkDirectory(directory);
+    const workdir::WorkDirectoryContents contents = workdir::ReadWorkDirectory(directory);
     const build::AssembledFirmware built =
-        build::AssembleFirmware(contents, [&](std::size_t index) { return build::ReadItem(directory, index); });
+        build::AssembleFirmware(contents, [&](std::size_t index) { return workdir::ReadItem(directory, index); });
     for (auto _ : state) benchmark::DoNotOptimize(build::FindVerificationFailure(contents, built));
 }
 BENCHMARK(BM_Build8MBVerification)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "firmware_assembly.h"
-#include "work_directory_contents.h"
+#include "workdir/work_directory_contents.h"
 
 namespace build {
 

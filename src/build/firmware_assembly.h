@@ -6,9 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "work_directory_contents.h"
+#include "workdir/work_directory_contents.h"
 
 namespace build {
+
+using workdir::WorkDirectoryContents;
+using workdir::WorkDirectoryItem;
 
 // Where the assembly put the item of one entry.
 struct PlacedItem {

@@ -5,8 +5,8 @@
 #include "firmware_assembly.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
-#include "work_directory_contents.h"
 #include "workdir/required_files.h"
+#include "workdir/work_directory_contents.h"
 
 namespace build {
 namespace {
@@ -14,9 +14,9 @@ namespace {
 // Reads each entry's item file; a picture that is placed must be whole.
 ItemSource WorkDirectoryItems(const platform::DirectoryListing& directory, const WorkDirectoryContents& contents) {
     return [&directory, &contents](std::size_t index) {
-        auto item = ReadItem(directory, index);
+        auto item = workdir::ReadItem(directory, index);
         if (item && item->kind == container::ItemKind::kPicture && contents.entries[index].HasItem()) {
-            CheckPictureIsWhole(index, *item);
+            workdir::CheckPictureIsWhole(index, *item);
         }
         return item;
     };
@@ -38,7 +38,7 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     const platform::DirectoryListing directory(workDir);
     if (!workdir::HasRequiredFiles(directory)) return report;
 
-    const WorkDirectoryContents contents = ReadWorkDirectory(directory);
+    const WorkDirectoryContents contents = workdir::ReadWorkDirectory(directory);
     const AssembledFirmware built = AssembleFirmware(contents, WorkDirectoryItems(directory, contents));
 
     platform::SweepStaleTemporaryFiles(output.parent_path());

@@ -56,7 +56,7 @@ int RunInfo(const Options& options) {
 
 int RunList(const Options& options) {
     const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
-    const auto table = container::ParseImgTable(platform::ReadWholeFile(listing.PathFor(container::kImgTableFileName)));
+    const auto table = workdir::ReadPictureTableFile(listing);
     std::cout << "index\twidth\theight\tkind\tbytes\n";
     for (std::size_t index = 0; index < table.size(); ++index) {
         std::string kind = "none";

@@ -11,7 +11,7 @@
 #include "container/work_directory.h"
 #include "platform/directory_listing.h"
 
-namespace build {
+namespace workdir {
 
 // The five fixed files of a work directory, as the build needs them.
 struct WorkDirectoryContents {
@@ -43,4 +43,4 @@ std::optional<WorkDirectoryItem> ReadItem(const platform::DirectoryListing& dire
 // ends: built in, it would run into the next item when unpacked again.
 void CheckPictureIsWhole(std::size_t index, const WorkDirectoryItem& picture);
 
-}  // namespace build
+}  // namespace workdir

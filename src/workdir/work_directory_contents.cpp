@@ -7,7 +7,7 @@
 #include "container/item_extent.h"
 #include "platform/file.h"
 
-namespace build {
+namespace workdir {
 namespace {
 
 using namespace container;
@@ -63,4 +63,4 @@ void CheckPictureIsWhole(std::size_t index, const WorkDirectoryItem& picture) {
                              std::to_string(height));
 }
 
-}  // namespace build
+}  // namespace workdir
