@@ -50,7 +50,7 @@ void SetPerPixel(benchmark::State& state, std::uint32_t side) {
 void BM_Encode(benchmark::State& state) {
     const auto side = static_cast<std::uint32_t>(state.range(1));
     const Bitmap bitmap = MakePicture(static_cast<Kind>(state.range(0)), side);
-    for (auto _ : state) benchmark::DoNotOptimize(codec::EncodePicture(bitmap, codec::kNoColor));
+    for (auto _ : state) benchmark::DoNotOptimize(codec::EncodePicture(bitmap));
     SetPerPixel(state, side);
 }
 BENCHMARK(BM_Encode)
@@ -65,7 +65,7 @@ BENCHMARK(BM_Encode)
 
 void BM_Decode(benchmark::State& state) {
     const auto side = static_cast<std::uint32_t>(state.range(1));
-    const auto encoded = codec::EncodePicture(MakePicture(static_cast<Kind>(state.range(0)), side), codec::kNoColor);
+    const auto encoded = codec::EncodePicture(MakePicture(static_cast<Kind>(state.range(0)), side));
     for (auto _ : state) benchmark::DoNotOptimize(codec::DecodePicture(encoded, codec::kBlack));
     SetPerPixel(state, side);
 }

@@ -13,14 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<codec::Color> palette(colours);
     for (auto& colour : palette) colour = static_cast<codec::Color>(input.U32() & 0xFFFFFF);
     const bool withTransparent = input.Byte() & 1;
-    const codec::Color transparent = withTransparent ? palette[input.Byte() % colours] : codec::kNoColor;
+    const std::optional<codec::Color> transparent =
+        withTransparent ? std::optional(palette[input.Byte() % colours]) : std::nullopt;
 
     codec::Bitmap bitmap(width, height);
     for (auto& pixel : bitmap.pixels()) pixel = palette[input.Byte() % colours];
 
     const auto decoded = codec::DecodePictureWithTransparency(codec::EncodePicture(bitmap, transparent));
     if (decoded.bitmap.width() != width || decoded.bitmap.height() != height) __builtin_trap();
-    const std::uint16_t t = codec::ColorToRgb565(transparent);
+    const std::uint16_t t = codec::ColorToRgb565(transparent.value_or(codec::kBlack));
     for (std::size_t i = 0; i < bitmap.pixels().size(); ++i) {
         std::uint16_t value = codec::ColorToRgb565(bitmap.pixels()[i]);
         if (withTransparent && value == t) {

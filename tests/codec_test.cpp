@@ -134,20 +134,23 @@ TEST(Encoder, Vectors) {
     struct Case {
         const char* what;
         Bitmap bitmap;
-        Color transparent;
+        std::optional<Color> transparent;
         Bytes expected;
     };
     Bitmap hundredRed(102, 1, kRed);
     hundredRed.SetPixel(0, 0, kBlue);
     hundredRed.SetPixel(101, 0, kGreen);
     const std::vector<Case> cases = {
-        {"10 x 10 red", Bitmap(10, 10, kRed), kNoColor, {9, 1, 0, 0xF8, 0xFF, 0, 0xE4, 0, 0x41, 0, 0x0A, 0, 0x0A, 0}},
+        {"10 x 10 red",
+         Bitmap(10, 10, kRed),
+         std::nullopt,
+         {9, 1, 0, 0xF8, 0xFF, 0, 0xE4, 0, 0x41, 0, 0x0A, 0, 0x0A, 0}},
         {"palette in order of first appearance",
          Row({kRed, kGreen, kBlue, kBlue}),
-         kNoColor,
+         std::nullopt,
          {9, 3, 0, 0xF8, 0xE0, 0x07, 0x1F, 0, 0x42, 0, 1, 0x41, 2, 0x41, 2, 0, 4, 0, 1, 0}},
-        {"runs of 63 and 37", hundredRed, kNoColor, {9,    3, 0x1F, 0, 0,    0xF8, 0xE0, 0x07, 0x41, 0,
-                                                     0xFF, 1, 0xE5, 1, 0x41, 2,    0x66, 0,    1,    0}},
+        {"runs of 63 and 37", hundredRed, std::nullopt, {9,    3, 0x1F, 0, 0,    0xF8, 0xE0, 0x07, 0x41, 0,
+                                                         0xFF, 1, 0xE5, 1, 0x41, 2,    0x66, 0,    1,    0}},
         {"transparent white; a marker-valued pixel turns black",
          Row({kWhite, MakeColor(0, 0, 8), kBlack}),
          kWhite,
@@ -156,10 +159,10 @@ TEST(Encoder, Vectors) {
          Row({kBlack, MakeColor(0, 0, 8)}),
          kBlack,
          {9, 2, 1, 0, 0, 0, 0x41, 0, 0x41, 1, 2, 0, 1, 0}},
-        {"no pixels", Bitmap(0, 5), kNoColor, {9, 0, 0, 0, 5, 0}},
+        {"no pixels", Bitmap(0, 5), std::nullopt, {9, 0, 0, 0, 5, 0}},
         {"two colours, one 16-bit value",
          Row({MakeColor(8, 0, 0), MakeColor(15, 3, 7), kRed}),
-         kNoColor,
+         std::nullopt,
          {9, 2, 0, 0x08, 0, 0xF8, 0xC2, 0, 0x41, 1, 3, 0, 1, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(EncodePicture(c.bitmap, c.transparent), c.expected) << c.what;
@@ -168,7 +171,7 @@ TEST(Encoder, Vectors) {
 TEST(Encoder, With128ColoursThePaletteKeepsThe127MostFrequentInFirstAppearanceOrder) {
     Bitmap bitmap(16, 8);
     for (std::uint32_t i = 0; i < 128; ++i) bitmap.pixels()[i] = Rgb565ToColor(static_cast<std::uint16_t>(0x1000 + i));
-    const Bytes encoded = EncodePicture(bitmap, kNoColor);
+    const Bytes encoded = EncodePicture(bitmap);
     ASSERT_EQ(encoded.size(), 394u);
     EXPECT_EQ(encoded[1], 127);
     EXPECT_EQ(encoded[2 + 2 * 126], 0x7E);  // the 127th colour in pixel order
@@ -184,7 +187,7 @@ TEST(Encoder, With128ColoursThePaletteKeepsThe127MostFrequentInFirstAppearanceOr
     for (std::uint32_t i = 0; i < 144; ++i) {
         frequent.pixels()[i] = Rgb565ToColor(static_cast<std::uint16_t>(0x1000 + std::min<std::uint32_t>(i, 128)));
     }
-    const Bytes sorted = EncodePicture(frequent, kNoColor);
+    const Bytes sorted = EncodePicture(frequent);
     EXPECT_EQ(sorted[1], 127);
     EXPECT_EQ(Bytes(sorted.begin() + 2, sorted.begin() + 8), (Bytes{0x80, 0x10, 0x00, 0x10, 0x01, 0x10}));
     EXPECT_EQ(sorted[2 + 2 * 126], 0x7D);
@@ -193,7 +196,7 @@ TEST(Encoder, With128ColoursThePaletteKeepsThe127MostFrequentInFirstAppearanceOr
 TEST(Encoder, DecodingGivesBackEveryPixelsSixteenBitReduction) {
     std::mt19937 random(20261216);
     auto check = [](const Bitmap& bitmap, const char* what) {
-        const Bitmap decoded = DecodePicture(EncodePicture(bitmap, kNoColor));
+        const Bitmap decoded = DecodePicture(EncodePicture(bitmap));
         ASSERT_EQ(decoded.width(), bitmap.width()) << what;
         ASSERT_EQ(decoded.height(), bitmap.height()) << what;
         for (std::size_t i = 0; i < bitmap.pixels().size(); ++i) {

@@ -39,7 +39,8 @@ int RunDecode(const DecodeOptions& options) {
 
 int RunEncode(const EncodeOptions& options) {
     const codec::Bitmap bitmap = workdir::LoadPicture(platform::PathFromUtf8(options.input));
-    const codec::Color transparent = options.transparent.empty() ? codec::kNoColor : ParseRgb(options.transparent);
+    std::optional<codec::Color> transparent;
+    if (!options.transparent.empty()) transparent = ParseRgb(options.transparent);
     const std::vector<std::uint8_t> encoded = codec::EncodePicture(bitmap, transparent);
     platform::ReplaceWholeFile(platform::PathFromUtf8(options.output), {encoded});
     std::cout << options.output << ": " << bitmap.width() << " x " << bitmap.height() << ", " << encoded.size()

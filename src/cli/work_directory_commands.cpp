@@ -41,7 +41,10 @@ platform::DirectoryListing OpenWorkDir(const std::string& workDir) {
 }
 
 ReplaceOptions ReplaceOptionsOf(const Options& options) {
-    return {options.transparent.empty() ? codec::kNoColor : ParseRgb(options.transparent), options.fit};
+    ReplaceOptions replace;
+    if (!options.transparent.empty()) replace.transparent = ParseRgb(options.transparent);
+    replace.fit = options.fit;
+    return replace;
 }
 
 int RunInfo(const Options& options) {

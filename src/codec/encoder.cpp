@@ -15,13 +15,13 @@ constexpr std::uint8_t kNotInPalette = 0xFF;
 // Step 1 and 2: every pixel's 16-bit value, with the transparent pixels
 // (of the transparent colour, or flagged) turned into the marker and genuine
 // marker values into black.
-std::vector<std::uint16_t> PixelValues(const Bitmap& bitmap, Color transparentColor,
+std::vector<std::uint16_t> PixelValues(const Bitmap& bitmap, std::optional<Color> transparentColor,
                                        const std::vector<bool>& transparentPixels) {
     std::vector<std::uint16_t> values(bitmap.pixels().size());
     std::transform(bitmap.pixels().begin(), bitmap.pixels().end(), values.begin(), ColorToRgb565);
-    if (transparentColor == kNoColor && transparentPixels.empty()) return values;
-    const bool byColor = transparentColor != kNoColor;
-    const std::uint16_t transparent = ColorToRgb565(transparentColor);
+    if (!transparentColor && transparentPixels.empty()) return values;
+    const bool byColor = transparentColor.has_value();
+    const std::uint16_t transparent = ColorToRgb565(transparentColor.value_or(kBlack));
     for (std::size_t i = 0; i < values.size(); ++i) {
         const bool flagged = i < transparentPixels.size() && transparentPixels[i];
         if (flagged || (byColor && values[i] == transparent)) {
@@ -121,7 +121,7 @@ void WriteOperations(const std::vector<std::uint16_t>& values, const std::array<
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, Color transparentColor,
+std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, std::optional<Color> transparentColor,
                                         const std::vector<bool>& transparentPixels) {
     if (bitmap.width() > 0xFFFF || bitmap.height() > 0xFFFF) {
         throw PictureFormatError("Картинка слишком велика для формата C10: " + std::to_string(bitmap.width()) + " x " +

@@ -134,6 +134,9 @@ public:
     // The colour transparent pixels are shown in: DisplayColor while the
     // transparency switch is on, else none (the marker's own colour).
     std::optional<codec::Color> ShownDisplayColor() const;
+    // The colour that "<<<" makes transparent: TransparentColor while the
+    // switch is on and a colour is chosen, else none.
+    std::optional<codec::Color> ChosenTransparentColor() const;
     // Sets every control's enabled state from the shared state.
     void UpdateControls();
     void fsSpeedButton1Click(QObject* sender);

@@ -82,9 +82,13 @@ void TMainForm::fsBitBtn3Click(QObject*) {
         Image2->SetBitmap(codec::FittedTo(Image2->bitmap(), shown.width(), shown.height()));
     }
     // Written beside the old picture and moved over it: a failed write keeps it.
-    EncodedPicture = workdir::WriteC10File(CurrentPicturePath(), Image2->bitmap(),
-                                           fsCheckBox1->isChecked() ? TransparentColor : codec::kNoColor);
+    EncodedPicture = workdir::WriteC10File(CurrentPicturePath(), Image2->bitmap(), ChosenTransparentColor());
     ShowCurrentPicture();
+}
+
+std::optional<codec::Color> TMainForm::ChosenTransparentColor() const {
+    if (!fsCheckBox1->isChecked() || TransparentColor == codec::kNoColor) return std::nullopt;
+    return TransparentColor;
 }
 
 void TMainForm::fsCheckBox1Click(QObject*) {

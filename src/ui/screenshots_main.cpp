@@ -63,7 +63,7 @@ void WriteDemoWorkDir(const std::filesystem::path& dir) {
     platform::WriteWholeFile(dir / kScndTableFileName, std::vector<std::uint8_t>{});
     platform::WriteWholeFile(dir / kFooterFileName, std::vector<std::uint8_t>(kFooterSize, 0));
     platform::WriteWholeFile(dir / kInfoFileName, SerializeFirmwareInfo({0x37CFC8, 0x2000000}));
-    platform::WriteWholeFile(dir / PictureFileName(0), codec::EncodePicture(Ball(), codec::kNoColor));
+    platform::WriteWholeFile(dir / PictureFileName(0), codec::EncodePicture(Ball()));
     platform::WriteWholeFile(dir / RawItemFileName(1), std::vector<std::uint8_t>(64, 1));
 }
 

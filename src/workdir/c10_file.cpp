@@ -6,7 +6,8 @@
 namespace workdir {
 
 std::vector<std::uint8_t> WriteC10File(const std::filesystem::path& path, const codec::Bitmap& bitmap,
-                                       codec::Color transparentColor, const std::vector<bool>& transparentPixels) {
+                                       std::optional<codec::Color> transparentColor,
+                                       const std::vector<bool>& transparentPixels) {
     std::vector<std::uint8_t> encoded = codec::EncodePicture(bitmap, transparentColor, transparentPixels);
     platform::ReplaceWholeFile(path, {encoded});
     return encoded;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "codec/bitmap.h"
@@ -12,6 +13,7 @@ namespace workdir {
 // file at `path`, which is replaced only once the new one is complete.
 // Returns the bytes written.
 std::vector<std::uint8_t> WriteC10File(const std::filesystem::path& path, const codec::Bitmap& bitmap,
-                                       codec::Color transparentColor, const std::vector<bool>& transparentPixels = {});
+                                       std::optional<codec::Color> transparentColor,
+                                       const std::vector<bool>& transparentPixels = {});
 
 }  // namespace workdir

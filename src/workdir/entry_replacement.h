@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,8 +21,8 @@ public:
 };
 
 struct ReplaceOptions {
-    codec::Color transparent = codec::kNoColor;  // this colour becomes transparent
-    bool fit = false;                            // crop or extend with white instead of refusing
+    std::optional<codec::Color> transparent;  // this colour becomes transparent
+    bool fit = false;                         // crop or extend with white instead of refusing
 };
 
 // A replacement as read from its picture file (BMP, JPEG, PNG or C10; a

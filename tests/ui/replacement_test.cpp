@@ -102,7 +102,7 @@ TEST_F(ReplacementTest, AReplacementOfEqualSizeIsWrittenWithoutAQuestion) {
     form.fsCheckBox1->setChecked(false);
     Replace();
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture, codec::kNoColor));
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture));
     EXPECT_EQ(form.fsListBox2->item(2)->text().toStdString(),
               "S: " + std::to_string(form.EncodedPicture.size()) + " b.");
     EXPECT_EQ(form.Image1->bitmap().Pixel(3, 3), Reduced(kGreen));
@@ -144,7 +144,7 @@ TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
 
 TEST_F(ReplacementTest, APictureOfAnotherSizeThanItsTableEntryIsReplacedWithAWarning) {
     // Img0.c10 holds a 12 x 12 picture; the table says 10 x 10.
-    WriteFile(workDir / "Img0.c10", codec::EncodePicture(Bitmap(12, 12, kRed), codec::kNoColor));
+    WriteFile(workDir / "Img0.c10", codec::EncodePicture(Bitmap(12, 12, kRed)));
     form.ShowCurrentPicture();
     LoadBitmap(Bitmap(12, 12, kBlue));
     Replace();
@@ -177,7 +177,7 @@ TEST_F(ReplacementTest, TransparencyFollowsTheSwitchAndThePickedColour) {
     form.Image2MouseDown(nullptr, Qt::LeftButton, 50, 50);
     EXPECT_EQ(form.TransparentColor, codec::kNoColor);
     Replace();
-    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture, codec::kNoColor));
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture));
 
     // Switch off: no colour becomes transparent, and picking does nothing.
     form.TransparentColor = codec::kBlack;
@@ -188,7 +188,7 @@ TEST_F(ReplacementTest, TransparencyFollowsTheSwitchAndThePickedColour) {
     form.Image2MouseDown(nullptr, Qt::LeftButton, 1, 0);
     EXPECT_EQ(form.TransparentColor, codec::kBlack);
     Replace();
-    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture, codec::kNoColor));
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture));
     form.fsCheckBox1->click();
     EXPECT_FALSE(form.Image4->isHidden());
     EXPECT_EQ(form.Image2->cursor().shape(), Qt::CrossCursor);
