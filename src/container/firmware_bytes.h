@@ -17,7 +17,4 @@ public:
 // past the end raises ReadBeyondEnd.
 std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t count);
 
-// Raises ReadBeyondEnd.
-[[noreturn]] void ThrowReadBeyondEndOfFile();
-
 }  // namespace container

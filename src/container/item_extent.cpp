@@ -38,7 +38,7 @@ std::optional<std::uint64_t> WalkC10Operations(std::span<const std::uint8_t> pic
 std::uint64_t MeasureC10Picture(std::span<const std::uint8_t> file, std::uint32_t offset, std::uint16_t width,
                                 std::uint16_t height) {
     const auto length = WalkC10Operations(file.subspan(std::min<std::size_t>(offset, file.size())), width, height);
-    if (!length) ThrowReadBeyondEndOfFile();
+    if (!length) throw ReadBeyondEnd();
     return *length + (*length % 2);
 }
 

@@ -1,7 +1,6 @@
 #include "table_extent.h"
 
 #include <algorithm>
-
 #include <stdexcept>
 #include <string>
 

@@ -17,7 +17,6 @@
 //   Img<N>.c10     C10 picture of entry N, then u16 Width, u16 Height
 //   Img<N>.bin     raw item of entry N
 // Names are matched without regard to letter case.
-// The five fixed files, which every work directory must hold.
 namespace container {
 
 inline constexpr const char* kHeaderFileName = "Header.bin";
@@ -28,6 +27,7 @@ inline constexpr const char* kInfoFileName = "Firmware.info";
 inline constexpr const char* kInfoReadName = "FirmWare.info";  // the name readers open it by; the same file
 inline constexpr std::size_t kInfoSize = 8;
 using codec::kTrailerSize;  // behind the C10 bytes of an Img<N>.c10
+// The five fixed files, which every work directory must hold.
 inline constexpr const char* kRequiredFileNames[] = {kHeaderFileName, kImgTableFileName, kScndTableFileName,
                                                      kFooterFileName, kInfoFileName};
 

@@ -27,9 +27,16 @@ std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem:
     std::error_code error;
     const std::filesystem::path exact = directory / PathFromUtf8(name);
     if (std::filesystem::exists(exact, error)) return exact;
-    const DirectoryListing listing(directory);
-    if (!listing.Contains(name)) return std::nullopt;
-    return listing.PathFor(name);
+    // Of several names that differ only in case, the smallest: the one a
+    // DirectoryListing of the folder chooses.
+    const std::string folded = FoldCase(name);
+    std::optional<std::string> found;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        std::string candidate = PathToUtf8(it->path().filename());
+        if (FoldCase(candidate) == folded && (!found || candidate < *found)) found = std::move(candidate);
+    }
+    if (!found) return std::nullopt;
+    return directory / PathFromUtf8(*found);
 }
 
 DirectoryListing::DirectoryListing(std::filesystem::path directory) : directory_(std::move(directory)) {

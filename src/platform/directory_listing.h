@@ -16,8 +16,8 @@ std::string PathToUtf8(const std::filesystem::path& path);
 std::string FoldCase(std::string text);
 
 // The file `name` in `directory`, matched without regard to letter case as
-// DirectoryListing matches it; the exact name is tried first, without
-// listing the directory.
+// DirectoryListing matches it (the same name wins); the exact name is tried
+// first, and otherwise the folder is scanned once without being held.
 std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& directory,
                                                           const std::string& name);
 

@@ -177,14 +177,38 @@ std::vector<std::uint8_t> ReadFileAt(const std::filesystem::path& path, std::uin
     return bytes;
 }
 
-void SyncDirectory(const std::filesystem::path& directory) {
 #ifndef _WIN32
+namespace {
+
+// Runs `flush` on a descriptor of the directory (the current one for an
+// empty path); a directory that cannot be opened is passed over.
+template <typename Flush>
+void FlushDirectory(const std::filesystem::path& directory, Flush flush) {
     const int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    fsync(fd);
+    flush(fd);
     close(fd);
+}
+
+}  // namespace
+#endif
+
+void SyncDirectory(const std::filesystem::path& directory) {
+#ifndef _WIN32
+    FlushDirectory(directory, [](int fd) { fsync(fd); });
 #else
     (void)directory;  // renames are written through on this platform
+#endif
+}
+
+void SyncFileSystemOf(const std::filesystem::path& directory) {
+#ifdef __linux__
+    FlushDirectory(directory, [](int fd) { syncfs(fd); });
+#elif !defined(_WIN32)
+    (void)directory;
+    sync();
+#else
+    (void)directory;  // files are flushed as they are closed on this platform
 #endif
 }
 

@@ -60,6 +60,9 @@ void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint
 
 // Flushes a directory's entries (a rename into it) to the disk; errors ignored.
 void SyncDirectory(const std::filesystem::path& directory);
+// Flushes everything written to the file system that holds `directory`, in
+// one go (syncfs on Linux, sync elsewhere); errors ignored.
+void SyncFileSystemOf(const std::filesystem::path& directory);
 
 // "<path>: это не файл", for a directory, FIFO or device where a file is expected.
 [[noreturn]] void ThrowNotAFile(const std::filesystem::path& path);

@@ -75,8 +75,9 @@ void SweepStaleTemporaryFiles(const std::filesystem::path& directory) {
     const std::filesystem::path folder = directory.empty() ? std::filesystem::path(".") : directory;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         long processId = 0;
+        std::error_code typeError;
         if (IsTemporaryFileName(PathToUtf8(it->path().filename()), processId) && !ProcessRuns(processId) &&
-            it->symlink_status(error).type() == std::filesystem::file_type::regular) {
+            it->symlink_status(typeError).type() == std::filesystem::file_type::regular) {
             stale.push_back(it->path());
         }
     }

@@ -1,6 +1,7 @@
 #include "batch_export.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "codec/contact_sheet.h"
@@ -46,13 +47,21 @@ struct ExportTask {
     std::string failure;  // empty: decoded
 };
 
-std::vector<std::uint8_t> EncodedFile(const ExportTask& task, const ExportOptions& options) {
-    if (options.format == "c10") return task.c10;
-    const auto format = *platform::PictureFormatOf("x." + options.format);
-    if (format == platform::PictureFormat::Png && !options.displayColor) {
-        return platform::EncodePictureBytes(task.picture.bitmap, format, task.picture.transparent);
+// The picture-file format of an export, or nothing for C10 copies.
+std::optional<platform::PictureFormat> ExportFormat(const std::string& format) {
+    if (format == "c10") return std::nullopt;
+    const auto pictureFormat = platform::PictureFormatOf("Img." + format);
+    if (!pictureFormat) throw std::runtime_error("Неизвестный формат выгрузки: " + format);
+    return pictureFormat;
+}
+
+std::vector<std::uint8_t> EncodedFile(const ExportTask& task, std::optional<platform::PictureFormat> format,
+                                      const ExportOptions& options) {
+    if (!format) return task.c10;
+    if (*format == platform::PictureFormat::Png && !options.displayColor) {
+        return platform::EncodePictureBytes(task.picture.bitmap, *format, task.picture.transparent);
     }
-    return platform::EncodePictureBytes(task.picture.bitmap, format);
+    return platform::EncodePictureBytes(task.picture.bitmap, *format);
 }
 
 }  // namespace
@@ -61,6 +70,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
                             const ExportOptions& options,
                             const std::function<void(std::size_t, std::size_t)>& progress) {
     const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
+    const std::optional<platform::PictureFormat> format = ExportFormat(options.format);
     const std::vector<TImgEntry> entries = ReadPictureTableFile(listing);
     if (entries.size() > kMostEntries) {
         throw std::runtime_error("Таблица картинок содержит " + std::to_string(entries.size()) +
@@ -100,7 +110,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
         std::vector<std::uint8_t> file;
         if (task.failure.empty()) {
             try {
-                file = EncodedFile(task, options);
+                file = EncodedFile(task, format, options);
             } catch (const platform::PictureFileError& e) {
                 task.failure = e.what();
             }

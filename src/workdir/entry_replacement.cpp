@@ -8,6 +8,7 @@
 #include "container/work_directory.h"
 #include "load_picture.h"
 #include "platform/file.h"
+#include "platform/interruption.h"
 #include "platform/picture_files.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
@@ -40,6 +41,8 @@ ReplacementPicture LoadReplacement(const std::filesystem::path& file) {
             picture.bitmap = platform::ReadPictureFile(file, &picture.transparent);
         }
         return picture;
+    } catch (const platform::Interrupted&) {
+        throw;
     } catch (const std::exception& e) {
         throw ReplaceRefused(std::string("файл не читается: ") + e.what());
     }
