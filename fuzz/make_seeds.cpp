@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "bmp_builder.h"
 #include "codec/encoder.h"
 #include "container/work_directory.h"
 #include "firmware_builder.h"
@@ -60,5 +61,16 @@ int main(int argc, char** argv) {
     transparent[5] = true;
     Seed(corpus / "picture_files", "png", {2},
          platform::EncodePictureBytes(icon, platform::PictureFormat::Png, transparent));
+    // The BMP kinds this program never writes.
+    using testing_support::Bmp;
+    const Bytes palette = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
+    Seed(corpus / "picture_files", "bmp-rle8", {0}, Bmp(4, 2, 8, 1, palette, {1, 0, 0, 2, 2, 0, 1, 1, 0, 0, 0, 1}));
+    Seed(corpus / "picture_files", "bmp-rle4", {0}, Bmp(6, 1, 4, 2, palette, {3, 0x12, 0, 3, 0x20, 0x10, 0, 1}));
+    Seed(corpus / "picture_files", "bmp-bitfields16", {0},
+         Bmp(2, -1, 16, 3, {}, {0x01, 0x80, 0xF8, 0x1F}, {0xE000, 0x1FF8, 0x0007}));
+    Seed(corpus / "picture_files", "bmp-os2", {0},
+         testing_support::Os2Bmp(3, 1, 8, {0, 0, 255, 0, 255, 0}, {1, 0, 1, 0}));
+    Seed(corpus / "picture_files", "bmp-1bit", {0},
+         Bmp(3, 2, 1, 0, {0, 0, 0, 0, 255, 255, 255, 0}, {0x40, 0, 0, 0, 0xA0, 0, 0, 0}));
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <jpeglib.h>
 
+#include "bmp_builder.h"
 #include "platform/file_error.h"
 #include "platform/picture_files.h"
 #include "temp_dir.h"
@@ -16,40 +17,6 @@ using namespace platform;
 using namespace testing_support;
 
 namespace {
-
-void Put16(Bytes& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// A Windows bitmap file with a 40-byte info header; `palette` holds BGRA quads.
-Bytes Bmp(std::int32_t width, std::int32_t height, std::uint16_t bitCount, std::uint32_t compression,
-          const Bytes& palette, const Bytes& pixels, const std::vector<std::uint32_t>& masks = {}) {
-    const std::uint32_t dataOffset = static_cast<std::uint32_t>(14 + 40 + 4 * masks.size() + palette.size());
-    Bytes out = {'B', 'M'};
-    Put32(out, dataOffset + static_cast<std::uint32_t>(pixels.size()));
-    Put32(out, 0);
-    Put32(out, dataOffset);
-    Put32(out, 40);
-    Put32(out, static_cast<std::uint32_t>(width));
-    Put32(out, static_cast<std::uint32_t>(height));
-    Put16(out, 1);
-    Put16(out, bitCount);
-    Put32(out, compression);
-    Put32(out, static_cast<std::uint32_t>(pixels.size()));
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, static_cast<std::uint32_t>(palette.size() / 4));
-    Put32(out, 0);
-    for (std::uint32_t mask : masks) Put32(out, mask);
-    out.insert(out.end(), palette.begin(), palette.end());
-    out.insert(out.end(), pixels.begin(), pixels.end());
-    return out;
-}
 
 constexpr Color kRed = MakeColor(255, 0, 0);
 constexpr Color kGreen = MakeColor(0, 255, 0);
@@ -179,6 +146,25 @@ TEST(PictureFiles, GreyscaleCmykAndProgressiveJpegComeOutAsRgb) {
         const Bitmap bitmap = ReadPictureFile(dir / "in.jpeg");
         EXPECT_TRUE(Near(bitmap.Pixel(3, 3), c.expected, 8)) << c.what << " " << std::hex << bitmap.Pixel(3, 3);
     }
+}
+
+TEST(PictureFiles, AJpegMissingOnlyItsEndMarkerIsWholeButOneMissingAScanIsRefused) {
+    for (bool progressive : {false, true}) {
+        Bytes file = LibjpegFile(3, JCS_RGB, progressive, {10, 200, 30}, 16);
+        const Bitmap whole = DecodePictureBytes(file, PictureFormat::Jpeg);
+        ASSERT_EQ(Bytes(file.end() - 2, file.end()), (Bytes{0xFF, 0xD9}));
+        file.resize(file.size() - 2);
+        EXPECT_EQ(DecodePictureBytes(file, PictureFormat::Jpeg), whole) << progressive;
+    }
+    // A progressive file cut right before its last scan: every scan present
+    // is complete, but the picture is not.
+    Bytes file = LibjpegFile(3, JCS_RGB, true, {10, 200, 30}, 16);
+    std::size_t lastScan = 0;
+    for (std::size_t i = 0; i + 1 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) lastScan = i;
+    }
+    file.resize(lastScan);
+    EXPECT_THROW(DecodePictureBytes(file, PictureFormat::Jpeg), PictureFileError);
 }
 
 TEST(PictureFiles, DamagedFilesGiveAClearErrorNamingTheFile) {

@@ -20,7 +20,8 @@ struct ErrorHandler {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
-    bool truncated;
+    bool endOfFile;     // the data ended before the end marker
+    bool scanCutShort;  // a scan's data ended before its pixels did
 };
 
 [[noreturn]] void OnFatalError(j_common_ptr info) {
@@ -29,10 +30,14 @@ struct ErrorHandler {
     std::longjmp(handler->jump, 1);
 }
 
-// Warnings are not printed; a file that ends too early is remembered.
+// Warnings are not printed; a file that ends too early is remembered, and
+// whether a scan's data ended before all its pixels (the decoder then meets
+// the end marker that the library puts in place of the missing data).
 void OnMessage(j_common_ptr info, int level) {
     auto* handler = reinterpret_cast<ErrorHandler*>(info->err);
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) handler->truncated = true;
+    if (level >= 0) return;
+    if (info->err->msg_code == JWRN_JPEG_EOF) handler->endOfFile = true;
+    if (info->err->msg_code == JWRN_HIT_MARKER) handler->scanCutShort = true;
 }
 
 void InstallHandler(ErrorHandler& handler) {
@@ -40,7 +45,25 @@ void InstallHandler(ErrorHandler& handler) {
     handler.manager.error_exit = OnFatalError;
     handler.manager.emit_message = OnMessage;
     handler.message[0] = '\0';
-    handler.truncated = false;
+    handler.endOfFile = false;
+    handler.scanCutShort = false;
+}
+
+// A file whose data ends early is whole only when no scan was cut short
+// and, for a progressive file, every coefficient of every component came
+// in all its bits (the library's coef_bits reach 0). A file that lacks only
+// its end marker passes; a sequential file of several scans cannot be told
+// whole, so it must end properly.
+bool EndsWhole(j_decompress_ptr info, const ErrorHandler& handler) {
+    if (!handler.endOfFile) return true;
+    if (handler.scanCutShort) return false;
+    if (!info->progressive_mode) return !jpeg_has_multiple_scans(info);
+    for (int component = 0; component < info->num_components; ++component) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (info->coef_bits[component][k] != 0) return false;
+        }
+    }
+    return true;
 }
 
 std::uint8_t Scale(unsigned a, unsigned b) { return static_cast<std::uint8_t>(a * b / 255); }
@@ -92,8 +115,8 @@ codec::Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
             jpeg_read_scanlines(&info, &rowPointer, 1);
             StoreRow(info, row.data(), y, bitmap);
         }
+        if (!EndsWhole(&info, handler)) refusal = "файл обрывается раньше конца картинки";
         jpeg_finish_decompress(&info);
-        if (handler.truncated) refusal = "файл обрывается раньше конца картинки";
     }
     jpeg_destroy_decompress(&info);
     if (!refusal.empty()) throw PictureFileError(refusal);

@@ -13,9 +13,13 @@ namespace platform {
 codec::Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> EncodeJpeg(const codec::Bitmap& bitmap);
 
-// Qt's image classes, in qt_picture_codec.cpp.
-codec::Bitmap DecodeWithQt(std::span<const std::uint8_t> bytes, const char* format, std::vector<bool>* transparent);
-std::vector<std::uint8_t> EncodeWithQt(const codec::Bitmap& bitmap, const char* format,
-                                       const std::vector<bool>& transparent);
+// Windows and OS/2 bitmaps, read in bmp_reader.cpp and written in bmp_writer.cpp.
+codec::Bitmap DecodeBmp(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> EncodeBmp(const codec::Bitmap& bitmap);
+
+// libpng, in png_codec.cpp. With `transparent`, pixels whose alpha is below
+// 128 are flagged there (none when the file has no alpha and no tRNS).
+codec::Bitmap DecodePng(std::span<const std::uint8_t> bytes, std::vector<bool>* transparent);
+std::vector<std::uint8_t> EncodePng(const codec::Bitmap& bitmap, const std::vector<bool>& transparent);
 
 }  // namespace platform

@@ -40,8 +40,8 @@ codec::Bitmap DecodePictureBytes(std::span<const std::uint8_t> bytes, PictureFor
     if (transparent != nullptr) transparent->clear();
     switch (format) {
         case PictureFormat::Jpeg: return DecodeJpeg(bytes);
-        case PictureFormat::Bmp: return DecodeWithQt(bytes, "BMP", nullptr);
-        default: return DecodeWithQt(bytes, "PNG", transparent);
+        case PictureFormat::Bmp: return DecodeBmp(bytes);
+        default: return DecodePng(bytes, transparent);
     }
 }
 
@@ -50,8 +50,8 @@ std::vector<std::uint8_t> EncodePictureBytes(const codec::Bitmap& bitmap, Pictur
     if (bitmap.empty()) throw PictureFileError("пустую картинку нельзя сохранить");
     switch (format) {
         case PictureFormat::Jpeg: return EncodeJpeg(bitmap);
-        case PictureFormat::Bmp: return EncodeWithQt(bitmap, "BMP", {});
-        default: return EncodeWithQt(bitmap, "PNG", transparent);
+        case PictureFormat::Bmp: return EncodeBmp(bitmap);
+        default: return EncodePng(bitmap, transparent);
     }
 }
 

@@ -27,8 +27,13 @@ enum class PictureFormat { Bmp, Jpeg, Png };
 std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& path);
 
 // Reads a picture file of the format its extension names, every pixel as a
-// 24-bit colour (BMP: every variant Qt reads; JPEG: greyscale, CMYK and
-// progressive files too). With `transparent`, a PNG's pixels whose alpha is
+// 24-bit colour. BMP: Windows and OS/2 files of 1 to 32 bits per pixel,
+// RLE8/RLE4 and bit fields (any masks of one run of bits); out-of-range
+// colour indices, RLE running past the picture and cut-short files are
+// refused, and pixels an RLE stream skips are black. PNG: every standard
+// kind, only the chunks that decide the pixels read. JPEG: baseline and
+// progressive, greyscale and CMYK; a missing end marker is accepted when
+// every scan is complete. With `transparent`, a PNG's pixels whose alpha is
 // below 128 are flagged there (one flag per pixel; none for other files).
 codec::Bitmap ReadPictureFile(const std::filesystem::path& path, std::vector<bool>* transparent = nullptr);
 

@@ -13,10 +13,6 @@ enum class HelperStage { kFirst, kSecond };
 // the first stage runs at most `lead` tasks ahead of the second, so what
 // one hands to the other stays small.
 //
-// Picture files are read and written through Qt, which is only ever used
-// from the program's main thread: the stage that does so runs here, the
-// other (the C10 codec, plain file writes) on the helper.
-//
 // When a stage raises an error, no further task starts in either stage,
 // and the first error is raised here once the helper has stopped.
 void RunTwoStages(std::size_t count, const std::function<void(std::size_t)>& first,

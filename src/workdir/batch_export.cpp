@@ -127,7 +127,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
         if (progress) progress(i + 1, tasks.size());
     };
     // C10 pictures are decoded on the helper thread; picture files are
-    // encoded here (Qt).
+    // encoded here.
     platform::RunTwoStages(tasks.size(), decode, write, platform::HelperStage::kFirst);
     batch.Add(outDir / kContactSheetName, {platform::EncodePictureBytes(sheet.bitmap(), platform::PictureFormat::Png)});
     batch.Commit();
