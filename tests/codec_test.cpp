@@ -193,6 +193,24 @@ TEST(Encoder, With128ColoursThePaletteKeepsThe127MostFrequentInFirstAppearanceOr
     EXPECT_EQ(sorted[2 + 2 * 126], 0x7D);
 }
 
+TEST(Encoder, ARareTransparentPixelTakesTheLastPaletteSlotAndStaysTransparent) {
+    // 128 colours, each twice, and one transparent pixel last: the marker
+    // is the rarest colour, so it takes slot 126 from the 127th colour.
+    Bitmap bitmap(257, 1);
+    for (std::uint32_t i = 0; i < 256; ++i)
+        bitmap.pixels()[i] = Rgb565ToColor(static_cast<std::uint16_t>(0x1000 + i / 2));
+    std::vector<bool> transparent(257, false);
+    transparent[256] = true;
+    const Bytes encoded = EncodePicture(bitmap, std::nullopt, transparent);
+    ASSERT_EQ(encoded[1], 127);
+    EXPECT_EQ(encoded[2 + 2 * 125], 0x7D);  // the first 126 colours keep their order
+    EXPECT_EQ(encoded[2 + 2 * 126], 0x01);  // the marker, 0x0001
+    EXPECT_EQ(encoded[2 + 2 * 126 + 1], 0x00);
+    const codec::DecodedPicture decoded = codec::DecodePictureWithTransparency(encoded);
+    EXPECT_EQ(decoded.transparent, transparent);
+    EXPECT_EQ(decoded.bitmap.Pixel(252, 0), Rgb565ToColor(0x107E));  // the dropped colour, as a literal
+}
+
 TEST(Encoder, DecodingGivesBackEveryPixelsSixteenBitReduction) {
     std::mt19937 random(20261216);
     auto check = [](const Bitmap& bitmap, const char* what) {

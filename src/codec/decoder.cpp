@@ -103,6 +103,7 @@ DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data,
     DecodedPicture picture{Bitmap(width, height, kBlack), std::vector<bool>(std::size_t{width} * height, false)};
     PixelSink sink(picture);
     RunOperations(data, streamStart, palette, sink);
+    picture.complete = sink.full();
     return picture;
 }
 

@@ -28,6 +28,7 @@ Bitmap DecodePicture(std::span<const std::uint8_t> data, std::optional<Color> di
 struct DecodedPicture {
     Bitmap bitmap;
     std::vector<bool> transparent;  // one per pixel
+    bool complete = false;          // every pixel came from an operation
 };
 DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data,
                                              std::optional<Color> displayColor = std::nullopt);

@@ -39,7 +39,9 @@ struct ColorCount {
 };
 
 // Steps 3 and 4: the colours in order of first appearance with their counts,
-// cut to the 127 most frequent when there are more.
+// cut to the 127 most frequent when there are more. Only a palette entry
+// makes pixels transparent, so a marker left out of the 127 takes the last
+// slot from the colour that held it.
 std::vector<std::uint16_t> ChoosePalette(const std::vector<std::uint16_t>& values) {
     std::vector<ColorCount> table;
     std::vector<std::int32_t> positionOf(65536, -1);
@@ -54,6 +56,11 @@ std::vector<std::uint16_t> ChoosePalette(const std::vector<std::uint16_t>& value
     if (table.size() > kMaxPaletteSize) {
         std::stable_sort(table.begin(), table.end(),
                          [](const ColorCount& a, const ColorCount& b) { return a.count > b.count; });
+        const auto marker = std::find_if(table.begin(), table.end(),
+                                         [](const ColorCount& entry) { return entry.value == kTransparencyMarker; });
+        if (marker != table.end() && marker - table.begin() >= static_cast<std::ptrdiff_t>(kMaxPaletteSize)) {
+            table[kMaxPaletteSize - 1] = *marker;
+        }
         table.resize(kMaxPaletteSize);
     }
     std::vector<std::uint16_t> palette(table.size());

@@ -12,9 +12,10 @@ namespace codec {
 // an Img<N>.c10 file. Every colour that reduces to the 16-bit form of
 // `transparentColor`, when one is given, carries the transparency marker (and
 // a colour that reduces to the marker itself becomes black). The palette holds the colours in order of first
-// appearance, or, with 128 colours or more, the 127 most frequent (ties in order of first appearance). Runs and literal
-// groups hold at most 63 pixels. Pixels flagged in `transparentPixels` (one flag per pixel, or none at all) carry the
-// marker too, whatever their colour. A side over 65535 raises PictureFormatError (the trailer holds 16 bits).
+// appearance, or, with 128 colours or more, the 127 most frequent (ties in order of first appearance), the marker
+// taking the last of them when it is not among them. Runs and literal groups hold at most 63 pixels. Pixels flagged in
+// `transparentPixels` (one flag per pixel, or none at all) carry the marker too, whatever their colour. A side over
+// 65535 raises PictureFormatError (the trailer holds 16 bits).
 std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, std::optional<Color> transparentColor = std::nullopt,
                                         const std::vector<bool>& transparentPixels = {});
 
