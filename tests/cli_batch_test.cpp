@@ -104,6 +104,29 @@ TEST_F(CliBatchTest, ExportedPngsKeepTransparencyUnlessADisplayColourIsGiven) {
     EXPECT_EQ(Cli("export " + Quoted(work) + " " + Quoted(temp / "d") + " --format gif").status, 2);
 }
 
+TEST_F(CliBatchTest, PicturesExportedAndImportedUneditedLeaveEveryFileUntouched) {
+    WriteFile(work / "Img3.c10", {9, 2, 1, 0, 0x1F, 0, 0x41, 0, 0xC3, 1, 2, 0, 2, 0});  // first pixel transparent
+    const auto before = std::filesystem::last_write_time(work / "Img3.c10");
+    const std::vector<std::string> names = FileNames(work);
+    std::vector<Bytes> contents;
+    for (const auto& name : names) contents.push_back(ReadFile(work / name));
+    for (const std::string format : {"png", "bmp", "c10"}) {
+        const std::filesystem::path out = temp / format;
+        ASSERT_EQ(Cli("export " + Quoted(work) + " " + Quoted(out) + " --format " + format).status, 0);
+        std::filesystem::remove(out / "contact-sheet.png");
+        const CommandResult run = Cli("import " + Quoted(work) + " " + Quoted(out));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("Img3." + format + ": без изменений"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Заменено: 0, отказано: 0\nБез изменений: 5\n"), std::string::npos) << run.output;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ReadFile(work / names[i]), contents[i]) << names[i];
+    EXPECT_EQ(std::filesystem::last_write_time(work / "Img3.c10"), before);
+
+    const CommandResult same = Cli("replace " + Quoted(work) + " 6 " + Quoted(temp / "png" / "Img6.png"));
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.output, "Img6.c10: без изменений\n");
+}
+
 TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
     const std::filesystem::path in = temp / "in";
     std::filesystem::create_directory(in);

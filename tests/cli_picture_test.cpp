@@ -32,6 +32,36 @@ TEST(CliPictures, EncodeThenDecodeRoundTrips) {
     EXPECT_EQ(platform::ReadPictureFile(temp / "t.bmp").Pixel(1, 1), MakeColor(0, 0, 8));
 }
 
+TEST(CliPictures, TransparencyGoesInAsAlphaAndComesOutAsAlpha) {
+    TempDir temp;
+    codec::Bitmap bitmap(3, 1, MakeColor(255, 0, 0));
+    bitmap.SetPixel(1, 0, MakeColor(0, 0, 255));
+    platform::WritePictureFile(temp / "in.png", bitmap, {false, true, false});
+
+    // Alpha below 128 is the marker on the way in, and alpha 0 on the way out to PNG.
+    ASSERT_EQ(RunCli("encode " + Quoted(temp / "in.png") + " " + Quoted(temp / "a.c10")).status, 0);
+    ASSERT_EQ(RunCli("decode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "a.png")).status, 0);
+    std::vector<bool> transparent;
+    platform::ReadPictureFile(temp / "a.png", &transparent);
+    EXPECT_EQ(transparent, (std::vector<bool>{false, true, false}));
+
+    // A display colour makes the PNG opaque; a named transparent colour replaces the alpha.
+    ASSERT_EQ(
+        RunCli("decode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "b.png") + " --display-color 00FF00").status,
+        0);
+    EXPECT_EQ(platform::ReadPictureFile(temp / "b.png", &transparent).Pixel(1, 0), MakeColor(0, 252, 0));
+    EXPECT_TRUE(transparent.empty());
+    ASSERT_EQ(
+        RunCli("encode " + Quoted(temp / "in.png") + " " + Quoted(temp / "c.c10") + " --transparent FF0000").status, 0);
+    ASSERT_EQ(RunCli("decode " + Quoted(temp / "c.c10") + " " + Quoted(temp / "c.png")).status, 0);
+    platform::ReadPictureFile(temp / "c.png", &transparent);
+    EXPECT_EQ(transparent, (std::vector<bool>{true, false, true}));
+
+    // A C10 file's transparent pixels stay transparent when it is encoded again.
+    ASSERT_EQ(RunCli("encode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "d.c10")).status, 0);
+    EXPECT_EQ(ReadFile(temp / "d.c10"), ReadFile(temp / "a.c10"));
+}
+
 TEST(CliPictures, WrongCallsAndBadFiles) {
     TempDir temp;
     WriteFile(temp / "short.c10", {9, 3, 0});

@@ -3,13 +3,12 @@
 #include <memory>
 
 #include "codec/decoder.h"
-#include "codec/encoder.h"
 #include "color_option.h"
 #include "commands.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/picture_files.h"
-#include "platform/replacing_file.h"
+#include "workdir/c10_file.h"
 #include "workdir/load_picture.h"
 
 namespace cli {
@@ -31,20 +30,22 @@ int RunDecode(const DecodeOptions& options) {
     std::optional<codec::Color> displayColor;
     if (!options.displayColor.empty()) displayColor = ParseRgb(options.displayColor);
     const std::vector<std::uint8_t> data = platform::ReadWholeFile(platform::PathFromUtf8(options.input));
-    const codec::Bitmap bitmap = codec::DecodePicture(data, displayColor);
-    platform::WritePictureFile(platform::PathFromUtf8(options.output), bitmap);
-    std::cout << options.output << ": " << bitmap.width() << " x " << bitmap.height() << '\n';
+    const codec::DecodedPicture picture = codec::DecodePictureWithTransparency(data, displayColor);
+    // Without a display colour, a PNG keeps the transparent pixels transparent.
+    platform::WritePictureFile(platform::PathFromUtf8(options.output), picture.bitmap,
+                               displayColor ? std::vector<bool>{} : picture.transparent);
+    std::cout << options.output << ": " << picture.bitmap.width() << " x " << picture.bitmap.height() << '\n';
     return 0;
 }
 
 int RunEncode(const EncodeOptions& options) {
-    const codec::Bitmap bitmap = workdir::LoadPicture(platform::PathFromUtf8(options.input));
+    const codec::DecodedPicture picture = workdir::LoadPictureWithTransparency(platform::PathFromUtf8(options.input));
     std::optional<codec::Color> transparent;
     if (!options.transparent.empty()) transparent = ParseRgb(options.transparent);
-    const std::vector<std::uint8_t> encoded = codec::EncodePicture(bitmap, transparent);
-    platform::ReplaceWholeFile(platform::PathFromUtf8(options.output), {encoded});
-    std::cout << options.output << ": " << bitmap.width() << " x " << bitmap.height() << ", " << encoded.size()
-              << " байт\n";
+    const std::vector<std::uint8_t> encoded =
+        workdir::WriteC10File(platform::PathFromUtf8(options.output), picture, transparent);
+    std::cout << options.output << ": " << picture.bitmap.width() << " x " << picture.bitmap.height() << ", "
+              << encoded.size() << " байт\n";
     return 0;
 }
 
@@ -59,7 +60,7 @@ void AddPictureCommands(CLI::App& app, CommandAction& action) {
         ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png"}));
     decodeCommand
         ->add_option("--display-color", decode->displayColor,
-                     "Show transparent pixels in this colour (transparency display on)")
+                     "Show transparent pixels in this colour (PNG keeps them transparent without it)")
         ->check(RgbColorValidator());
     decodeCommand->callback([decode, &action] { action = [decode] { return RunDecode(*decode); }; });
 
@@ -71,7 +72,10 @@ void AddPictureCommands(CLI::App& app, CommandAction& action) {
     encodeCommand->add_option("OUT", encode->output, "The C10 file to write; replaced if present")
         ->required()
         ->check(ExtensionValidator({".c10"}));
-    encodeCommand->add_option("--transparent", encode->transparent, "The colour that becomes transparent")
+    encodeCommand
+        ->add_option("--transparent", encode->transparent,
+                     "The colour that becomes transparent (without it: PNG pixels of alpha below 128, C10 "
+                     "transparent pixels)")
         ->check(RgbColorValidator());
     encodeCommand->callback([encode, &action] { action = [encode] { return RunEncode(*encode); }; });
 }

@@ -87,7 +87,11 @@ int RunReplace(const Options& options) {
         const EntryReplacement replacement =
             workdir::ReplaceEntryPicture(listing, index, PathFromUtf8(options.other), ReplaceOptionsOf(options));
         if (!replacement.warning.empty()) std::cerr << "Предупреждение: " << replacement.warning << '\n';
-        std::cout << container::PictureFileName(index) << ": " << replacement.encoded.size() << " байт\n";
+        if (replacement.unchanged) {
+            std::cout << container::PictureFileName(index) << ": без изменений\n";
+        } else {
+            std::cout << container::PictureFileName(index) << ": " << replacement.encoded.size() << " байт\n";
+        }
         return 0;
     } catch (const ReplaceRefused& e) {
         std::cerr << options.other << ": " << e.what() << '\n';
@@ -122,9 +126,11 @@ int RunImport(const Options& options) {
         });
     progress.Finish();
     for (const auto& line : report.replaced) std::cout << line.file << ": заменена, " << line.outcome << '\n';
+    for (const auto& line : report.unchanged) std::cout << line.file << ": без изменений\n";
     for (const auto& line : report.warnings) std::cerr << line.file << ": предупреждение: " << line.outcome << '\n';
     for (const auto& line : report.refused) std::cerr << line.file << ": не принята: " << line.outcome << '\n';
     std::cout << "Заменено: " << report.replaced.size() << ", отказано: " << report.refused.size() << '\n';
+    if (!report.unchanged.empty()) std::cout << "Без изменений: " << report.unchanged.size() << '\n';
     return report.refused.empty() ? 0 : 1;
 }
 
@@ -137,7 +143,10 @@ CLI::App* Command(CLI::App& app, CommandAction& action, const char* name, const 
 }
 
 void AddTransparencyOptions(CLI::App* command, Options& options) {
-    command->add_option("--transparent", options.transparent, "The colour that becomes transparent")
+    command
+        ->add_option("--transparent", options.transparent,
+                     "The colour that becomes transparent (without it: PNG pixels of alpha below 128, C10 "
+                     "transparent pixels)")
         ->check(RgbColorValidator());
     command->add_flag("--fit", options.fit, "Crop or extend with white to the entry's size instead of refusing");
 }

@@ -50,6 +50,7 @@ struct ImportTask {
     std::string refusal;                        // empty: not refused
     std::string outcome;
     std::string warning;
+    bool unchanged = false;
 };
 
 }  // namespace
@@ -73,11 +74,12 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
                              files.size() > 1 ? "для записи " + std::to_string(index) + " несколько файлов: " + names
                                               : std::string(),
                              {},
-                             {}});
+                             {},
+                             false});
         }
     }
 
-    // Pictures are read here (Qt), encoded and written on the helper thread.
+    // Pictures are read here, encoded and written on the helper thread.
     platform::ReplacingFileBatch batch;
     auto read = [&](std::size_t i) {
         ImportTask& task = tasks[i];
@@ -94,7 +96,8 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
             try {
                 const EntryReplacement replacement =
                     PrepareEntryReplacement(listing, table, task.index, std::move(*task.picture), options);
-                batch.Add(replacement.target, {replacement.encoded});
+                task.unchanged = replacement.unchanged;
+                if (!task.unchanged) batch.Add(replacement.target, {replacement.encoded});
                 task.outcome = container::PictureFileName(task.index) + ", " +
                                std::to_string(replacement.encoded.size()) + " байт";
                 task.warning = replacement.warning;
@@ -114,7 +117,7 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
             report.refused.push_back({name, task.refusal});
             continue;
         }
-        report.replaced.push_back({name, task.outcome});
+        (task.unchanged ? report.unchanged : report.replaced).push_back({name, task.outcome});
         if (!task.warning.empty()) report.warnings.push_back({name, task.warning});
     }
     return report;

@@ -16,13 +16,15 @@ struct ImportReport {
         std::string outcome;  // what was done, or why not
     };
     std::vector<Line> replaced;
+    std::vector<Line> unchanged;  // the entry already shows this picture; its file is not touched
     std::vector<Line> refused;
     std::vector<Line> warnings;  // replaced, but the trailer's size is not the table's
 };
 
 // Every name in `inDir` of the form Img<N>.{png,bmp,jpg,jpeg,c10} (any
 // letter case) replaces entry N as ReplaceEntryPicture does, or is refused
-// with its reason: two names for one N, N of more than nine digits, a name
+// with its reason, or left untouched when it already shows that picture
+// (with the same pixels transparent): two names for one N, N of more than nine digits, a name
 // that is no regular file, a picture that cannot be read or put in. A
 // refused file changes nothing. The new pictures are flushed to the disk
 // together and replace the old ones at the end. Other names are not looked at.

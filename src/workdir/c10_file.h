@@ -5,15 +5,14 @@
 #include <optional>
 #include <vector>
 
-#include "codec/bitmap.h"
+#include "codec/decoder.h"
 
 namespace workdir {
 
-// Encodes `bitmap` (see codec::EncodePicture) and writes it over the C10
+// Encodes `picture` as EncodeLoadedPicture does and writes it over the C10
 // file at `path`, which is replaced only once the new one is complete.
 // Returns the bytes written.
-std::vector<std::uint8_t> WriteC10File(const std::filesystem::path& path, const codec::Bitmap& bitmap,
-                                       std::optional<codec::Color> transparentColor,
-                                       const std::vector<bool>& transparentPixels = {});
+std::vector<std::uint8_t> WriteC10File(const std::filesystem::path& path, const codec::DecodedPicture& picture,
+                                       std::optional<codec::Color> transparentColor);
 
 }  // namespace workdir

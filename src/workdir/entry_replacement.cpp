@@ -5,6 +5,7 @@
 #include "codec/encoder.h"
 #include "codec/fitted_picture.h"
 #include "container/byte_order.h"
+#include "container/item_extent.h"
 #include "container/work_directory.h"
 #include "load_picture.h"
 #include "platform/file.h"
@@ -20,27 +21,59 @@ std::string Size(std::uint32_t width, std::uint32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-// The width and height in the trailer of an Img<N>.c10.
-std::pair<std::uint16_t, std::uint16_t> ReadTrailer(const std::filesystem::path& file, const std::string& name) {
-    std::uint8_t trailer[codec::kTrailerSize];
-    platform::File current = platform::File::OpenForReading(file);
-    const std::uint64_t length = current.Length();
+// The longest C10 file of the largest picture the decoder takes: every
+// pixel a literal colour, 63 to a control byte.
+constexpr std::uint64_t kLongestC10File = codec::kPaletteStart + 2 * 255 + codec::kMaxDecodedPixels / 63 * 127 + 128;
+
+// An Img<N>.c10 as it is now: its trailer's width and height, and its bytes
+// when it is no longer than a C10 file can be (else none: not compared).
+struct CurrentPicture {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+CurrentPicture ReadCurrentPicture(const std::filesystem::path& path, const std::string& name) {
+    platform::File file = platform::File::OpenForReading(path);
+    const std::uint64_t length = file.Length();
     if (length < codec::kTrailerSize) throw ReplaceRefused(name + " короче 4 байт");
-    current.ReadExactAt(length - codec::kTrailerSize, trailer, codec::kTrailerSize);
-    return {container::ReadU16(trailer), container::ReadU16(trailer + 2)};
+    std::uint8_t trailer[codec::kTrailerSize];
+    file.ReadExactAt(length - codec::kTrailerSize, trailer, codec::kTrailerSize);
+    CurrentPicture current{container::ReadU16(trailer), container::ReadU16(trailer + 2), {}};
+    if (length <= kLongestC10File) {
+        current.bytes.resize(length);
+        file.ReadExactAt(0, current.bytes.data(), length);
+    }
+    return current;
+}
+
+// A whole C10 file: its operations cover every pixel of its trailer's size
+// before the trailer, each palette index within the palette.
+bool IsWholeC10File(const std::vector<std::uint8_t>& file, const codec::DecodedPicture& decoded) {
+    const std::span<const std::uint8_t> picture(file.data(), file.size() - codec::kTrailerSize);
+    const auto length = container::WalkC10Operations(picture, static_cast<std::uint16_t>(decoded.bitmap.width()),
+                                                     static_cast<std::uint16_t>(decoded.bitmap.height()));
+    return decoded.complete && length && *length <= picture.size();
+}
+
+// Whether the entry's current file already shows the new picture.
+bool ShowsSamePicture(const std::vector<std::uint8_t>& current, const std::vector<std::uint8_t>& encoded) {
+    try {
+        const codec::DecodedPicture now = codec::DecodePictureWithTransparency(current);
+        if (!IsWholeC10File(current, now)) return false;
+        if (current == encoded) return true;
+        const codec::DecodedPicture next = codec::DecodePictureWithTransparency(encoded);
+        return now.bitmap == next.bitmap && now.transparent == next.transparent;
+    } catch (const codec::PictureFormatError&) {
+        return false;
+    }
 }
 
 }  // namespace
 
 ReplacementPicture LoadReplacement(const std::filesystem::path& file) {
     try {
-        ReplacementPicture picture;
-        if (IsC10FileName(file)) {
-            picture.bitmap = LoadPicture(file);
-        } else {
-            picture.bitmap = platform::ReadPictureFile(file, &picture.transparent);
-        }
-        return picture;
+        return LoadPictureWithTransparency(file);
     } catch (const platform::Interrupted&) {
         throw;
     } catch (const std::exception& e) {
@@ -58,7 +91,8 @@ EntryReplacement PrepareEntryReplacement(const platform::DirectoryListing& workD
     EntryReplacement replacement;
     replacement.target = workDir.PathFor(name);
     // The picture's size is its trailer's, as the page shows it.
-    const auto [width, height] = ReadTrailer(replacement.target, name);
+    const CurrentPicture current = ReadCurrentPicture(replacement.target, name);
+    const std::uint16_t width = current.width, height = current.height;
     if (std::uint64_t{width} * height > codec::kMaxDecodedPixels) {
         throw ReplaceRefused(name + ": Картинка C10 слишком велика: " + Size(width, height) + " точек");
     }
@@ -74,7 +108,8 @@ EntryReplacement PrepareEntryReplacement(const platform::DirectoryListing& workD
             codec::FittedTo(picture.transparent, picture.bitmap.width(), picture.bitmap.height(), width, height);
         picture.bitmap = codec::FittedTo(std::move(picture.bitmap), width, height);
     }
-    replacement.encoded = codec::EncodePicture(picture.bitmap, options.transparent, picture.transparent);
+    replacement.encoded = EncodeLoadedPicture(picture, options.transparent);
+    replacement.unchanged = !current.bytes.empty() && ShowsSamePicture(current.bytes, replacement.encoded);
     return replacement;
 }
 
@@ -84,7 +119,7 @@ EntryReplacement ReplaceEntryPicture(const platform::DirectoryListing& workDir, 
     const std::vector<container::TImgEntry> table = ReadPictureTableFile(workDir);
     EntryReplacement replacement =
         PrepareEntryReplacement(workDir, table, index, LoadReplacement(pictureFile), options);
-    platform::ReplaceWholeFile(replacement.target, {replacement.encoded});
+    if (!replacement.unchanged) platform::ReplaceWholeFile(replacement.target, {replacement.encoded});
     return replacement;
 }
 

@@ -1,7 +1,7 @@
 #include "load_picture.h"
 
 #include "codec/c10_format.h"
-#include "codec/decoder.h"
+#include "codec/encoder.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/picture_files.h"
@@ -16,14 +16,29 @@ bool IsC10FileName(const std::filesystem::path& path) {
     return platform::FoldCase(platform::PathToUtf8(path.extension())) == ".c10";
 }
 
-Bitmap LoadPicture(const std::filesystem::path& path, std::optional<Color> displayColor) {
-    if (!IsC10FileName(path)) return platform::ReadPictureFile(path);
+codec::DecodedPicture LoadPictureWithTransparency(const std::filesystem::path& path,
+                                                  std::optional<Color> displayColor) {
+    codec::DecodedPicture picture;
+    if (!IsC10FileName(path)) {
+        picture.bitmap = platform::ReadPictureFile(path, &picture.transparent);
+        return picture;
+    }
     const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
     try {
-        return codec::DecodePicture(bytes, displayColor);
+        return codec::DecodePictureWithTransparency(bytes, displayColor);
     } catch (const PictureFormatError& e) {
         throw PictureFormatError("Файл «" + platform::PathToUtf8(path) + "»: " + e.what());
     }
+}
+
+Bitmap LoadPicture(const std::filesystem::path& path, std::optional<Color> displayColor) {
+    return LoadPictureWithTransparency(path, displayColor).bitmap;
+}
+
+std::vector<std::uint8_t> EncodeLoadedPicture(const codec::DecodedPicture& picture,
+                                              std::optional<Color> transparentColor) {
+    if (transparentColor) return codec::EncodePicture(picture.bitmap, transparentColor);
+    return codec::EncodePicture(picture.bitmap, std::nullopt, picture.transparent);
 }
 
 }  // namespace workdir

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "codec/bitmap.h"
+#include "codec/decoder.h"
 
 namespace workdir {
 
@@ -11,6 +14,17 @@ namespace workdir {
 // transparent pixels in `displayColor` when given) or from a BMP, JPEG or PNG file, by the
 // name's extension in any letter case.
 codec::Bitmap LoadPicture(const std::filesystem::path& path, std::optional<codec::Color> displayColor = std::nullopt);
+
+// The same, with the pixels that are transparent on the way in flagged: a
+// PNG's pixels of alpha below 128, a C10 file's pixels of the marker.
+codec::DecodedPicture LoadPictureWithTransparency(const std::filesystem::path& path,
+                                                  std::optional<codec::Color> displayColor = std::nullopt);
+
+// The C10 encoding (with trailer) of a loaded picture. A transparent colour,
+// when one is named, decides alone which pixels become transparent;
+// otherwise the flagged pixels do.
+std::vector<std::uint8_t> EncodeLoadedPicture(const codec::DecodedPicture& picture,
+                                              std::optional<codec::Color> transparentColor);
 
 bool IsC10FileName(const std::filesystem::path& path);
 
