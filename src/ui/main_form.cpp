@@ -191,8 +191,9 @@ void TMainForm::SetUpDialogs() {
     SaveDialog1 = {Kind::kSave, "Выберите файл прошивки", firmwareFilter, "*.bin", false, true, {}, 1};
     OpenPictureDialog1 = {Kind::kOpenPicture,
                           "Выберите картинку",
-                          "All (*.jpg;*.jpeg;*.bmp;*.c10)|*.jpg;*.jpeg;*.bmp;*.c10|JPEG Image File (*.jpg)|*.jpg|"
-                          "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|Samsung C10 Image (*.c10)|*.c10",
+                          "All (*.jpg;*.jpeg;*.bmp;*.c10;*.png)|*.jpg;*.jpeg;*.bmp;*.c10;*.png|"
+                          "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+                          "Samsung C10 Image (*.c10)|*.c10|PNG Image File (*.png)|*.png",
                           "",
                           false,
                           false,
@@ -200,7 +201,8 @@ void TMainForm::SetUpDialogs() {
                           1};
     SavePictureDialog1 = {Kind::kSavePicture,
                           "",
-                          "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|Samsung C10 Image (*.c10)|*.c10",
+                          "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|Samsung C10 Image (*.c10)|*.c10|"
+                          "PNG Image File (*.png)|*.png",
                           "",
                           false,
                           false,

@@ -59,6 +59,9 @@ public:
     std::uint16_t CurrentIndex = 0;
     bool CurrentIsC10 = false;
     bool ReplacementLoaded = false;
+    // Image2's pixels that are transparent on the way in (a PNG's alpha, a
+    // C10 file's marker): used by "<<<" while the switch is off.
+    std::vector<bool> ReplacementTransparency;
     codec::Color TransparentColor = codec::kBlack;
     codec::Color DisplayColor = codec::kWhite;
     std::vector<std::uint8_t> EncodedPicture;
@@ -137,6 +140,9 @@ public:
     // The colour that "<<<" makes transparent: TransparentColor while the
     // switch is on and a colour is chosen, else none.
     std::optional<codec::Color> ChosenTransparentColor() const;
+    // The shown picture's transparent pixels, for a PNG saved of it: none
+    // while they are shown in a display colour.
+    std::vector<bool> ShownTransparency() const;
     // Sets every control's enabled state from the shared state.
     void UpdateControls();
     void fsSpeedButton1Click(QObject* sender);

@@ -2,6 +2,7 @@
 // picture, saving it out, and the transparency switch and colours.
 #include <stdexcept>
 
+#include "codec/decoder.h"
 #include "codec/fitted_picture.h"
 #include "container/work_directory.h"
 #include "file_names.h"
@@ -20,7 +21,8 @@ using ui::LowerExtension;
 namespace {
 
 bool IsReplacementExtension(const std::string& extension) {
-    return extension == ".bmp" || extension == ".jpg" || extension == ".jpeg" || extension == ".c10";
+    return extension == ".bmp" || extension == ".jpg" || extension == ".jpeg" || extension == ".c10" ||
+           extension == ".png";
 }
 
 }  // namespace
@@ -37,11 +39,16 @@ std::filesystem::path TMainForm::CurrentPicturePath() const {
 void TMainForm::fsSpeedButton1Click(QObject*) {
     if (!dialogs_->Execute(OpenPictureDialog1)) return;
     const std::string& name = OpenPictureDialog1.fileName;
-    if (IsReplacementExtension(LowerExtension(name))) {
-        // Loaded whole before Image2 changes: a failed load changes nothing.
-        Image2->SetBitmap(workdir::LoadPicture(platform::PathFromUtf8(name), ShownDisplayColor()));
-        ReplacementLoaded = true;
+    if (!IsReplacementExtension(LowerExtension(name))) {
+        throw std::runtime_error("Файл «" + name +
+                                 "» не открыть как картинку: ожидается .bmp, .jpg, .jpeg, .c10 или .png");
     }
+    // Loaded whole before Image2 changes: a failed load changes nothing.
+    codec::DecodedPicture picture =
+        workdir::LoadPictureWithTransparency(platform::PathFromUtf8(name), ShownDisplayColor());
+    Image2->SetBitmap(std::move(picture.bitmap));
+    ReplacementTransparency = std::move(picture.transparent);
+    ReplacementLoaded = true;
     UpdateControls();
 }
 
@@ -61,6 +68,15 @@ void TMainForm::fsSpeedButton2Click(QObject*) {
         name = ChangeExtension(name, ".c10");
         platform::ReplaceWholeFile(platform::PathFromUtf8(name), {platform::ReadWholeFile(CurrentPicturePath())});
     }
+    if (LowerExtension(name) == ".png" || filter == 4) {
+        name = ChangeExtension(name, ".png");
+        platform::WritePictureFile(platform::PathFromUtf8(name), Image1->bitmap(), ShownTransparency());
+    }
+}
+
+std::vector<bool> TMainForm::ShownTransparency() const {
+    if (ShownDisplayColor()) return {};
+    return codec::DecodePictureWithTransparency(platform::ReadWholeFile(CurrentPicturePath())).transparent;
 }
 
 void TMainForm::fsBitBtn3Click(QObject*) {
@@ -79,10 +95,13 @@ void TMainForm::fsBitBtn3Click(QObject*) {
             dialogs_->ShowMessage("Размеры картинок не совпадают. Выровнять размеры картинок?", "Предупреждение",
                                   platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo);
         if (answer != platform::MessageAnswer::kYes) return;
+        ReplacementTransparency = codec::FittedTo(ReplacementTransparency, Image2->bitmap().width(),
+                                                  Image2->bitmap().height(), shown.width(), shown.height());
         Image2->SetBitmap(codec::FittedTo(Image2->bitmap(), shown.width(), shown.height()));
     }
     // Written beside the old picture and moved over it: a failed write keeps it.
-    EncodedPicture = workdir::WriteC10File(CurrentPicturePath(), Image2->bitmap(), ChosenTransparentColor());
+    EncodedPicture = workdir::WriteC10File(CurrentPicturePath(), {Image2->bitmap(), ReplacementTransparency},
+                                           ChosenTransparentColor());
     ShowCurrentPicture();
 }
 

@@ -68,6 +68,10 @@ TEST_F(ReplacementTest, SaveStepsWriteTheFilesOfTheResultsTable) {
         {3, "pic.png", {"pic.c10"}},
         {3, "pic.bmp", {"pic.bmp", "pic.c10"}},
         {3, "pic.JPG", {"pic.jpg", "pic.c10"}},
+        {4, "pic", {"pic.png"}},
+        {4, "pic.c10", {"pic.c10", "pic.png"}},
+        {4, "pic.bmp", {"pic.bmp", "pic.png"}},
+        {2, "pic.png", {"pic.bmp"}},
     };
     for (const Case& c : cases) {
         TempDir out;
@@ -81,7 +85,7 @@ TEST_F(ReplacementTest, SaveStepsWriteTheFilesOfTheResultsTable) {
             const Bytes bytes = ReadFile(out / name);
             if (name.ends_with(".c10")) {
                 EXPECT_EQ(bytes, ReadFile(workDir / "Img0.c10"));
-            } else if (name.ends_with(".bmp")) {
+            } else if (name.ends_with(".bmp") || name.ends_with(".png")) {
                 EXPECT_EQ(platform::ReadPictureFile(out / name), form.Image1->bitmap());
             } else {
                 EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 2), (Bytes{0xFF, 0xD8}));
@@ -208,16 +212,36 @@ TEST_F(ReplacementTest, WhichFilesLoad) {
     EXPECT_TRUE(form.ReplacementLoaded);
     EXPECT_EQ(form.Image2->bitmap().width(), 10u);
 
+    // Every file the page cannot read says so and leaves the replacement as it was.
     WriteFile(temp / "picture.gif", Bytes(10, 0));
-    Load(temp / "picture.gif");
-    EXPECT_EQ(form.Image2->bitmap().width(), 10u);
-    EXPECT_TRUE(dialogs.messages.empty());
-
     WriteFile(temp / "broken.bmp", Bytes(10, 0));
-    Load(temp / "broken.bmp");
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_NE(dialogs.messages[0].text.find("broken.bmp"), std::string::npos);
-    EXPECT_EQ(form.Image2->bitmap().width(), 10u);
+    WriteFile(temp / "broken.png", Bytes(10, 0));
+    for (const char* name : {"picture.gif", "broken.bmp", "broken.png"}) {
+        dialogs.messages.clear();
+        Load(temp / name);
+        ASSERT_EQ(dialogs.messages.size(), 1u) << name;
+        EXPECT_NE(dialogs.messages[0].text.find(name), std::string::npos) << dialogs.messages[0].text;
+        EXPECT_EQ(form.Image2->bitmap().width(), 10u);
+    }
+}
+
+TEST_F(ReplacementTest, APngsTransparentPixelsStayTransparentWhileTheSwitchIsOffAndSaveBack) {
+    std::vector<bool> transparent(100, false);
+    transparent[22] = true;
+    platform::WritePictureFile(temp / "alpha.png", Bitmap(10, 10, kBlue), transparent);
+    form.fsCheckBox1->click();  // off: no colour is picked, the PNG's alpha decides
+    Load(temp / "alpha.png");
+    Replace();
+    const auto stored = codec::DecodePictureWithTransparency(ReadFile(workDir / "Img0.c10"));
+    EXPECT_EQ(stored.transparent, transparent);
+
+    // Saved as PNG with the switch off: the marker pixels come out transparent.
+    dialogs.files.push_back((temp / "saved").string());
+    dialogs.filterIndexes.push_back(4);
+    form.fsSpeedButton2Click(nullptr);
+    std::vector<bool> saved;
+    platform::ReadPictureFile(temp / "saved.png", &saved);
+    EXPECT_EQ(saved, transparent);
 }
 
 TEST_F(ReplacementTest, AC10ExportLoadsBackAndStaysTransparent) {
