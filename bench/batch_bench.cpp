@@ -1,10 +1,11 @@
 // Export and import of a 1,500-entry work directory against unpacking the
-// same firmware; an import of 1,650 pictures, and what flushing its files to
-// the disk costs (the same files written and renamed with and without the
+// same firmware; an import of 1,650 pictures edited and unedited, and what
+// flushing its files to the disk costs (the same files written and renamed with and without the
 // batch's one flush).
 #include <benchmark/benchmark.h>
 
 #include "bench_files.h"
+#include "platform/picture_files.h"
 #include "platform/replacing_file.h"
 #include "platform/replacing_file_batch.h"
 #include "run_unpack.h"
@@ -42,25 +43,49 @@ void BM_ExportPng(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The exported pictures of `outDir` with their top-left pixel set to `color`.
+void EditPictures(const std::filesystem::path& outDir, const std::filesystem::path& editedDir, codec::Color color) {
+    std::filesystem::create_directory(editedDir);
+    for (const auto& file : std::filesystem::directory_iterator(outDir)) {
+        std::vector<bool> transparent;
+        codec::Bitmap bitmap = platform::ReadPictureFile(file.path(), &transparent);
+        bitmap.SetPixel(0, 0, color);
+        platform::WritePictureFile(editedDir / file.path().filename(), bitmap, transparent);
+    }
+}
+
 // Imports every picture of a firmware of `entries` items (half of them
-// pictures), exported as PNG.
-void RunImport(benchmark::State& state, std::size_t entries) {
+// pictures), exported as PNG: edited, so that every picture is replaced
+// (two edits in turn), or as exported, so that every one is unchanged.
+void RunImport(benchmark::State& state, std::size_t entries, bool edited) {
     ScratchDir scratch;
     const auto fw = bench::MakeFirmware(entries, 80, 4000);
     bench::WriteBytes(scratch / "fw.bin", fw.bytes);
     Unpack(scratch, fw.tableOffset);
     workdir::ExportPictures(scratch / "work", scratch / "out", {});
     std::filesystem::remove(scratch / "out" / workdir::kContactSheetName);
-    std::size_t replaced = 0;
-    for (auto _ : state) replaced = workdir::ImportPictures(scratch / "work", scratch / "out", {}).replaced.size();
-    state.counters["pictures"] = static_cast<double>(replaced);
+    const std::filesystem::path folders[2] = {scratch / "a", scratch / "b"};
+    EditPictures(scratch / "out", folders[0], codec::MakeColor(255, 0, 255));
+    EditPictures(scratch / "out", folders[1], codec::MakeColor(0, 255, 255));
+    std::size_t round = 0, replaced = 0, unchanged = 0;
+    for (auto _ : state) {
+        const auto report =
+            workdir::ImportPictures(scratch / "work", edited ? folders[round++ % 2] : scratch / "out", {});
+        replaced = report.replaced.size();
+        unchanged = report.unchanged.size();
+    }
+    state.counters["replaced"] = static_cast<double>(replaced);
+    state.counters["unchanged"] = static_cast<double>(unchanged);
 }
 
-void BM_ImportPng(benchmark::State& state) { RunImport(state, 1500); }
+void BM_ImportPng(benchmark::State& state) { RunImport(state, 1500, true); }
 BENCHMARK(BM_ImportPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Import1650Png(benchmark::State& state) { RunImport(state, 3300); }
+void BM_Import1650Png(benchmark::State& state) { RunImport(state, 3300, true); }
 BENCHMARK(BM_Import1650Png)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Import1650PngUnchanged(benchmark::State& state) { RunImport(state, 3300, false); }
+BENCHMARK(BM_Import1650PngUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 1,650 files of 6,542 bytes (an 80 x 80 picture), replaced as an import
 // replaces them: with the batch's flush, and the same without flushing.

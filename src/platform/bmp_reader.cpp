@@ -100,11 +100,18 @@ private:
     Channel red_, green_, blue_;
 };
 
+std::uint64_t RowBytes(const BmpHeader& header) {
+    return (std::uint64_t{header.width} * header.bitsPerPixel + 31) / 32 * 4;
+}
+
+// The rows must all be there (the last one's padding aside).
+void CheckRowsArePresent(std::span<const std::uint8_t> file, const BmpHeader& header) {
+    const std::uint64_t lastRowBytes = (std::uint64_t{header.width} * header.bitsPerPixel + 7) / 8;
+    if (header.dataOffset + RowBytes(header) * (header.height - 1) + lastRowBytes > file.size()) RefuseTruncated();
+}
+
 void ReadRows(std::span<const std::uint8_t> file, const BmpHeader& header, codec::Bitmap& bitmap) {
-    const std::uint64_t rowBits = std::uint64_t{header.width} * header.bitsPerPixel;
-    const std::uint64_t rowBytes = (rowBits + 31) / 32 * 4;
-    const std::uint64_t needed = header.dataOffset + rowBytes * (header.height - 1) + (rowBits + 7) / 8;
-    if (needed > file.size()) RefuseTruncated();
+    const std::uint64_t rowBytes = RowBytes(header);
     const RowReader reader(header, bitmap);
     for (std::uint32_t stored = 0; stored < header.height; ++stored) {
         const std::uint32_t y = header.topDown ? stored : header.height - 1 - stored;
@@ -182,8 +189,10 @@ void ReadRle(std::span<const std::uint8_t> file, const BmpHeader& header, codec:
 
 codec::Bitmap DecodeBmp(std::span<const std::uint8_t> file) {
     const BmpHeader header = ReadBmpHeader(file);
+    const bool rle = header.pixels == BmpPixels::kRle8 || header.pixels == BmpPixels::kRle4;
+    if (!rle) CheckRowsArePresent(file, header);
     codec::Bitmap bitmap(header.width, header.height, codec::kBlack);
-    if (header.pixels == BmpPixels::kRle8 || header.pixels == BmpPixels::kRle4) {
+    if (rle) {
         ReadRle(file, header, bitmap);
     } else {
         ReadRows(file, header, bitmap);
