@@ -181,3 +181,28 @@ TEST(TableSearch, TestsEvenPositionsOnlyAndReportsEvery10000Bytes) {
     const Bytes atZero = FirmwareBuilder().Table(0, table).Build();
     EXPECT_EQ(unpack::FindPictureTable(atZero, kLoadAddress), 0u);
 }
+
+TEST(TableSearch, ReadsInBoundedChunksAndFindsWindowsAcrossTheirEdges) {
+    FirmwareBuilder fw;
+    const std::vector<TImgEntry> table(5, fw.Entry(4, 4, 0));
+    for (std::uint32_t offset : {131034u, 131072u, 131074u, 262106u, 262146u, 399000u}) {
+        const Bytes file = FirmwareBuilder().Table(offset, table).Build(400000);
+        std::size_t largestRead = 0, stopChecks = 0;
+        const unpack::ByteSource read = [&](std::uint64_t at, std::span<std::uint8_t> out) {
+            largestRead = std::max(largestRead, out.size());
+            const std::size_t count = std::min<std::uint64_t>(out.size(), file.size() - at);
+            std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), count, out.begin());
+            return count;
+        };
+        // What a plain scan of every even position finds (the table, or a
+        // window that starts a little in front of it on zero bytes).
+        std::uint32_t first = 0;
+        while (!unpack::IsTableWindow(file.data() + first, kLoadAddress)) first += 2;
+        ASSERT_LE(offset - first, 8u);
+        unpack::TableSearchHooks hooks;
+        hooks.stopRequested = [&] { return ++stopChecks, false; };
+        EXPECT_EQ(unpack::FindPictureTable(read, file.size(), kLoadAddress, hooks), first);
+        EXPECT_LE(largestRead, 128u * 1024 + 40) << offset;
+        EXPECT_EQ(stopChecks, first / 65536) << offset;  // at p = 65536, 131072, ... up to the table
+    }
+}

@@ -30,23 +30,48 @@ std::FILE* OpenHandle(const std::filesystem::path& path, bool forWriting) {
 #endif
 }
 
-// Opens an existing regular file for reading. The open itself does not
-// wait (a FIFO without a writer would block it); what it opened is then
-// checked to be a regular file and set back to blocking reads.
+#ifndef _WIN32
+// Opens an existing regular file for reading and returns its descriptor
+// (-1 with errno set when it cannot be opened) and its length. The open
+// itself does not wait (a FIFO without a writer would block it); what it
+// opened is then checked to be a regular file. Reads of a regular file
+// never wait on O_NONBLOCK, so it stays set.
+int OpenRegularDescriptor(const std::filesystem::path& path, std::uint64_t& length) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        ThrowNotAFile(path);
+    }
+    length = static_cast<std::uint64_t>(status.st_size);
+    return fd;
+}
+
+// Reads exactly `count` bytes at `offset`; fewer when the file ends first.
+std::size_t ReadDescriptorAt(int fd, std::uint64_t offset, void* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got =
+            pread(fd, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return static_cast<std::size_t>(-1);
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+#endif
+
 std::FILE* OpenRegularFile(const std::filesystem::path& path) {
 #ifdef _WIN32
     std::error_code error;
     if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error)) ThrowNotAFile(path);
     return OpenHandle(path, false);
 #else
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::uint64_t length = 0;
+    const int fd = OpenRegularDescriptor(path, length);
     if (fd < 0) return nullptr;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        ThrowNotAFile(path);
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* handle = fdopen(fd, "rb");
     if (handle == nullptr) close(fd);
     return handle;
@@ -104,7 +129,20 @@ File::~File() {
 
 void File::Fail(int errorCode) const { ThrowFileError(errorCode != 0 ? errorCode : EIO, path_); }
 
+int File::Descriptor() const {
+#ifdef _WIN32
+    return _fileno(handle_);
+#else
+    return fileno(handle_);
+#endif
+}
+
 std::uint64_t File::Length() {
+#ifndef _WIN32
+    struct stat status {};
+    if (fstat(Descriptor(), &status) != 0) Fail(errno);
+    if (S_ISREG(status.st_mode)) return static_cast<std::uint64_t>(status.st_size);
+#endif
     const std::int64_t position = TellHandle(handle_);
     if (position < 0 || SeekHandle(handle_, 0, SEEK_END) != 0) Fail(errno);
     const std::int64_t end = TellHandle(handle_);
@@ -127,8 +165,17 @@ void File::ReadExact(void* buffer, std::size_t count) {
 }
 
 void File::ReadExactAt(std::uint64_t offset, void* buffer, std::size_t count) {
+#ifdef _WIN32
     Seek(offset);
     ReadExact(buffer, count);
+#else
+    // A positioned read: no seek, and nothing copied through the handle's buffer.
+    ThrowIfInterrupted();
+    errno = 0;
+    const std::size_t got = ReadDescriptorAt(Descriptor(), offset, buffer, count);
+    if (got == static_cast<std::size_t>(-1)) Fail(errno);
+    if (got < count) throw FileError(kReadBeyondEndOfFile, path_);
+#endif
 }
 
 std::vector<std::uint8_t> File::ReadWhole() {
@@ -166,8 +213,31 @@ void File::Close() {
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+#ifdef _WIN32
     File file = File::OpenForReading(path);
     return file.ReadWhole();
+#else
+    ThrowIfInterrupted();
+    std::uint64_t length = 0;
+    errno = 0;
+    const int fd = OpenRegularDescriptor(path, length);
+    if (fd < 0) ThrowFileError(errno != 0 ? errno : ENOENT, path);
+    std::vector<std::uint8_t> bytes;
+    int error = 0;
+    std::size_t got = 0;
+    try {
+        bytes.resize(static_cast<std::size_t>(length));
+        got = ReadDescriptorAt(fd, 0, bytes.data(), bytes.size());
+        error = errno;
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    close(fd);
+    if (got == static_cast<std::size_t>(-1)) ThrowFileError(error != 0 ? error : EIO, path);
+    if (got < bytes.size()) throw FileError(kReadBeyondEndOfFile, path);
+    return bytes;
+#endif
 }
 
 std::vector<std::uint8_t> ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count) {

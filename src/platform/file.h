@@ -30,11 +30,13 @@ public:
     ~File();  // closes, ignoring errors
 
     bool IsOpen() const { return handle_ != nullptr; }
+    // The system's descriptor of the open file.
+    int Descriptor() const;
     const std::filesystem::path& path() const { return path_; }
 
+    // The length of a file opened for reading, from the open file itself.
     std::uint64_t Length();
-    void Seek(std::uint64_t offset);
-    void ReadExact(void* buffer, std::size_t count);
+    // Reads at a position without moving to it (where the system allows).
     void ReadExactAt(std::uint64_t offset, void* buffer, std::size_t count);
     std::vector<std::uint8_t> ReadWhole();
     void Write(std::span<const std::uint8_t> bytes);
@@ -47,12 +49,15 @@ public:
 private:
     File(std::FILE* handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
     [[noreturn]] void Fail(int errorCode) const;
+    void Seek(std::uint64_t offset);
+    void ReadExact(void* buffer, std::size_t count);
 
     std::FILE* handle_ = nullptr;
     std::filesystem::path path_;
 };
 
-// Convenience wrappers for whole-file work.
+// Convenience wrappers for whole-file work. ReadWholeFile opens, learns the
+// length from the open file, reads and closes: nothing more.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 // Exactly `count` bytes at `offset` of a file.
 std::vector<std::uint8_t> ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count);

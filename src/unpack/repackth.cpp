@@ -10,6 +10,7 @@
 #include "container/work_directory.h"
 #include "platform/file_error.h"
 #include "platform/interruption.h"
+#include "platform/mapped_file.h"
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
 #include "stale_item_files.h"
@@ -85,12 +86,16 @@ bool TRepack::Unpack() {
         return false;
     }
     platform::SweepStaleTemporaryFiles(platform::PathFromUtf8(UnpackDir));
-    // The size field (at most 4 GiB - 1) bounds what is read here.
-    const std::vector<std::uint8_t> firmware = FirmwareFile.ReadWhole();
-    if (!LocateTable(firmware)) {
+    // The search reads the file in chunks; the rest is read through a
+    // mapping, so that only the header, the tables and the items are read
+    // in. The size field (at most 4 GiB - 1) bounds the mapping.
+    const std::uint64_t length = ReadU32(&HeaderBuffer[kSizeFieldOffset]);
+    if (!LocateTable(length)) {
         if (!Terminated()) unpackResult_ = unpack::kTableNotFound;
         return false;
     }
+    const platform::MappedFile mapped(FirmwareFile, length);
+    const Bytes firmware = mapped.bytes();
     ReadTables(firmware);
     if (Terminated()) return false;
 
@@ -113,13 +118,17 @@ bool TRepack::PrepareUnpackDir() {
     return !error && std::filesystem::is_directory(directory, error);
 }
 
-bool TRepack::LocateTable(std::span<const std::uint8_t> firmware) {
+bool TRepack::LocateTable(std::uint64_t length) {
     if (TableOffset != unpack::kSearchForTable) return true;
     Announce(unpack::kPhaseSearch);
     unpack::TableSearchHooks hooks;
     hooks.progress = [this](std::uint8_t percent) { ShowPercent(percent); };
     hooks.stopRequested = [this] { return Terminated(); };
-    const auto found = unpack::FindPictureTable(firmware, LoadAddress, hooks);
+    const unpack::ByteSource read = [](std::uint64_t offset, std::span<std::uint8_t> out) {
+        FirmwareFile.ReadExactAt(offset, out.data(), out.size());
+        return out.size();
+    };
+    const auto found = unpack::FindPictureTable(read, length, LoadAddress, hooks);
     if (!found) return false;
     TableOffset = *found;
     return true;

@@ -81,7 +81,7 @@ private:
     bool Unpack();
     bool SizeFieldMatchesLength();
     bool PrepareUnpackDir();
-    bool LocateTable(std::span<const std::uint8_t> firmware);
+    bool LocateTable(std::uint64_t length);
     void ReadTables(std::span<const std::uint8_t> firmware);
     void SaveHeaderAndTables(platform::DirectoryListing& directory);
     void SaveItems(std::span<const std::uint8_t> firmware, platform::DirectoryListing& directory);

@@ -1,5 +1,9 @@
 #include "table_search.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "container/img_entry.h"
 #include "container/rounding.h"
 
@@ -8,6 +12,40 @@ namespace {
 
 constexpr std::uint64_t kProgressStep = 10000;
 constexpr std::uint64_t kStopCheckStep = 64 * 1024;
+constexpr std::size_t kChunkSize = 128 * 1024;
+
+// A window can only match where the first entry's sides are at most 128:
+// the high bytes of both 16-bit sides (bytes 1 and 3) are zero. This test
+// alone rules out nearly every position of ordinary data.
+bool MayBeTableWindow(const std::uint8_t* window) { return (window[1] | window[3]) == 0; }
+
+// The file's bytes from `start` on, read a chunk at a time into one buffer.
+class ChunkedReader {
+public:
+    ChunkedReader(const ByteSource& read, std::uint64_t length)
+        : read_(read), length_(length), buffer_(kChunkSize + kSearchWindowSize) {}
+
+    // Makes the buffer hold the bytes from `position` on, as far as it
+    // reaches, keeping what it already holds of them. Returns the first
+    // position whose window no longer lies wholly in the buffer.
+    std::uint64_t HoldFrom(std::uint64_t position) {
+        const std::size_t kept = static_cast<std::size_t>(start_ + filled_ - std::min(position, start_ + filled_));
+        std::memmove(buffer_.data(), buffer_.data() + (filled_ - kept), kept);
+        start_ = position;
+        filled_ = kept;
+        const std::uint64_t wanted = std::min<std::uint64_t>(buffer_.size() - kept, length_ - (start_ + kept));
+        filled_ += read_(start_ + kept, std::span<std::uint8_t>(buffer_.data() + kept, wanted));
+        return filled_ >= kSearchWindowSize ? start_ + filled_ - kSearchWindowSize + 1 : start_;
+    }
+    const std::uint8_t* At(std::uint64_t position) const { return buffer_.data() + (position - start_); }
+
+private:
+    const ByteSource& read_;
+    std::uint64_t length_;
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t start_ = 0;
+    std::size_t filled_ = 0;
+};
 
 }  // namespace
 
@@ -21,12 +59,13 @@ bool IsTableWindow(const std::uint8_t* window, std::uint32_t loadAddress) {
     return true;
 }
 
-std::optional<std::uint32_t> FindPictureTable(std::span<const std::uint8_t> file, std::uint32_t loadAddress,
+std::optional<std::uint32_t> FindPictureTable(const ByteSource& read, std::uint64_t length, std::uint32_t loadAddress,
                                               const TableSearchHooks& hooks) {
-    const std::uint64_t length = file.size();
+    ChunkedReader reader(read, length);
     std::uint64_t nextProgress = kProgressStep;  // the next p + 2 that reports
     std::uint64_t nextStopCheck = kStopCheckStep;
-    for (std::uint64_t p = 0; p + kSearchWindowSize <= length; p += 2) {
+    std::uint64_t held = 0;  // positions below this have their window in the buffer
+    for (std::uint64_t p = 0; p + kSearchWindowSize <= length;) {
         if (p + 2 == nextProgress) {
             nextProgress += kProgressStep;
             if (hooks.progress) {
@@ -37,9 +76,29 @@ std::optional<std::uint32_t> FindPictureTable(std::span<const std::uint8_t> file
             nextStopCheck += kStopCheckStep;
             if (hooks.stopRequested && hooks.stopRequested()) return std::nullopt;
         }
-        if (IsTableWindow(&file[p], loadAddress)) return static_cast<std::uint32_t>(p);
+        if (p >= held) {
+            held = reader.HoldFrom(p);
+            if (p >= held) return std::nullopt;  // the file ended early
+        }
+        // The positions up to the next report, stop check or refill.
+        const std::uint64_t end = std::min({held, nextProgress - 2, nextStopCheck, length - kSearchWindowSize + 1});
+        for (; p < end; p += 2) {
+            const std::uint8_t* window = reader.At(p);
+            if (MayBeTableWindow(window) && IsTableWindow(window, loadAddress)) return static_cast<std::uint32_t>(p);
+        }
     }
     return std::nullopt;
+}
+
+std::optional<std::uint32_t> FindPictureTable(std::span<const std::uint8_t> file, std::uint32_t loadAddress,
+                                              const TableSearchHooks& hooks) {
+    const ByteSource read = [file](std::uint64_t offset, std::span<std::uint8_t> out) {
+        const std::size_t count =
+            std::min<std::uint64_t>(out.size(), file.size() - std::min<std::uint64_t>(offset, file.size()));
+        std::memcpy(out.data(), file.data() + offset, count);
+        return count;
+    };
+    return FindPictureTable(read, file.size(), loadAddress, hooks);
 }
 
 }  // namespace unpack

@@ -20,8 +20,18 @@ struct TableSearchHooks {
     std::function<bool()> stopRequested;
 };
 
-// Tests the even positions p = 0, 2, 4, ... with p + 40 <= file length and
-// returns the first that matches.
+// Fills `out` with up to out.size() bytes of the file from `offset` on and
+// returns how many it read: fewer only where the file ends.
+using ByteSource = std::function<std::size_t(std::uint64_t offset, std::span<std::uint8_t> out)>;
+
+// Tests the even positions p = 0, 2, 4, ... with p + 40 <= length and
+// returns the first that matches. The file is read in order through one
+// buffer of 128 KiB (each refill keeps the last window's bytes), so memory
+// stays the same however long the file is.
+std::optional<std::uint32_t> FindPictureTable(const ByteSource& read, std::uint64_t length, std::uint32_t loadAddress,
+                                              const TableSearchHooks& hooks = {});
+
+// The same over bytes in memory.
 std::optional<std::uint32_t> FindPictureTable(std::span<const std::uint8_t> file, std::uint32_t loadAddress,
                                               const TableSearchHooks& hooks = {});
 
