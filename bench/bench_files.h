@@ -45,6 +45,18 @@ inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     return bytes;
 }
 
+// Reads the file once in chunks of 128 KiB through one buffer, as the table
+// search does; returns a sum of the bytes so that the reading is kept.
+inline std::uint64_t ReadInChunks(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> buffer(128 * 1024);
+    std::uint64_t sum = 0;
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+        sum += static_cast<unsigned char>(buffer[0]) + static_cast<std::uint64_t>(in.gcount());
+    }
+    return sum;
+}
+
 inline std::size_t CountFiles(const std::filesystem::path& directory) {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(directory), {}));
 }

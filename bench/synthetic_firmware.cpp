@@ -25,7 +25,7 @@ Bytes PictureOf(std::uint16_t side) {
 
 }  // namespace
 
-SyntheticFirmware MakeFirmware(std::size_t entries, std::uint16_t side, std::uint32_t rawSize) {
+SyntheticFirmware MakeFirmware(std::size_t entries, std::uint16_t side, std::uint32_t rawSize, std::uint32_t gap) {
     using namespace container;
     const Bytes picture = PictureOf(side);
     Bytes rawItem(rawSize);
@@ -34,6 +34,7 @@ SyntheticFirmware MakeFirmware(std::size_t entries, std::uint16_t side, std::uin
     SyntheticFirmware fw;
     fw.entries = entries;
     fw.bytes.assign(kHeaderSize, 0xA5);
+    fw.bytes.resize(kHeaderSize + gap, 0xFF);
     std::vector<TImgEntry> table;
     auto placeItem = [&](std::size_t index) {
         // Raw items only where another item follows them directly.

@@ -16,8 +16,9 @@ struct SyntheticFirmware {
 // A firmware file with `entries` items, about half of them placed before the
 // tables and half after. Every other item is a C10 picture of `side` x `side`
 // pixels coded as literal-index groups (many operations for the walk), the
-// rest raw items of `rawSize` bytes.
-SyntheticFirmware MakeFirmware(std::size_t entries, std::uint16_t side, std::uint32_t rawSize);
+// rest raw items of `rawSize` bytes. `gap` bytes of 0xFF (erased flash)
+// lie between the header and the first item.
+SyntheticFirmware MakeFirmware(std::size_t entries, std::uint16_t side, std::uint32_t rawSize, std::uint32_t gap = 0);
 
 // A firmware file of `length` bytes in which no table can be found.
 std::vector<std::uint8_t> MakeFirmwareWithoutTable(std::uint32_t length);

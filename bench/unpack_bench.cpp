@@ -19,10 +19,12 @@ void RunUnpack(const std::filesystem::path& firmware, const std::filesystem::pat
     if (!error.empty()) state.SkipWithError(error.c_str());
 }
 
-// 8 MB, about 1,500 items on both sides of the tables, table searched.
+// 8 MB, 1,750 items on both sides of the tables, table searched.
+bench::SyntheticFirmware EightMegabytes() { return bench::MakeFirmware(1750, 72, 3600); }
+
 void BM_Unpack8MB(benchmark::State& state) {
     ScratchDir scratch;
-    const auto fw = bench::MakeFirmware(1500, 80, 4000);
+    const auto fw = EightMegabytes();
     bench::WriteBytes(scratch / "fw.bin", fw.bytes);
     for (auto _ : state) RunUnpack(scratch / "fw.bin", scratch / "work", unpack::kSearchForTable, state);
     state.counters["MB"] = fw.bytes.size() / 1e6;
@@ -33,7 +35,7 @@ BENCHMARK(BM_Unpack8MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Reads the same file once and writes the same bytes into as many files.
 void BM_Unpack8MBBaseline(benchmark::State& state) {
     ScratchDir scratch;
-    const auto fw = bench::MakeFirmware(1500, 80, 4000);
+    const auto fw = EightMegabytes();
     bench::WriteBytes(scratch / "fw.bin", fw.bytes);
     const std::size_t files = fw.entries + 5;
     std::filesystem::create_directory(scratch / "work");
@@ -56,10 +58,11 @@ void BM_Unpack64MBNoTable(benchmark::State& state) {
 }
 BENCHMARK(BM_Unpack64MBNoTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Reading the same file once in 128 KiB chunks.
 void BM_Read64MBBaseline(benchmark::State& state) {
     ScratchDir scratch;
     bench::WriteBytes(scratch / "fw.bin", bench::MakeFirmwareWithoutTable(64u << 20));
-    for (auto _ : state) benchmark::DoNotOptimize(bench::ReadBytes(scratch / "fw.bin"));
+    for (auto _ : state) benchmark::DoNotOptimize(bench::ReadInChunks(scratch / "fw.bin"));
 }
 BENCHMARK(BM_Read64MBBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 

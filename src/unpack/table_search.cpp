@@ -1,8 +1,13 @@
 #include "table_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "container/img_entry.h"
 #include "container/rounding.h"
@@ -18,6 +23,35 @@ constexpr std::size_t kChunkSize = 128 * 1024;
 // the high bytes of both 16-bit sides (bytes 1 and 3) are zero. This test
 // alone rules out nearly every position of ordinary data.
 bool MayBeTableWindow(const std::uint8_t* window) { return (window[1] | window[3]) == 0; }
+
+// The positions of a block of 64 bytes are sifted at once: the zero bytes
+// of the block as a bit mask, and from it the even offsets k whose bytes
+// k + 1 and k + 3 are both zero (bit k set). The last offset, 62, also
+// needs byte 65, which lies in its window.
+constexpr std::size_t kBlockSize = 64;
+constexpr std::uint64_t kEvenBits = 0x5555555555555555ull;
+
+std::uint64_t ZeroBytes(const std::uint8_t* block) {
+    std::uint64_t zeros = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t at = 0; at < kBlockSize; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at));
+        zeros |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)))} << at;
+    }
+#else
+    for (std::size_t at = 0; at < kBlockSize; ++at) zeros |= std::uint64_t{block[at] == 0} << at;
+#endif
+    return zeros;
+}
+
+std::uint64_t CandidateOffsets(const std::uint8_t* block) {
+    const std::uint64_t zeros = ZeroBytes(block);
+    const std::uint64_t nextIsZero = zeros >> 1;  // bit k: byte k + 1 is zero
+    std::uint64_t candidates = nextIsZero & (nextIsZero >> 2) & kEvenBits;
+    if ((zeros >> 63) != 0 && block[kBlockSize + 1] == 0) candidates |= std::uint64_t{1} << 62;
+    return candidates;
+}
 
 // The file's bytes from `start` on, read a chunk at a time into one buffer.
 class ChunkedReader {
@@ -82,6 +116,13 @@ std::optional<std::uint32_t> FindPictureTable(const ByteSource& read, std::uint6
         }
         // The positions up to the next report, stop check or refill.
         const std::uint64_t end = std::min({held, nextProgress - 2, nextStopCheck, length - kSearchWindowSize + 1});
+        for (; p + kBlockSize <= end; p += kBlockSize) {
+            const std::uint8_t* block = reader.At(p);
+            for (std::uint64_t candidates = CandidateOffsets(block); candidates != 0; candidates &= candidates - 1) {
+                const auto k = static_cast<unsigned>(std::countr_zero(candidates));
+                if (IsTableWindow(block + k, loadAddress)) return static_cast<std::uint32_t>(p + k);
+            }
+        }
         for (; p < end; p += 2) {
             const std::uint8_t* window = reader.At(p);
             if (MayBeTableWindow(window) && IsTableWindow(window, loadAddress)) return static_cast<std::uint32_t>(p);

@@ -1,0 +1,145 @@
+// Whole-process figures, as a user meets them: c100pic-cli against the
+// plain tools that do only the unavoidable file work (cat, split), each
+// started as a process, timed from start to exit, with its peak memory.
+// peak_MB is the largest of the runs.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_files.h"
+#include "synthetic_firmware.h"
+
+extern char** environ;
+
+namespace {
+
+using bench::ScratchDir;
+
+struct ProcessRun {
+    double seconds = 0;
+    double peakMegabytes = 0;
+    int status = -1;
+};
+
+// Runs the program to its end (through peak_memory, which measures it)
+// with stdout and stderr sent to /dev/null.
+ProcessRun Run(const std::vector<std::string>& command) {
+    const std::string peakFile = std::filesystem::temp_directory_path() / "c100pic-bench-peak";
+    std::vector<std::string> arguments = {C100PIC_PEAK_MEMORY, peakFile};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream peak(peakFile);
+    double kilobytes = 0;
+    if (peak >> kilobytes) run.peakMegabytes = kilobytes / 1024.0;
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+void Measure(benchmark::State& state, const std::vector<std::string>& command, int expectedStatus) {
+    double peak = 0;
+    for (auto _ : state) {
+        const ProcessRun run = Run(command);
+        if (run.status != expectedStatus) {
+            state.SkipWithError(("exit status " + std::to_string(run.status)).c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakMegabytes);
+    }
+    state.counters["peak_MB"] = peak;
+}
+
+const std::string kCli = C100PIC_CLI;
+
+// Search of 64 MB with no table, to result 3 (exit status 1).
+void BM_CliSearch64MB(benchmark::State& state) {
+    ScratchDir scratch;
+    bench::WriteBytes(scratch / "fw.bin", bench::MakeFirmwareWithoutTable(64u << 20));
+    Measure(state, {kCli, "unpack", (scratch / "fw.bin").string(), (scratch / "work").string()}, 1);
+}
+BENCHMARK(BM_CliSearch64MB)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_Cat64MB(benchmark::State& state) {
+    ScratchDir scratch;
+    bench::WriteBytes(scratch / "fw.bin", bench::MakeFirmwareWithoutTable(64u << 20));
+    Measure(state, {"cat", (scratch / "fw.bin").string()}, 0);
+}
+BENCHMARK(BM_Cat64MB)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Unpack of 8 MB and 1,750 items, table searched, against split into as many files.
+void BM_CliUnpack8MB(benchmark::State& state) {
+    ScratchDir scratch;
+    bench::WriteBytes(scratch / "fw.bin", bench::MakeFirmware(1750, 72, 3600).bytes);
+    Measure(state, {kCli, "unpack", (scratch / "fw.bin").string(), (scratch / "work").string()}, 0);
+}
+BENCHMARK(BM_CliUnpack8MB)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_Split8MB(benchmark::State& state) {
+    ScratchDir scratch;
+    bench::WriteBytes(scratch / "fw.bin", bench::MakeFirmware(1750, 72, 3600).bytes);
+    std::filesystem::create_directory(scratch / "parts");
+    Measure(state,
+            {"split", "-a", "4", "-n", "1755", (scratch / "fw.bin").string(), (scratch / "parts" / "x").string()}, 0);
+}
+BENCHMARK(BM_Split8MB)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Peak memory of unpacking a 256 MB firmware whose 1,750 items total 8 MB.
+void BM_CliUnpack256MB(benchmark::State& state) {
+    ScratchDir scratch;
+    bench::WriteBytes(scratch / "fw.bin", bench::MakeFirmware(1750, 72, 3600, 248u << 20).bytes);
+    Measure(state, {kCli, "unpack", (scratch / "fw.bin").string(), (scratch / "work").string()}, 0);
+}
+BENCHMARK(BM_CliUnpack256MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Build of the 1,755 files of the 8 MB unpack against cat of them into one file.
+void BM_CliBuild8MB(benchmark::State& state) {
+    ScratchDir scratch;
+    const auto fw = bench::MakeFirmware(1750, 72, 3600);
+    bench::WriteBytes(scratch / "fw.bin", fw.bytes);
+    Run({kCli, "unpack", (scratch / "fw.bin").string(), (scratch / "work").string()});
+    Measure(state, {kCli, "build", "--no-backup", (scratch / "work").string(), (scratch / "new.bin").string()}, 0);
+}
+BENCHMARK(BM_CliBuild8MB)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_CatWorkDirectory8MB(benchmark::State& state) {
+    ScratchDir scratch;
+    const auto fw = bench::MakeFirmware(1750, 72, 3600);
+    bench::WriteBytes(scratch / "fw.bin", fw.bytes);
+    Run({kCli, "unpack", (scratch / "fw.bin").string(), (scratch / "work").string()});
+    Measure(state, {"sh", "-c", "cat \"$0\"/* > \"$1\"", (scratch / "work").string(), (scratch / "new.bin").string()},
+            0);
+}
+BENCHMARK(BM_CatWorkDirectory8MB)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Start-up: the help text against a plain C++ program that prints one.
+void BM_CliHelp(benchmark::State& state) { Measure(state, {kCli, "--help"}, 0); }
+BENCHMARK(BM_CliHelp)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_PlainProgram(benchmark::State& state) { Measure(state, {C100PIC_PLAIN_PROGRAM}, 0); }
+BENCHMARK(BM_PlainProgram)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
