@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "container/byte_order.h"
+#include "platform/prefault.h"
 
 namespace build {
 namespace {
@@ -55,6 +56,7 @@ AssembledFirmware AssembleFirmware(const WorkDirectoryContents& contents, const 
     firmware.items.resize(contents.entries.size());
     std::vector<std::uint8_t>& bytes = firmware.bytes;
     bytes.reserve(ExpectedLength(contents));
+    platform::PrefaultForWriting(bytes.data(), bytes.capacity());
     bytes.assign(contents.header.begin(), contents.header.end());
     for (std::size_t index = 0; index < firmware.entries.size(); ++index) {
         const auto item = itemOf(index);

@@ -21,6 +21,7 @@ namespace {
 
 // Large writes go out in pieces, so an interruption is noticed between them.
 constexpr std::size_t kWritePiece = 1u << 20;
+constexpr std::size_t kWriteBufferSize = 64 * 1024;
 
 std::FILE* OpenHandle(const std::filesystem::path& path, bool forWriting) {
 #ifdef _WIN32
@@ -109,16 +110,23 @@ File File::Create(const std::filesystem::path& path, std::filesystem::path shown
     errno = 0;
     std::FILE* handle = OpenHandle(path, true);
     if (handle == nullptr) ThrowFileError(errno != 0 ? errno : EACCES, shownPath);
-    return File(handle, std::move(shownPath));
+    File file(handle, std::move(shownPath));
+    file.writeBuffer_ = std::make_unique<char[]>(kWriteBufferSize);
+    std::setvbuf(handle, file.writeBuffer_.get(), _IOFBF, kWriteBufferSize);
+    return file;
 }
 
-File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_)) {}
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)),
+      path_(std::move(other.path_)),
+      writeBuffer_(std::move(other.writeBuffer_)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         if (handle_ != nullptr) std::fclose(handle_);
         handle_ = std::exchange(other.handle_, nullptr);
         path_ = std::move(other.path_);
+        writeBuffer_ = std::move(other.writeBuffer_);
     }
     return *this;
 }
@@ -209,7 +217,10 @@ void File::Close() {
     if (handle_ == nullptr) return;
     errno = 0;
     std::FILE* handle = std::exchange(handle_, nullptr);
-    if (std::fclose(handle) != 0) Fail(errno);
+    const int status = std::fclose(handle);
+    const int error = errno;
+    writeBuffer_.reset();
+    if (status != 0) Fail(error);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {

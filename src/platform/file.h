@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -54,6 +55,9 @@ private:
 
     std::FILE* handle_ = nullptr;
     std::filesystem::path path_;
+    // The write buffer of a created file: small files go out in one write
+    // when closed, and the system is not asked for a buffer size.
+    std::unique_ptr<char[]> writeBuffer_;
 };
 
 // Convenience wrappers for whole-file work. ReadWholeFile opens, learns the

@@ -18,12 +18,14 @@ namespace {
 
 constexpr const char* kSuffix = ".c100pic-tmp";
 
+// Asked of the system once: every temporary name carries it.
 long ThisProcessId() {
 #ifdef _WIN32
-    return _getpid();
+    static const long id = _getpid();
 #else
-    return static_cast<long>(getpid());
+    static const long id = static_cast<long>(getpid());
 #endif
+    return id;
 }
 
 bool ProcessRuns(long processId) {
