@@ -47,6 +47,8 @@ bool QtDialogs::Execute(FileDialog& dialog) {
     if (!dialog.promptOverwrite) qt.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = QtNameFilters(dialog.filter);
     qt.setNameFilters(filters);
+    // The descriptions already name their patterns: shown as they stand.
+    qt.setOption(QFileDialog::HideNameFilterDetails);
     if (dialog.filterIndex >= 1 && dialog.filterIndex <= filters.size())
         qt.selectNameFilter(filters[dialog.filterIndex - 1]);
     QString suffix = Q(dialog.defaultExtension);
@@ -68,7 +70,14 @@ bool QtDialogs::Execute(ColorDialog& dialog) {
 }
 
 std::optional<std::string> QtDialogs::BrowseForFolder(const std::string& text) {
-    const QString folder = QFileDialog::getExistingDirectory(parent_, Q(text));
+    // The text stands above the folders, as the title and in place of "Look in".
+    QFileDialog qt(parent_, Q(text));
+    qt.setFileMode(QFileDialog::Directory);
+    qt.setOption(QFileDialog::ShowDirsOnly);
+    qt.setOption(QFileDialog::DontUseNativeDialog);
+    qt.setLabelText(QFileDialog::LookIn, Q(text));
+    if (qt.exec() != QDialog::Accepted || qt.selectedFiles().isEmpty()) return std::nullopt;
+    const QString folder = qt.selectedFiles().front();
     if (folder.isEmpty()) return std::nullopt;
     QString native = QDir::toNativeSeparators(folder);
     // No trailing separator except at a root ("/", "C:\").

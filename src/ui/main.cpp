@@ -6,10 +6,12 @@
 #include "error_box.h"
 #include "main_form.h"
 #include "platform/qt_synchronize.h"
+#include "translations.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QString::fromUtf8(ui::kApplicationTitle));
+    // The main window sets its own title; boxes and dialogs carry only theirs.
+    ui::InstallQtRussianTranslations(application);
     QApplication::setFont(ui::ApplicationFont());
 
     TMainForm MainForm;

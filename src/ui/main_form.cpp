@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include "error_box.h"
 #include "platform/qt_dialogs.h"
@@ -42,8 +43,18 @@ QToolButton* SpeedButton(QWidget* page, const char* name, const char* hint, QSty
     button->setIcon(page->style()->standardIcon(glyph));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(Q(hint));
+    button->setFocusPolicy(Qt::NoFocus);  // tool buttons are clicked, not tabbed to
     return button;
 }
+
+// List rows 13 pixels apart, whatever the font and style.
+class FixedRowHeight : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), TMainForm::kListItemHeight};
+    }
+};
 
 }  // namespace
 
@@ -136,6 +147,7 @@ void TMainForm::CreatePage2() {
     fsLabel7 = Label(page, "fsLabel7", "Информация о прошивке:", 5, 25, 129, 13);
     fsListBox1 = Place(new QListWidget(page), "fsListBox1", 0, 40, 201, 66);
     fsListBox1->setFocusPolicy(Qt::NoFocus);
+    fsListBox1->setItemDelegate(new FixedRowHeight(fsListBox1));
     fsLabel8 = Label(page, "fsLabel8", "Картинка", 5, 106, 49, 13);
     fsCheckBox1 = Place(new QCheckBox(Q("с прозрачностью"), page), "fsCheckBox1", 95, 106, 106, 15);
     fsCheckBox1->setChecked(true);
@@ -143,12 +155,21 @@ void TMainForm::CreatePage2() {
     Image4 = Place(new TImage(page), "Image4", 180, 121, 21, 21);
     Image4->setToolTip(Q("Цвет прозрачности"));
     ScrollBar1 = Place(new QScrollBar(Qt::Horizontal, page), "ScrollBar1", 5, 150, 196, 17);
-    ScrollBar1->setPageStep(10);
+    // A thumb of fixed size (no page size), a click beside it moves by 10.
+    ScrollBar1->setPageStep(0);
+    ScrollBar1->setFocusPolicy(Qt::StrongFocus);
+    connect(ScrollBar1, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action == QAbstractSlider::SliderPageStepAdd)
+            ScrollBar1->setSliderPosition(ScrollBar1->sliderPosition() + kLargeChange);
+        if (action == QAbstractSlider::SliderPageStepSub)
+            ScrollBar1->setSliderPosition(ScrollBar1->sliderPosition() - kLargeChange);
+    });
     Bevel1 = SunkenBevel(page, "Bevel1", 205, 34);
     Image1 = Place(new TImage(page), "Image1", 206, 35, 128, 128);
     fsListBox2 = Place(new QListWidget(page), "fsListBox2", 335, 34, 64, 46);
     fsListBox2->setFrameShape(QFrame::NoFrame);
-    fsListBox2->setStyleSheet("background: palette(button);");
+    fsListBox2->setStyleSheet("background: palette(window);");
+    fsListBox2->setItemDelegate(new FixedRowHeight(fsListBox2));
     fsListBox2->setFocusPolicy(Qt::NoFocus);
     fsListBox2->setEnabled(false);
     fsBitBtn3 = Place(new QPushButton(Q("<<<"), page), "fsBitBtn3", 346, 85, 43, 25);

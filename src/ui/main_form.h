@@ -50,6 +50,10 @@ public:
     explicit TMainForm(platform::Dialogs* dialogs = nullptr);
     ~TMainForm() override;
 
+    // List rows are this far apart; ScrollBar1 moves this far beside its thumb.
+    static constexpr int kListItemHeight = 13;
+    static constexpr int kLargeChange = 10;
+
     // --- Shared state -------------------------------------------------------
     bool UnpackRunning = false;
     std::uint8_t UnpackResult = 0;

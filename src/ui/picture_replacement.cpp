@@ -91,9 +91,13 @@ void TMainForm::fsBitBtn3Click(QObject*) {
                               platform::MessageButtons::kOk);
     }
     if (Image2->bitmap().width() != shown.width() || Image2->bitmap().height() != shown.height()) {
-        const auto answer =
-            dialogs_->ShowMessage("Размеры картинок не совпадают. Выровнять размеры картинок?", "Предупреждение",
-                                  platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo);
+        // The Part's question, then the two sizes it is about.
+        const std::string question =
+            "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: " + std::to_string(shown.width()) +
+            " x " + std::to_string(shown.height()) + ", замена: " + std::to_string(Image2->bitmap().width()) + " x " +
+            std::to_string(Image2->bitmap().height()) + ".";
+        const auto answer = dialogs_->ShowMessage(question, "Предупреждение", platform::MessageIcon::kWarning,
+                                                  platform::MessageButtons::kYesNo);
         if (answer != platform::MessageAnswer::kYes) return;
         ReplacementTransparency = codec::FittedTo(ReplacementTransparency, Image2->bitmap().width(),
                                                   Image2->bitmap().height(), shown.width(), shown.height());

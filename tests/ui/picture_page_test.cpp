@@ -42,7 +42,11 @@ TEST_F(PicturePageTest, OpeningListsTheFourFactsAndShowsEntryZero) {
     EXPECT_EQ(form.ScrollBar1->minimum(), 0);
     EXPECT_EQ(form.ScrollBar1->maximum(), 6);
     EXPECT_EQ(form.ScrollBar1->singleStep(), 1);
-    EXPECT_EQ(form.ScrollBar1->pageStep(), 10);
+    EXPECT_EQ(form.ScrollBar1->pageStep(), 0);  // a thumb of fixed size
+    form.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(form.ScrollBar1->value(), 6);  // 10 beside the thumb, up to the last entry
+    form.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(form.ScrollBar1->value(), 0);
     EXPECT_EQ(Lines(form.fsListBox2), (std::vector<std::string>{"X: 10 px.", "Y: 10 px.", "S: 12 b."}));
     EXPECT_EQ(form.Image1->bitmap(), codec::Bitmap(10, 10, codec::MakeColor(248, 0, 0)));
     EXPECT_TRUE(form.CurrentIsC10);

@@ -119,7 +119,8 @@ TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
     dialogs.answers = {platform::MessageAnswer::kNo};
     Replace();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Размеры картинок не совпадают. Выровнять размеры картинок?");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: 10 x 10, замена: 6 x 4.");
     EXPECT_EQ(dialogs.messages[0].caption, "Предупреждение");
     EXPECT_EQ(dialogs.messages[0].icon, platform::MessageIcon::kWarning);
     EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::kYesNo);

@@ -1,0 +1,81 @@
+// The real Qt boxes and dialogs, opened offscreen: their titles are exactly
+// the texts given (no application name), filters read as given, and the
+// buttons speak Russian.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/qt_dialogs.h"
+#include "ui/translations.h"
+
+namespace {
+
+// What a modal window showed, read while it is up.
+struct Shown {
+    std::string title;
+    QStringList filters;
+    QStringList buttons;
+    QStringList labels;
+};
+
+}  // namespace
+
+TEST(QtDialogs, TitlesFiltersAndButtonsAreTheGivenTextsInRussian) {
+    ui::InstallQtRussianTranslations(*QCoreApplication::instance());
+    platform::QtDialogs dialogs(nullptr);
+
+    Shown box;
+    QTimer::singleShot(50, [&box] {
+        auto* dialog = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        box.title = dialog->windowTitle().toStdString();
+        for (auto* button : dialog->buttons()) box.buttons << button->text().remove('&');
+        dialog->reject();
+    });
+    dialogs.ShowMessage("Текст", "Предупреждение", platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo);
+    EXPECT_EQ(box.title, "Предупреждение");
+    EXPECT_TRUE(box.buttons.contains("Да")) << box.buttons.join(", ").toStdString();
+    EXPECT_TRUE(box.buttons.contains("Нет"));
+
+    Shown file;
+    QTimer::singleShot(50, [&file] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        file.title = dialog->windowTitle().toStdString();
+        if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo")) {
+            for (int i = 0; i < types->count(); ++i) file.filters << types->itemText(i);
+        }
+        dialog->reject();
+    });
+    platform::FileDialog open{platform::FileDialog::Kind::kOpenPicture,
+                              "Выберите картинку",
+                              "All (*.jpg;*.bmp)|*.jpg;*.bmp|Bitmaps (*.bmp)|*.bmp",
+                              "",
+                              false,
+                              false,
+                              {},
+                              1};
+    dialogs.Execute(open);
+    EXPECT_EQ(file.title, "Выберите картинку");
+    EXPECT_EQ(file.filters, (QStringList{"All (*.jpg;*.bmp)", "Bitmaps (*.bmp)"}));
+
+    Shown folder;
+    QTimer::singleShot(50, [&folder] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        folder.title = dialog->windowTitle().toStdString();
+        for (auto* label : dialog->findChildren<QLabel*>()) folder.labels << label->text();
+        for (auto* button : dialog->findChildren<QPushButton*>()) folder.buttons << button->text().remove('&');
+        dialog->reject();
+    });
+    EXPECT_EQ(dialogs.BrowseForFolder("Выберите каталог"), std::nullopt);
+    EXPECT_EQ(folder.title, "Выберите каталог");
+    EXPECT_TRUE(folder.labels.contains("Выберите каталог")) << folder.labels.join(", ").toStdString();
+    EXPECT_TRUE(folder.buttons.contains("Отмена")) << folder.buttons.join(", ").toStdString();
+}
