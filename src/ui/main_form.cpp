@@ -91,6 +91,7 @@ TMainForm::TMainForm(platform::Dialogs* dialogs) : QWidget(nullptr) {
     CreatePage2();
     CreatePage3();
     SetTabOrders();
+    WatchPictureKeys();
     SetUpDialogs();
     ConnectHandlers();
     UpdateControls();

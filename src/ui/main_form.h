@@ -14,6 +14,8 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -163,14 +165,31 @@ public:
 
     platform::Dialogs& dialogs() { return *dialogs_; }
 
+    // Undoes the last "<<<" of this run not yet undone (Ctrl+Z on page 2):
+    // the entry's file gets its earlier bytes back and is shown.
+    void UndoReplacement();
+    static constexpr std::size_t kMostUndoSteps = 100;
+
     // Runs a handler; an error that escapes it is shown in the error box.
     void Guarded(const std::function<void()>& handler);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Page 2's keys: Left/Right, PageUp/PageDown (10), Home/End step through
+    // the entries unless the focus is in a text field; Ctrl+Z undoes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct UndoStep {
+        int index;
+        std::filesystem::path file;
+        std::vector<std::uint8_t> bytes;  // the file before "<<<"
+    };
+    std::deque<UndoStep> UndoStack;
+    void RememberForUndo(const std::filesystem::path& file, std::vector<std::uint8_t> before);
+    void WatchPictureKeys();
+
     void CreatePage1();
     void CreatePage2();
     void CreatePage3();

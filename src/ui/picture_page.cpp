@@ -52,6 +52,7 @@ void TMainForm::fsBitBtn2Click(QObject*) {
     if (count == 0) throw std::runtime_error("Таблица картинок пуста");
 
     WorkDir = platform::PathToUtf8(platform::PathFromUtf8(directory) / "");
+    UndoStack.clear();
     PictureCount = static_cast<std::uint16_t>(count);
     ScrollBar1->setRange(0, PictureCount - 1);
     ScrollBar1->setValue(0);

@@ -104,8 +104,11 @@ void TMainForm::fsBitBtn3Click(QObject*) {
         Image2->SetBitmap(codec::FittedTo(Image2->bitmap(), shown.width(), shown.height()));
     }
     // Written beside the old picture and moved over it: a failed write keeps it.
-    EncodedPicture = workdir::WriteC10File(CurrentPicturePath(), {Image2->bitmap(), ReplacementTransparency},
-                                           ChosenTransparentColor());
+    const std::filesystem::path target = CurrentPicturePath();
+    std::vector<std::uint8_t> before = platform::ReadWholeFile(target);
+    EncodedPicture =
+        workdir::WriteC10File(target, {Image2->bitmap(), ReplacementTransparency}, ChosenTransparentColor());
+    RememberForUndo(target, std::move(before));
     ShowCurrentPicture();
 }
 

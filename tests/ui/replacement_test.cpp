@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <QApplication>
+#include <QKeyEvent>
 #include <fstream>
 
 #include "build/firmware_build.h"
@@ -327,4 +330,41 @@ TEST_F(ReplacementTest, EndToEndTwoPicturesReplacedThenBuiltAndUnpackedAgain) {
     }
     EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img6.c10")).Pixel(3, 3), Reduced(MakeColor(240, 0, 0)));
     EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img3.c10")).Pixel(1, 1), Reduced(kBlue));
+}
+
+TEST_F(ReplacementTest, KeysStepThroughEntriesOutsideTextFieldsAndCtrlZUndoesReplacements) {
+    auto press = [&](QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(target, &event);
+    };
+    press(form.fsCheckBox1, Qt::Key_Right);
+    EXPECT_EQ(form.CurrentIndex, 1);
+    press(form.fsBitBtn2, Qt::Key_PageDown);  // 7 entries: no further than the last
+    EXPECT_EQ(form.CurrentIndex, 6);
+    press(form.ScrollBar1, Qt::Key_Home);
+    EXPECT_EQ(form.CurrentIndex, 0);
+    press(form.fsEdit3, Qt::Key_End);  // a text field keeps its keys
+    EXPECT_EQ(form.CurrentIndex, 0);
+    press(form.fsCheckBox1, Qt::Key_End);
+    EXPECT_EQ(form.CurrentIndex, 6);
+    press(form.fsCheckBox1, Qt::Key_Home);
+
+    // Two replacements of entry 0, then two undos, the second from another entry.
+    form.fsCheckBox1->setChecked(false);
+    const Bytes original = ReadFile(workDir / "Img0.c10");
+    LoadBitmap(Bitmap(10, 10, kGreen));
+    Replace();
+    const Bytes green = ReadFile(workDir / "Img0.c10");
+    LoadBitmap(Bitmap(10, 10, kBlue));
+    Replace();
+    press(form.fsCheckBox1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), green);
+    EXPECT_EQ(form.Image1->bitmap().Pixel(0, 0), Reduced(kGreen));
+    form.ScrollBar1->setValue(3);
+    press(form.fsCheckBox1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), original);
+    EXPECT_EQ(form.CurrentIndex, 0);                          // shown again at once
+    press(form.fsCheckBox1, Qt::Key_Z, Qt::ControlModifier);  // nothing left to undo
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), original);
+    EXPECT_TRUE(dialogs.messages.empty());
 }

@@ -1,0 +1,69 @@
+// Page 2 from the keyboard: stepping through the entries wherever the focus
+// is not in a text field, and undoing the replacements of this run.
+#include <algorithm>
+#include <optional>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "main_form.h"
+#include "platform/file.h"
+#include "platform/replacing_file.h"
+
+namespace {
+
+// The entry a key leads to from `current` among `count`; none for other keys.
+std::optional<int> EntryForKey(int key, int current, int count) {
+    switch (key) {
+        case Qt::Key_Left: return current - 1;
+        case Qt::Key_Right: return current + 1;
+        case Qt::Key_PageUp: return current - TMainForm::kLargeChange;
+        case Qt::Key_PageDown: return current + TMainForm::kLargeChange;
+        case Qt::Key_Home: return 0;
+        case Qt::Key_End: return count - 1;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void TMainForm::WatchPictureKeys() {
+    TabSheet2->installEventFilter(this);
+    for (QWidget* child : TabSheet2->findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    // A key not taken by a text field may reach the page as well: the focus decides.
+    if (qobject_cast<QLineEdit*>(watched) != nullptr ||
+        qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo)) {
+        Guarded([this] { UndoReplacement(); });
+        return true;
+    }
+    if (key->modifiers() != Qt::NoModifier || !ScrollBar1->isEnabled()) return false;
+    const std::optional<int> entry = EntryForKey(key->key(), ScrollBar1->value(), PictureCount);
+    if (!entry) return false;
+    ScrollBar1->setValue(std::clamp(*entry, 0, PictureCount - 1));
+    return true;
+}
+
+void TMainForm::RememberForUndo(const std::filesystem::path& file, std::vector<std::uint8_t> before) {
+    if (UndoStack.size() == kMostUndoSteps) UndoStack.pop_front();
+    UndoStack.push_back({CurrentIndex, file, std::move(before)});
+}
+
+void TMainForm::UndoReplacement() {
+    if (UndoStack.empty()) return;
+    const UndoStep step = std::move(UndoStack.back());
+    UndoStack.pop_back();
+    platform::ReplaceWholeFile(step.file, {step.bytes});
+    if (ScrollBar1->value() == step.index) {
+        ShowCurrentPicture();
+    } else {
+        ScrollBar1->setValue(step.index);
+    }
+}
