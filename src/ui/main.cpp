@@ -18,5 +18,8 @@ int main(int argc, char** argv) {
     platform::InstallQtSynchronize(
         [&MainForm](const std::exception_ptr& error) { ui::ShowErrorBox(MainForm.dialogs(), error); });
     MainForm.show();
+    // c100pic FIRMWARE fills page 1; c100pic WORKDIR opens it on page 2.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) MainForm.Guarded([&] { MainForm.TakeCommandLinePath(arguments[1].toStdString()); });
     return application.exec();
 }

@@ -70,6 +70,7 @@ TMainForm::TMainForm(platform::Dialogs* dialogs) : QWidget(nullptr) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(601, 196);
+    setAcceptDrops(true);
     move(286, 238);
 
     PageControl1 = Place(new QTabWidget(this), "PageControl1", 0, 0, 601, 196);

@@ -165,6 +165,17 @@ public:
 
     platform::Dialogs& dialogs() { return *dialogs_; }
 
+    // What the browse buttons do with a path, for paths dropped on the window
+    // or given on the command line: a firmware file fills page 1 (and the
+    // fields it proposes); a work directory is opened on page 2.
+    void TakeFirmwareFile(const std::string& firmware);
+    void OpenWorkDirectory(const std::string& folder);
+    void TakeCommandLinePath(const std::string& path);
+    // A file or folder dropped at `at` (the form's coordinates).
+    void TakeDroppedPath(const std::string& path, QPoint at);
+    // Loads a picture file as the replacement (Image2), as "Открыть картинку" does.
+    void LoadReplacementFile(const std::string& name);
+
     // Undoes the last "<<<" of this run not yet undone (Ctrl+Z on page 2):
     // the entry's file gets its earlier bytes back and is shown.
     void UndoReplacement();
@@ -179,6 +190,8 @@ protected:
     // Page 2's keys: Left/Right, PageUp/PageDown (10), Home/End step through
     // the entries unless the focus is in a text field; Ctrl+Z undoes.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct UndoStep {

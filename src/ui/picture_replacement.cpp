@@ -37,8 +37,10 @@ std::filesystem::path TMainForm::CurrentPicturePath() const {
 }
 
 void TMainForm::fsSpeedButton1Click(QObject*) {
-    if (!dialogs_->Execute(OpenPictureDialog1)) return;
-    const std::string& name = OpenPictureDialog1.fileName;
+    if (dialogs_->Execute(OpenPictureDialog1)) LoadReplacementFile(OpenPictureDialog1.fileName);
+}
+
+void TMainForm::LoadReplacementFile(const std::string& name) {
     if (!IsReplacementExtension(LowerExtension(name))) {
         throw std::runtime_error("Файл «" + name +
                                  "» не открыть как картинку: ожидается .bmp, .jpg, .jpeg, .c10 или .png");

@@ -1,7 +1,6 @@
 // Page 1: choosing the firmware file and the work directory, and starting,
 // cancelling and completing the unpack job.
 #include "error_box.h"
-#include "file_names.h"
 #include "main_form.h"
 #include "platform/hex_number.h"
 #include "platform/qt_text.h"
@@ -18,14 +17,7 @@ void ShowRefusal(platform::Dialogs& dialogs, const std::string& text) {
 }  // namespace
 
 void TMainForm::fsComboEdit1ButtonClick(QObject*) {
-    if (!dialogs_->Execute(OpenDialog1)) return;
-    const std::string& firmware = OpenDialog1.fileName;
-    fsComboEdit1->setText(Q(firmware));
-    // The work directory is proposed beside the firmware file, named after it:
-    // "D:\fw\second.bin" gives "D:\fw\second".
-    fsComboEdit2->setText(Q(ui::WithoutExtension(firmware)));
-    fsComboEdit3->setText(fsComboEdit2->text());
-    fsComboEdit4->setText(Q(firmware));
+    if (dialogs_->Execute(OpenDialog1)) TakeFirmwareFile(OpenDialog1.fileName);
 }
 
 void TMainForm::fsComboEdit2ButtonClick(QObject*) {
