@@ -10,6 +10,8 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    QApplication::setOrganizationName("c100pic");
+    QApplication::setApplicationName("c100pic");
     // The main window sets its own title; boxes and dialogs carry only theirs.
     ui::InstallQtRussianTranslations(application);
     QApplication::setFont(ui::ApplicationFont());
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
     platform::InstallQtSynchronize(
         [&MainForm](const std::exception_ptr& error) { ui::ShowErrorBox(MainForm.dialogs(), error); });
     MainForm.show();
+    MainForm.Guarded([&] { MainForm.RestoreSettings(); });
     // c100pic FIRMWARE fills page 1; c100pic WORKDIR opens it on page 2.
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1) MainForm.Guarded([&] { MainForm.TakeCommandLinePath(arguments[1].toStdString()); });

@@ -282,6 +282,7 @@ void TMainForm::FormShow(QObject*) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    SaveSettings();
     DetachFromJob();
     if (RepackThread) RepackThread->StopAndWait();
     event->accept();

@@ -70,6 +70,9 @@ public:
     std::vector<bool> ReplacementTransparency;
     codec::Color TransparentColor = codec::kBlack;
     codec::Color DisplayColor = codec::kWhite;
+    // The colour DisplayColor is reset to on every opening: pink, or the one
+    // remembered from the last run.
+    codec::Color InitialDisplayColor = codec::MakeColor(236, 0, 140);
     std::vector<std::uint8_t> EncodedPicture;
 
     // --- Dialogs (each keeps its last choice) --------------------------------
@@ -176,6 +179,11 @@ public:
     // Loads a picture file as the replacement (Image2), as "Открыть картинку" does.
     void LoadReplacementFile(const std::string& name);
 
+    // The remembered paths, table-offset choice and display colour: put
+    // back after the start-up, kept when the window closes.
+    void RestoreSettings();
+    void SaveSettings() const;
+
     // Undoes the last "<<<" of this run not yet undone (Ctrl+Z on page 2):
     // the entry's file gets its earlier bytes back and is shown.
     void UndoReplacement();
@@ -200,6 +208,7 @@ private:
         std::vector<std::uint8_t> bytes;  // the file before "<<<"
     };
     std::deque<UndoStep> UndoStack;
+    std::vector<TfsComboEdit*> PathFields() const;
     void RememberForUndo(const std::filesystem::path& file, std::vector<std::uint8_t> before);
     void WatchPictureKeys();
 

@@ -16,8 +16,6 @@ using platform::Q;
 
 namespace {
 
-constexpr codec::Color kInitialDisplayColor = codec::MakeColor(236, 0, 140);
-
 std::string D(std::uint64_t value) { return std::to_string(value); }
 
 }  // namespace
@@ -58,7 +56,7 @@ void TMainForm::fsBitBtn2Click(QObject*) {
     ScrollBar1->setValue(0);
     CurrentIndex = 0;
     fsEdit3->setText("0");
-    DisplayColor = kInitialDisplayColor;
+    DisplayColor = InitialDisplayColor;
     Image4->FillSwatch(DisplayColor);
     ShowCurrentPicture();
 }

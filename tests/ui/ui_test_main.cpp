@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "platform/qt_synchronize.h"
 #include "ui/application_font.h"
@@ -9,6 +11,12 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // Settings go to a folder of this run, never to the user's own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QApplication::setOrganizationName("c100pic-tests");
+    QApplication::setApplicationName("c100pic-tests");
     QApplication::setFont(ui::ApplicationFont());
     platform::InstallQtSynchronize([](std::exception_ptr error) { std::rethrow_exception(error); });
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,49 @@
+// What the window remembers between runs (QSettings): the paths of every
+// field, the table-offset choice and the display colour.
+#include <QSettings>
+
+#include "main_form.h"
+
+namespace {
+
+constexpr const char* kPathKeys[] = {"paths/firmware", "paths/unpackDirectory", "paths/pictureDirectory",
+                                     "paths/newFirmware", "paths/buildDirectory"};
+constexpr const char* kAutomaticKey = "tableOffset/automatic";
+constexpr const char* kOffsetKey = "tableOffset/value";
+constexpr const char* kDisplayColorKey = "picture/displayColor";
+
+}  // namespace
+
+std::vector<TfsComboEdit*> TMainForm::PathFields() const {
+    return {fsComboEdit1, fsComboEdit2, fsComboEdit3, fsComboEdit4, fsComboEdit5};
+}
+
+void TMainForm::RestoreSettings() {
+    const QSettings settings;
+    const std::vector<TfsComboEdit*> fields = PathFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (settings.contains(kPathKeys[i])) fields[i]->setText(settings.value(kPathKeys[i]).toString());
+    }
+    if (settings.contains(kAutomaticKey)) {
+        (settings.value(kAutomaticKey).toBool() ? fsRadioButton2 : fsRadioButton1)->setChecked(true);
+    }
+    if (settings.contains(kOffsetKey)) fsEdit1->setText(settings.value(kOffsetKey).toString());
+    bool valid = false;
+    const unsigned color = settings.value(kDisplayColorKey).toUInt(&valid);
+    if (valid && color <= 0xFFFFFF) {
+        // The colour every opening of a work directory starts from.
+        InitialDisplayColor = static_cast<codec::Color>(color);
+        DisplayColor = InitialDisplayColor;
+        Image4->FillSwatch(DisplayColor);
+    }
+    UpdateControls();
+}
+
+void TMainForm::SaveSettings() const {
+    QSettings settings;
+    const std::vector<TfsComboEdit*> fields = PathFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) settings.setValue(kPathKeys[i], fields[i]->text());
+    settings.setValue(kAutomaticKey, fsRadioButton2->isChecked());
+    settings.setValue(kOffsetKey, fsEdit1->text());
+    settings.setValue(kDisplayColorKey, static_cast<unsigned>(DisplayColor));
+}
