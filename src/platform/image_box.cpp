@@ -55,4 +55,6 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) {
     if (rect().contains(event->position().toPoint())) emit clicked();
 }
 
+void TImage::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
+
 }  // namespace platform

@@ -24,11 +24,13 @@ public:
 signals:
     void mouseDown(Qt::MouseButton button, int x, int y);
     void clicked();
+    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     codec::Bitmap bitmap_;

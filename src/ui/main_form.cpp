@@ -116,6 +116,7 @@ TMainForm::~TMainForm() {
     // Nothing may be released under a running job: stop it and wait.
     DetachFromJob();
     RepackThread.reset();
+    Gallery.reset();
 }
 
 void TMainForm::CreatePage1() {
@@ -252,6 +253,7 @@ void TMainForm::ConnectHandlers() {
     bind(fsCheckBox1, &QCheckBox::clicked, &TMainForm::fsCheckBox1Click);
     bind(Image3, &TImage::clicked, &TMainForm::Image3Click);
     bind(Image4, &TImage::clicked, &TMainForm::Image4Click);
+    connect(Image1, &TImage::doubleClicked, this, [this] { Guarded([this] { ShowGallery(); }); });
     connect(Image2, &TImage::mouseDown, this,
             [this](Qt::MouseButton button, int x, int y) { Guarded([&] { Image2MouseDown(Image2, button, x, y); }); });
     bind(fsComboEdit4, &TfsComboEdit::buttonClick, &TMainForm::fsComboEdit4ButtonClick);
@@ -283,6 +285,7 @@ void TMainForm::FormShow(QObject*) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     SaveSettings();
+    if (Gallery) Gallery->close();
     DetachFromJob();
     if (RepackThread) RepackThread->StopAndWait();
     event->accept();

@@ -19,10 +19,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "codec/bitmap.h"
+#include "gallery_window.h"
 #include "platform/combo_edit.h"
 #include "platform/dialogs.h"
 #include "platform/image_box.h"
@@ -179,6 +181,11 @@ public:
     // Loads a picture file as the replacement (Image2), as "Открыть картинку" does.
     void LoadReplacementFile(const std::string& name);
 
+    // The gallery of all entries of the open work directory (Ctrl+G, or a
+    // double click on Image1); entries replaced in this run are marked.
+    void ShowGallery();
+    std::unique_ptr<ui::TGalleryWindow> Gallery;
+
     // The remembered paths, table-offset choice and display colour: put
     // back after the start-up, kept when the window closes.
     void RestoreSettings();
@@ -209,6 +216,8 @@ private:
     };
     std::deque<UndoStep> UndoStack;
     std::vector<TfsComboEdit*> PathFields() const;
+    std::set<int> ReplacedEntries;  // in this run, in the open work directory
+    void NoteReplaced(int index);
     void RememberForUndo(const std::filesystem::path& file, std::vector<std::uint8_t> before);
     void WatchPictureKeys();
 

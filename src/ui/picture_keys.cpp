@@ -44,6 +44,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         Guarded([this] { UndoReplacement(); });
         return true;
     }
+    if (key->key() == Qt::Key_G && key->modifiers() == Qt::ControlModifier) {
+        Guarded([this] { ShowGallery(); });
+        return true;
+    }
     if (key->modifiers() != Qt::NoModifier || !ScrollBar1->isEnabled()) return false;
     const std::optional<int> entry = EntryForKey(key->key(), ScrollBar1->value(), PictureCount);
     if (!entry) return false;
@@ -61,6 +65,7 @@ void TMainForm::UndoReplacement() {
     const UndoStep step = std::move(UndoStack.back());
     UndoStack.pop_back();
     platform::ReplaceWholeFile(step.file, {step.bytes});
+    NoteReplaced(step.index);
     if (ScrollBar1->value() == step.index) {
         ShowCurrentPicture();
     } else {

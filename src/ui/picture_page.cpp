@@ -51,6 +51,7 @@ void TMainForm::fsBitBtn2Click(QObject*) {
 
     WorkDir = platform::PathToUtf8(platform::PathFromUtf8(directory) / "");
     UndoStack.clear();
+    ReplacedEntries.clear();
     PictureCount = static_cast<std::uint16_t>(count);
     ScrollBar1->setRange(0, PictureCount - 1);
     ScrollBar1->setValue(0);

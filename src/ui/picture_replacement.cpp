@@ -111,6 +111,7 @@ void TMainForm::fsBitBtn3Click(QObject*) {
     EncodedPicture =
         workdir::WriteC10File(target, {Image2->bitmap(), ReplacementTransparency}, ChosenTransparentColor());
     RememberForUndo(target, std::move(before));
+    NoteReplaced(CurrentIndex);
     ShowCurrentPicture();
 }
 

@@ -1,10 +1,13 @@
 // Draws the window's pages into PNG files for the README:
 //   c100pic-screenshots OUTDIR    (headless: QT_QPA_PLATFORM=offscreen)
 // page1..page3 as the program starts; page2-picture with a small demo work
-// directory open; page2-replaced after a replacement with transparency.
+// directory open; page2-replaced after a replacement with transparency;
+// gallery, the gallery window of a larger work directory.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cmath>
 #include <iostream>
@@ -52,25 +55,60 @@ Bitmap Star() {
     return bitmap;
 }
 
-// A work directory of two entries: the ball, and a raw item.
-void WriteDemoWorkDir(const std::filesystem::path& dir) {
+// A work directory whose entries are `count` pictures and raw items: the
+// ball first, then a raw item, then stars (their green ground transparent),
+// balls and every fourth a raw item.
+void WriteDemoWorkDir(const std::filesystem::path& dir, std::uint16_t count) {
     using namespace container;
     std::vector<std::uint8_t> header(kHeaderSize, 0);
     WriteU32(&header[kSizeFieldOffset], 1048576);
+    std::vector<TImgEntry> entries;
+    for (std::uint16_t index = 0; index < count; ++index) {
+        const bool raw = index == 1 || (index > 1 && index % 4 == 1);
+        const std::uint32_t address = 0x2000060 + 0x1000 * index;
+        if (raw) {
+            entries.push_back({16, 16, address});
+            platform::WriteWholeFile(dir / RawItemFileName(index), std::vector<std::uint8_t>(64, 1));
+        } else {
+            entries.push_back({64, 64, address});
+            const bool star = index % 2 == 0 && index > 0;
+            platform::WriteWholeFile(
+                dir / PictureFileName(index),
+                star ? codec::EncodePicture(Star(), MakeColor(0, 255, 0)) : codec::EncodePicture(Ball()));
+        }
+    }
     platform::WriteWholeFile(dir / kHeaderFileName, header);
-    platform::WriteWholeFile(dir / kImgTableFileName,
-                             SerializeImgTable(std::vector<TImgEntry>{{64, 64, 0x2000060}, {16, 16, 0x2001000}}));
+    platform::WriteWholeFile(dir / kImgTableFileName, SerializeImgTable(entries));
     platform::WriteWholeFile(dir / kScndTableFileName, std::vector<std::uint8_t>{});
     platform::WriteWholeFile(dir / kFooterFileName, std::vector<std::uint8_t>(kFooterSize, 0));
     platform::WriteWholeFile(dir / kInfoFileName, SerializeFirmwareInfo({0x37CFC8, 0x2000000}));
-    platform::WriteWholeFile(dir / PictureFileName(0), codec::EncodePicture(Ball()));
-    platform::WriteWholeFile(dir / RawItemFileName(1), std::vector<std::uint8_t>(64, 1));
 }
 
 bool Save(TMainForm& form, const QDir& out, const QString& name) {
     QApplication::processEvents();
     if (form.grab().save(out.filePath(name))) return true;
     std::cerr << "cannot write " << out.filePath(name).toStdString() << '\n';
+    return false;
+}
+
+// Waits (up to two seconds) until the gallery's thumbnails are in, then draws it.
+bool SaveGallery(ui::TGalleryWindow& gallery, const QString& file) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 2000) {
+        QApplication::processEvents();
+        bool all = true;
+        for (int row = 0; row < gallery.model()->rowCount(); ++row) {
+            const bool picture =
+                !gallery.model()->data(gallery.model()->index(row), Qt::DisplayRole).toString().contains("bin");
+            if (picture && !gallery.model()->HasThumbnail(row)) all = false;
+        }
+        if (all) break;
+        QThread::msleep(5);
+    }
+    QApplication::processEvents();
+    if (gallery.grab().save(file)) return true;
+    std::cerr << "cannot write " << file.toStdString() << '\n';
     return false;
 }
 
@@ -98,7 +136,7 @@ int main(int argc, char** argv) {
     QDir::setCurrent(demo.path());
     const std::filesystem::path dir = "second";
     std::filesystem::create_directory(dir);
-    WriteDemoWorkDir(dir);
+    WriteDemoWorkDir(dir, 2);
     platform::WritePictureFile(dir / "star.bmp", Star());
     form.PageControl1->setCurrentWidget(form.TabSheet2);
     form.fsComboEdit3->setText(QString::fromStdString(dir.string()));
@@ -110,5 +148,16 @@ int main(int argc, char** argv) {
     form.ReplacementLoaded = true;
     form.Image2MouseDown(nullptr, Qt::LeftButton, 0, 0);  // the green ground becomes transparent
     form.fsBitBtn3Click(nullptr);
-    return Save(form, out, "page2-replaced.png") ? 0 : 1;
+    if (!Save(form, out, "page2-replaced.png")) return 1;
+
+    // The gallery of a larger work directory, entry 0 replaced by the star.
+    const std::filesystem::path many = "third";
+    std::filesystem::create_directory(many);
+    WriteDemoWorkDir(many, 24);
+    form.fsComboEdit3->setText(QString::fromStdString(many.string()));
+    form.fsBitBtn2Click(nullptr);
+    form.Image2MouseDown(nullptr, Qt::LeftButton, 0, 0);
+    form.fsBitBtn3Click(nullptr);
+    form.ShowGallery();
+    return SaveGallery(*form.Gallery, out.filePath("gallery.png")) ? 0 : 1;
 }

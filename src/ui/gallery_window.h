@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QListView>
+#include <QWidget>
+
+#include "gallery_model.h"
+
+namespace ui {
+
+// A second window with every entry of the open work directory as a grid of
+// thumbnails, each with its index under it. A click on an entry hands its
+// index to `onChosen` (the picture page shows it).
+class TGalleryWindow : public QWidget {
+public:
+    explicit TGalleryWindow(std::function<void(int index)> onChosen);
+
+    // Shows the entries of a work directory (replacing any shown before).
+    void ShowEntries(std::unique_ptr<GalleryModel> model);
+    GalleryModel* model() const { return model_.get(); }
+    QListView* view() const { return view_; }
+
+private:
+    std::function<void(int)> onChosen_;
+    QListView* view_;
+    std::unique_ptr<GalleryModel> model_;
+};
+
+}  // namespace ui

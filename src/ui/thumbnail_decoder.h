@@ -1,0 +1,50 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
+#include <QImage>
+
+namespace ui {
+
+// Decodes entries' pictures into thumbnails on a thread of its own. The
+// newest requests come first (the rows just scrolled to), and only the most
+// recent few hundred are kept waiting, so scrolling far never leaves a long
+// queue behind. Each result goes to `deliver` on the decoder's thread.
+class ThumbnailDecoder {
+public:
+    // The file of an entry's picture; empty when it has none.
+    using FileOf = std::function<std::filesystem::path(int index)>;
+    using Deliver = std::function<void(int index, QImage thumbnail)>;
+
+    ThumbnailDecoder(FileOf fileOf, int side, Deliver deliver);
+    ThumbnailDecoder(const ThumbnailDecoder&) = delete;
+    ThumbnailDecoder& operator=(const ThumbnailDecoder&) = delete;
+    ~ThumbnailDecoder();  // stops after the picture in hand
+
+    // Asks for entry `index` once; a repeated request while it waits is ignored.
+    void Request(int index);
+    // The picture of `index`, at most side x side (scaled down, never up);
+    // transparent pixels are transparent. A null image when it cannot be read.
+    static QImage Thumbnail(const std::filesystem::path& file, int side);
+
+private:
+    void Run();
+
+    FileOf fileOf_;
+    int side_;
+    Deliver deliver_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<int> waiting_;  // newest first
+    std::unordered_set<int> queued_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace ui

@@ -1,0 +1,74 @@
+// The gallery: every entry with its index, thumbnails decoded on a worker,
+// raw entries greyed, replaced entries marked, a click showing the entry.
+#include <QApplication>
+#include <QBrush>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QThread>
+
+#include "platform/picture_files.h"
+#include "unpacked_sample_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+class GalleryTest : public UnpackedSampleTest {
+protected:
+    void SetUp() override {
+        UnpackedSampleTest::SetUp();
+        Open(workDir);
+        ASSERT_TRUE(dialogs.messages.empty());
+    }
+
+    QVariant Data(int row, int role) { return form.Gallery->model()->data(form.Gallery->model()->index(row), role); }
+
+    // Asks for the thumbnail and waits until the decoder has delivered it.
+    QImage Thumbnail(int row) {
+        Data(row, Qt::DecorationRole);
+        QElapsedTimer timer;
+        timer.start();
+        while (!form.Gallery->model()->HasThumbnail(row) && timer.elapsed() < 5000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        return Data(row, Qt::DecorationRole).value<QImage>();
+    }
+};
+
+}  // namespace
+
+TEST_F(GalleryTest, ShowsEveryEntryWithItsThumbnailAndKind) {
+    QKeyEvent ctrlG(QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier);
+    QApplication::sendEvent(form.fsCheckBox1, &ctrlG);
+    ASSERT_NE(form.Gallery, nullptr);
+    EXPECT_TRUE(form.Gallery->isVisible());
+    EXPECT_EQ(form.Gallery->model()->rowCount(), 7);
+
+    EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), "0");
+    const QImage zero = Thumbnail(0);
+    EXPECT_EQ(zero.size(), QSize(10, 10));
+    EXPECT_EQ(QColor(zero.pixel(3, 3)), QColor(248, 0, 0));
+    EXPECT_EQ(Data(1, Qt::DisplayRole).toString(), "1 bin");  // raw, greyed, no picture
+    EXPECT_TRUE(Data(1, Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(Data(1, Qt::DecorationRole).isValid());
+}
+
+TEST_F(GalleryTest, AClickShowsTheEntryAndReplacedEntriesAreMarked) {
+    form.ShowGallery();
+    emit form.Gallery->view()->clicked(form.Gallery->model()->index(6));
+    EXPECT_EQ(form.CurrentIndex, 6);
+
+    // Entry 6 replaced: marked, and its thumbnail decoded anew.
+    EXPECT_EQ(Thumbnail(6).size(), QSize(4, 4));
+    form.fsCheckBox1->setChecked(false);
+    platform::WritePictureFile(temp / "green.bmp", codec::Bitmap(4, 4, codec::MakeColor(0, 255, 0)));
+    dialogs.files.push_back((temp / "green.bmp").string());
+    form.Guarded([&] { form.fsSpeedButton1Click(nullptr); });
+    form.Guarded([&] { form.fsBitBtn3Click(nullptr); });
+    EXPECT_EQ(Data(6, Qt::DisplayRole).toString(), "6 *");
+    EXPECT_TRUE(Data(6, Qt::BackgroundRole).isValid());
+    EXPECT_EQ(QColor(Thumbnail(6).pixel(0, 0)), QColor(0, 252, 0));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
