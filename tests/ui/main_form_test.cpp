@@ -88,3 +88,26 @@ TEST(ErrorBox, AnErrorEscapingAHandlerIsShownAndTheWindowGoesOn) {
     EXPECT_EQ(dialogs.messages[0].caption, ui::kApplicationTitle);
     EXPECT_EQ(dialogs.messages[0].icon, platform::MessageIcon::kError);
 }
+
+TEST(MainForm, PageTwoTabsThroughItsControlsInOrderAndListsRows13PixelsApart) {
+    TMainForm form;
+    // Tab stops: the scroll bar takes focus (so the keys step through entries); tool buttons do not.
+    EXPECT_TRUE(form.ScrollBar1->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(form.fsSpeedButton1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form.fsSpeedButton2->focusPolicy(), Qt::NoFocus);
+    const std::vector<QWidget*> order = {form.fsComboEdit3, form.fsBitBtn2,  form.fsCheckBox1,
+                                         form.fsEdit3,      form.ScrollBar1, form.fsBitBtn3};
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        QWidget* next = order[i]->nextInFocusChain();
+        while (next != nullptr && next != order[i + 1] &&
+               (!(next->focusPolicy() & Qt::TabFocus) || order[i]->isAncestorOf(next))) {
+            next = next->nextInFocusChain();
+        }
+        EXPECT_EQ(next, order[i + 1]) << order[i]->objectName().toStdString();
+    }
+    form.fsListBox1->addItem("a");
+    form.fsListBox1->addItem("b");
+    EXPECT_EQ(form.fsListBox1->visualItemRect(form.fsListBox1->item(1)).top() -
+                  form.fsListBox1->visualItemRect(form.fsListBox1->item(0)).top(),
+              TMainForm::kListItemHeight);
+}
