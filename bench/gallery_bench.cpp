@@ -9,9 +9,9 @@
 #include <QThread>
 
 #include "bench_files.h"
+#include "offscreen_bench_main.h"
 #include "run_unpack.h"
 #include "synthetic_firmware.h"
-#include "ui/application_font.h"
 #include "ui/main_form.h"
 
 namespace {
@@ -69,11 +69,4 @@ BENCHMARK(BM_GalleryFirstScreen65535)->Unit(benchmark::kMillisecond)->UseManualT
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setFont(ui::ApplicationFont());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunOffscreenBenchmarks(argc, argv); }

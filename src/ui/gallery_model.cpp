@@ -29,9 +29,12 @@ GalleryModel::GalleryModel(std::vector<std::filesystem::path> pictureFiles, std:
     // one; a result that arrives after the model is gone is dropped.
     decoder_ = std::make_unique<ThumbnailDecoder>(
         [this](int index) { return pictureFiles_[static_cast<std::size_t>(index)]; }, kThumbnailSide,
-        [this](int index, QImage thumbnail) {
+        [this](int index, unsigned version, QImage thumbnail) {
             QMetaObject::invokeMethod(
-                this, [this, index, thumbnail = std::move(thumbnail)]() mutable { Store(index, std::move(thumbnail)); },
+                this,
+                [this, index, version, thumbnail = std::move(thumbnail)]() mutable {
+                    Store(index, version, std::move(thumbnail));
+                },
                 Qt::QueuedConnection);
         });
 }
@@ -54,7 +57,7 @@ QVariant GalleryModel::data(const QModelIndex& index, int role) const {
             if (kind != Kind::kPicture) return {};
             const auto found = thumbnails_.find(row);
             if (found != thumbnails_.end()) return found->second;
-            decoder_->Request(row);
+            decoder_->Request(row, VersionOf(row));
             return {};
         }
         case Qt::ForegroundRole: return kind == Kind::kPicture ? QVariant() : QVariant(QBrush(kGrey));
@@ -67,7 +70,9 @@ QVariant GalleryModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-void GalleryModel::Store(int index, QImage thumbnail) {
+// A thumbnail decoded from the file as it was before a replacement is dropped.
+void GalleryModel::Store(int index, unsigned version, QImage thumbnail) {
+    if (version != VersionOf(index)) return;
     if (thumbnails_.emplace(index, std::move(thumbnail)).second) storedOrder_.push_back(index);
     while (storedOrder_.size() > kMostThumbnails) {
         thumbnails_.erase(storedOrder_.front());
@@ -77,9 +82,14 @@ void GalleryModel::Store(int index, QImage thumbnail) {
     emit dataChanged(changed, changed, {Qt::DecorationRole});
 }
 
+unsigned GalleryModel::VersionOf(int index) const {
+    const auto found = replaced_.find(index);
+    return found == replaced_.end() ? 0 : found->second;
+}
+
 void GalleryModel::MarkReplaced(int index) {
     if (index < 0 || index >= rowCount()) return;
-    replaced_.insert(index);
+    ++replaced_[index];
     thumbnails_.erase(index);
     const QModelIndex changed = this->index(index);
     emit dataChanged(changed, changed);

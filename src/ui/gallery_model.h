@@ -39,11 +39,12 @@ public:
     bool HasThumbnail(int index) const { return thumbnails_.count(index) > 0; }
 
 private:
-    void Store(int index, QImage thumbnail);
+    void Store(int index, unsigned version, QImage thumbnail);
+    unsigned VersionOf(int index) const;
 
     std::vector<std::filesystem::path> pictureFiles_;
     std::vector<Kind> kinds_;
-    std::unordered_set<int> replaced_;
+    std::unordered_map<int, unsigned> replaced_;  // index -> times replaced
     std::unordered_map<int, QImage> thumbnails_;
     std::deque<int> storedOrder_;  // oldest first, to bound what is kept
     std::unique_ptr<ThumbnailDecoder> decoder_;

@@ -22,10 +22,11 @@ ThumbnailDecoder::~ThumbnailDecoder() {
     thread_.join();
 }
 
-void ThumbnailDecoder::Request(int index) {
+void ThumbnailDecoder::Request(int index, unsigned version) {
     {
         std::lock_guard lock(mutex_);
-        if (!queued_.insert(index).second) return;
+        const auto [entry, added] = queued_.insert_or_assign(index, version);
+        if (!added) return;
         waiting_.push_front(index);
         if (waiting_.size() > kMostWaiting) {
             queued_.erase(waiting_.back());
@@ -38,16 +39,18 @@ void ThumbnailDecoder::Request(int index) {
 void ThumbnailDecoder::Run() {
     for (;;) {
         int index = 0;
+        unsigned version = 0;
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
             if (stopping_) return;
             index = waiting_.front();
             waiting_.pop_front();
+            version = queued_[index];
             queued_.erase(index);
         }
         const std::filesystem::path file = fileOf_(index);
-        deliver_(index, file.empty() ? QImage() : Thumbnail(file, side_));
+        deliver_(index, version, file.empty() ? QImage() : Thumbnail(file, side_));
     }
 }
 

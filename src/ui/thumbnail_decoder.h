@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 
 #include <QImage>
 
@@ -20,15 +20,18 @@ class ThumbnailDecoder {
 public:
     // The file of an entry's picture; empty when it has none.
     using FileOf = std::function<std::filesystem::path(int index)>;
-    using Deliver = std::function<void(int index, QImage thumbnail)>;
+    // `version` is the one given with the request, so that a result of a
+    // file that has changed since can be told and dropped.
+    using Deliver = std::function<void(int index, unsigned version, QImage thumbnail)>;
 
     ThumbnailDecoder(FileOf fileOf, int side, Deliver deliver);
     ThumbnailDecoder(const ThumbnailDecoder&) = delete;
     ThumbnailDecoder& operator=(const ThumbnailDecoder&) = delete;
     ~ThumbnailDecoder();  // stops after the picture in hand
 
-    // Asks for entry `index` once; a repeated request while it waits is ignored.
-    void Request(int index);
+    // Asks for entry `index` once; a repeated request while it waits only
+    // updates its version.
+    void Request(int index, unsigned version);
     // The picture of `index`, at most side x side (scaled down, never up);
     // transparent pixels are transparent. A null image when it cannot be read.
     static QImage Thumbnail(const std::filesystem::path& file, int side);
@@ -41,8 +44,8 @@ private:
     Deliver deliver_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<int> waiting_;  // newest first
-    std::unordered_set<int> queued_;
+    std::deque<int> waiting_;                   // newest first
+    std::unordered_map<int, unsigned> queued_;  // waiting index -> version
     bool stopping_ = false;
     std::thread thread_;
 };
