@@ -93,7 +93,7 @@ void TMainForm::fsBitBtn3Click(QObject*) {
                               platform::MessageButtons::kOk);
     }
     if (Image2->bitmap().width() != shown.width() || Image2->bitmap().height() != shown.height()) {
-        // The Part's question, then the two sizes it is about.
+        // The question, then the two sizes it is about.
         const std::string question =
             "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: " + std::to_string(shown.width()) +
             " x " + std::to_string(shown.height()) + ", замена: " + std::to_string(Image2->bitmap().width()) + " x " +
