@@ -112,7 +112,7 @@ TEST(BmpReading, FilesThatCannotBeReadRightAreRefusedSayingWhy) {
 namespace {
 
 // A PNG written directly with libpng, for the kinds this program never writes.
-struct PngSpec {
+struct PngLayout {
     std::uint32_t width;
     std::uint32_t height;
     int bitDepth;
@@ -130,22 +130,24 @@ void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
-Bytes WritePng(const PngSpec& spec) {
+Bytes WritePng(const PngLayout& layout) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, AppendToBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, spec.interlace,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colorType, layout.interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    if (!layout.palette.empty())
+        png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+    if (!layout.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, layout.paletteAlpha.data(), static_cast<int>(layout.paletteAlpha.size()), nullptr);
     }
-    if (spec.keyed) png_set_tRNS(png, info, nullptr, 0, &spec.key);
+    if (layout.keyed) png_set_tRNS(png, info, nullptr, 0, &layout.key);
     png_write_info(png, info);
-    std::vector<png_bytep> rows(spec.height);
-    const std::size_t rowBytes = spec.rows.size() / spec.height;
-    for (std::uint32_t y = 0; y < spec.height; ++y) rows[y] = const_cast<png_bytep>(spec.rows.data() + y * rowBytes);
+    std::vector<png_bytep> rows(layout.height);
+    const std::size_t rowBytes = layout.rows.size() / layout.height;
+    for (std::uint32_t y = 0; y < layout.height; ++y)
+        rows[y] = const_cast<png_bytep>(layout.rows.data() + y * rowBytes);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -167,15 +169,15 @@ TEST(PngReading, SixteenBitColourKeysAreComparedAtFullDepth) {
     const std::uint16_t key[3] = {0x1234, 0x5678, 0x9ABC};
     const std::uint16_t near[3] = {0x12FF, 0x5678, 0x9ABC};
     const std::uint16_t red[3] = {0xFFFF, 0, 0};
-    PngSpec spec{4, 1, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, {}, {}, {}, {}, true};
+    PngLayout layout{4, 1, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, {}, {}, {}, {}, true};
     for (const auto* pixel : {key, near, red, key}) {
-        for (int c = 0; c < 3; ++c) Put16BigEndian(spec.rows, pixel[c]);
+        for (int c = 0; c < 3; ++c) Put16BigEndian(layout.rows, pixel[c]);
     }
-    spec.key.red = key[0];
-    spec.key.green = key[1];
-    spec.key.blue = key[2];
+    layout.key.red = key[0];
+    layout.key.green = key[1];
+    layout.key.blue = key[2];
     std::vector<bool> transparent;
-    const Bitmap bitmap = DecodePictureBytes(WritePng(spec), PictureFormat::Png, &transparent);
+    const Bitmap bitmap = DecodePictureBytes(WritePng(layout), PictureFormat::Png, &transparent);
     EXPECT_EQ(transparent, (std::vector<bool>{true, false, false, true}));
     EXPECT_EQ(bitmap.pixels(),
               (std::vector<Color>{MakeColor(Scaled16(0x1234), Scaled16(0x5678), Scaled16(0x9ABC)),
@@ -184,7 +186,7 @@ TEST(PngReading, SixteenBitColourKeysAreComparedAtFullDepth) {
 }
 
 TEST(PngReading, InterlacedPaletteWithAlphaAndGreyKinds) {
-    PngSpec palette{3, 3, 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_ADAM7, {}, {}, {}, {}, false};
+    PngLayout palette{3, 3, 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_ADAM7, {}, {}, {}, {}, false};
     palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     palette.paletteAlpha = {255, 0};                      // entry 1 transparent
     palette.rows = {0b00011000, 0b10000100, 0b01100000};  // 0 1 2 / 2 0 1 / 1 2 0
@@ -193,7 +195,7 @@ TEST(PngReading, InterlacedPaletteWithAlphaAndGreyKinds) {
     EXPECT_EQ(colours.pixels(), (std::vector<Color>{kRed, kGreen, kBlue, kBlue, kRed, kGreen, kGreen, kBlue, kRed}));
     EXPECT_EQ(transparent, (std::vector<bool>{false, true, false, false, false, true, true, false, false}));
 
-    PngSpec grey{2, 1, 4, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {0x0F}, {}, {}, {}, false};
+    PngLayout grey{2, 1, 4, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {0x0F}, {}, {}, {}, false};
     const Bitmap greys = DecodePictureBytes(WritePng(grey), PictureFormat::Png, &transparent);
     EXPECT_EQ(greys.pixels(), (std::vector<Color>{kBlack, kWhite}));
     EXPECT_TRUE(transparent.empty());

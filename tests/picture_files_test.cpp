@@ -196,9 +196,9 @@ TEST(PictureFiles, DamagedFilesGiveAClearErrorNamingTheFile) {
 TEST(LoadPicture, DecodesC10FilesAndReadsOthersByExtension) {
     TempDir dir;
     WriteFile(dir / "Img1.C10", {9, 2, 1, 0, 0, 0, 0x41, 0, 0x41, 1, 0x41, 1, 3, 0, 1, 0});
-    const Bitmap plain = workdir::LoadPicture(dir / "Img1.C10");
+    const Bitmap plain = workdir::LoadPictureWithTransparency(dir / "Img1.C10").bitmap;
     EXPECT_EQ(plain.Pixel(0, 0), MakeColor(0, 0, 8));
-    EXPECT_EQ(workdir::LoadPicture(dir / "Img1.C10", kGreen).Pixel(0, 0), MakeColor(0, 252, 0));
+    EXPECT_EQ(workdir::LoadPictureWithTransparency(dir / "Img1.C10", kGreen).bitmap.Pixel(0, 0), MakeColor(0, 252, 0));
     WriteFile(dir / "short.c10", {9, 5});
-    EXPECT_THROW(workdir::LoadPicture(dir / "short.c10"), std::runtime_error);
+    EXPECT_THROW(workdir::LoadPictureWithTransparency(dir / "short.c10"), std::runtime_error);
 }

@@ -34,9 +34,10 @@ TGalleryWindow::TGalleryWindow(std::function<void(int)> onChosen)
     });
 }
 
-void TGalleryWindow::ShowEntries(std::unique_ptr<GalleryModel> model) {
+void TGalleryWindow::ShowEntries(const std::string& workDir, std::unique_ptr<GalleryModel> model) {
     view_->setModel(model.get());
     model_ = std::move(model);
+    workDir_ = workDir;
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QListView>
 #include <QWidget>
@@ -18,7 +19,9 @@ public:
     explicit TGalleryWindow(std::function<void(int index)> onChosen);
 
     // Shows the entries of a work directory (replacing any shown before).
-    void ShowEntries(std::unique_ptr<GalleryModel> model);
+    void ShowEntries(const std::string& workDir, std::unique_ptr<GalleryModel> model);
+    // The work directory shown; empty before the first.
+    const std::string& workDir() const { return workDir_; }
     GalleryModel* model() const { return model_.get(); }
     QListView* view() const { return view_; }
 
@@ -26,6 +29,7 @@ private:
     std::function<void(int)> onChosen_;
     QListView* view_;
     std::unique_ptr<GalleryModel> model_;
+    std::string workDir_;
 };
 
 }  // namespace ui

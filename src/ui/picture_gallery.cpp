@@ -35,10 +35,8 @@ void TMainForm::ShowGallery() {
             ScrollBar1->setValue(index);
         });
     }
-    if (Gallery->property("workDir").toString().toStdString() != WorkDir || Gallery->model() == nullptr ||
-        Gallery->model()->rowCount() != PictureCount) {
-        Gallery->ShowEntries(ModelOf(WorkDir, PictureCount, ReplacedEntries));
-        Gallery->setProperty("workDir", QString::fromStdString(WorkDir));
+    if (Gallery->workDir() != WorkDir || Gallery->model()->rowCount() != PictureCount) {
+        Gallery->ShowEntries(WorkDir, ModelOf(WorkDir, PictureCount, ReplacedEntries));
     }
     Gallery->show();
     Gallery->raise();

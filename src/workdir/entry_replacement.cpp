@@ -37,13 +37,19 @@ CurrentPicture ReadCurrentPicture(const std::filesystem::path& path, const std::
     platform::File file = platform::File::OpenForReading(path);
     const std::uint64_t length = file.Length();
     if (length < codec::kTrailerSize) throw ReplaceRefused(name + " короче 4 байт");
-    std::uint8_t trailer[codec::kTrailerSize];
-    file.ReadExactAt(length - codec::kTrailerSize, trailer, codec::kTrailerSize);
-    CurrentPicture current{container::ReadU16(trailer), container::ReadU16(trailer + 2), {}};
+    // One read: the whole file where it may be compared, else its trailer alone.
+    CurrentPicture current;
+    std::uint8_t trailerOnly[codec::kTrailerSize];
+    const std::uint8_t* trailer = trailerOnly;
     if (length <= kLongestC10File) {
         current.bytes.resize(length);
         file.ReadExactAt(0, current.bytes.data(), length);
+        trailer = current.bytes.data() + length - codec::kTrailerSize;
+    } else {
+        file.ReadExactAt(length - codec::kTrailerSize, trailerOnly, codec::kTrailerSize);
     }
+    current.width = container::ReadU16(trailer);
+    current.height = container::ReadU16(trailer + 2);
     return current;
 }
 

@@ -8,7 +8,6 @@
 
 namespace workdir {
 
-using codec::Bitmap;
 using codec::Color;
 using codec::PictureFormatError;
 
@@ -29,10 +28,6 @@ codec::DecodedPicture LoadPictureWithTransparency(const std::filesystem::path& p
     } catch (const PictureFormatError& e) {
         throw PictureFormatError("Файл «" + platform::PathToUtf8(path) + "»: " + e.what());
     }
-}
-
-Bitmap LoadPicture(const std::filesystem::path& path, std::optional<Color> displayColor) {
-    return LoadPictureWithTransparency(path, displayColor).bitmap;
 }
 
 std::vector<std::uint8_t> EncodeLoadedPicture(const codec::DecodedPicture& picture,

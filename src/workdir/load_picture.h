@@ -11,12 +11,10 @@
 namespace workdir {
 
 // Loads a picture from a C10 file (in the form of Img<N>.c10, decoded with
-// transparent pixels in `displayColor` when given) or from a BMP, JPEG or PNG file, by the
-// name's extension in any letter case.
-codec::Bitmap LoadPicture(const std::filesystem::path& path, std::optional<codec::Color> displayColor = std::nullopt);
-
-// The same, with the pixels that are transparent on the way in flagged: a
-// PNG's pixels of alpha below 128, a C10 file's pixels of the marker.
+// transparent pixels in `displayColor` when given) or from a BMP, JPEG or
+// PNG file, by the name's extension in any letter case, with the pixels that
+// are transparent on the way in flagged: a PNG's pixels of alpha below 128,
+// a C10 file's pixels of the marker.
 codec::DecodedPicture LoadPictureWithTransparency(const std::filesystem::path& path,
                                                   std::optional<codec::Color> displayColor = std::nullopt);
 
