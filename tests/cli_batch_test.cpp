@@ -49,7 +49,25 @@ TEST_F(CliBatchTest, InfoAndListDescribeTheDirectory) {
     std::filesystem::remove(work / "Footer.bin");
     run = Cli("info " + Quoted(work));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Каталог не содержит необходимых файлов!\n");
+    EXPECT_EQ(run.output, "Каталог не содержит необходимых файлов!\n" + work.string() + ": нет файлов Footer.bin\n");
+
+    run = Cli("info --json " + Quoted(temp / "fw.bin"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("fw.bin: это не каталог, а файл"), std::string::npos) << run.output;
+}
+
+TEST_F(CliBatchTest, InfoAndListAsJson) {
+    CommandResult run = Cli("info --json " + Quoted(work));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "{\"table_offset\": 150, \"load_address\": 33554432, \"pictures\": 7, \"firmware_size\": 340}\n");
+    run = Cli("list --json " + Quoted(work));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.output.starts_with(
+        "[\n  {\"index\": 0, \"width\": 10, \"height\": 10, \"kind\": \"c10\", \"bytes\": 12},\n"))
+        << run.output;
+    EXPECT_NE(run.output.find("{\"index\": 5, \"width\": 8, \"height\": 8, \"kind\": \"bin\", \"bytes\": 100},"),
+              std::string::npos);
+    EXPECT_TRUE(run.output.ends_with("\"bytes\": 10}\n]\n")) << run.output;
 }
 
 TEST_F(CliBatchTest, ExportEditImportBuildAndUnpackAgain) {

@@ -84,4 +84,32 @@ TEST(CliPictures, WrongCallsAndBadFiles) {
     }
     EXPECT_FALSE(std::filesystem::exists(temp / "x.png"));
     EXPECT_FALSE(std::filesystem::exists(temp / "x.c10"));
+
+    // A file that does not start with the format tag is named as not C10 at all.
+    WriteFile(temp / "Header.bin", Bytes(96, 0xA5));
+    for (const char* command : {"decode", "encode"}) {
+        const std::string out = command == std::string("decode") ? "x.png" : "x.c10";
+        const std::filesystem::path in = command == std::string("decode") ? temp / "Header.bin" : temp / "h.c10";
+        if (!std::filesystem::exists(temp / "h.c10")) WriteFile(temp / "h.c10", Bytes(96, 0xA5));
+        const CommandResult run = RunCli(std::string(command) + " " + Quoted(in) + " " + Quoted(temp / out));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.output.find("не картинка C10: первый байт A5, а у картинки C10 он 09"), std::string::npos)
+            << run.output;
+    }
+}
+
+TEST(CliPictures, ColoursWithHashAndFormatsInAnyCase) {
+    TempDir temp;
+    platform::WritePictureFile(temp / "a.bmp", codec::Bitmap(2, 1, codec::MakeColor(255, 0, 0)));
+    CommandResult run = RunCli("encode " + Quoted(temp / "a.bmp") + " " + Quoted(temp / "a.c10") + " --transparent '#ff0000'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    run = RunCli("decode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "a.png"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<bool> transparent;
+    platform::ReadPictureFile(temp / "a.png", &transparent);
+    EXPECT_EQ(transparent, (std::vector<bool>{true, true}));
+    // Quiet: nothing on success.
+    run = RunCli("-q decode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "b.png"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
 }

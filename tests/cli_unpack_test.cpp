@@ -47,8 +47,8 @@ TEST(CliUnpack, ResultCodesAndErrorsExitWithOne) {
 }
 
 TEST(CliUnpack, WrongCallsExitWithTwo) {
-    for (const char* arguments : {"", "unpack", "unpack a.bin", "unpack a.bin dir --table-offset 0x10",
-                                  "unpack a.bin dir --load-address 123456789", "frobnicate"}) {
+    for (const char* arguments : {"", "unpack", "unpack a.bin", "unpack a.bin dir --table-offset 0x10h",
+                                  "unpack a.bin dir --load-address 123456789", "frobnicate", "help frobnicate"}) {
         const CommandResult run = RunCli(arguments);
         EXPECT_EQ(run.status, 2) << arguments << "\n" << run.output;
     }
@@ -56,8 +56,47 @@ TEST(CliUnpack, WrongCallsExitWithTwo) {
     EXPECT_NE(bad.output.find("'$0x2A32' is not a hexadecimal number"), std::string::npos) << bad.output;
 }
 
-TEST(CliUnpack, HelpListsTheCommands) {
-    const CommandResult run = RunCli("--help");
+TEST(CliUnpack, HelpVersionAndHexPrefixes) {
+    for (const char* arguments : {"--help", "help"}) {
+        const CommandResult run = RunCli(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.output.find("unpack"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("import"), std::string::npos) << run.output;
+    }
+    CommandResult run = RunCli("help unpack");
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("unpack"), std::string::npos);
+    EXPECT_NE(run.output.find("Usage: c100pic-cli unpack"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Examples:"), std::string::npos) << run.output;
+    run = RunCli("--version");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "c100pic-cli " C100PIC_VERSION "\n");
+
+    TempDir temp;
+    WriteFile(temp / "fw.bin", SmallFirmware());
+    for (const char* offset : {"0xc8", "$C8", "c8h", "000C8"}) {
+        run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / offset) + " --table-offset '" + offset +
+                     "' --load-address 0x2000000");
+        EXPECT_EQ(run.status, 0) << offset << "\n" << run.output;
+        EXPECT_EQ(ReadFile(temp / offset / "Firmware.info"), (Bytes{0xC8, 0, 0, 0, 0, 0, 0, 2})) << offset;
+    }
+}
+
+TEST(CliUnpack, FailuresNameThePathAndLeaveNoFolderBehind) {
+    TempDir temp;
+    WriteFile(temp / "fw.bin", SmallFirmware());
+    CommandResult run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "absent" / "work"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "Невозможно создать каталог!\n" + (temp / "absent" / "work").string() +
+                              ": No such file or directory\n");
+
+    // A wrong offset: the error, a hint, and no folder of the run's own left.
+    run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "work") + " --table-offset 10");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("без этого параметра таблица будет найдена поиском"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(temp / "work"));
+    // A folder that was there stays, even when empty.
+    std::filesystem::create_directory(temp / "mine");
+    run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "mine") + " --table-offset 10");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(temp / "mine"));
 }

@@ -91,7 +91,7 @@ TEST_F(UnpackTest, ResultCodes) {
     const UnpackRun notFound = Unpack(firmwarePath, workDir);
     EXPECT_EQ(notFound.result, unpack::kTableNotFound);
     EXPECT_EQ(notFound.error, "");
-    EXPECT_TRUE(FileNames(workDir).empty());  // the directory is created, nothing written
+    EXPECT_FALSE(std::filesystem::exists(workDir));  // created for the run, and removed again empty
 }
 
 TEST_F(UnpackTest, ManualOffsetOfAllOnesSearches) {

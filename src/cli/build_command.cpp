@@ -3,6 +3,7 @@
 
 #include "build/firmware_build.h"
 #include "commands.h"
+#include "quiet_output.h"
 #include "platform/directory_listing.h"
 #include "workdir/required_files.h"
 
@@ -15,17 +16,40 @@ struct BuildOptions {
     bool noBackup = false;
 };
 
+// Why NEWFILE cannot be written, found before any work: the message names
+// the folder the new file would go into, or says that NEWFILE is a folder.
+// Empty when the target looks writable.
+std::string TargetProblem(const std::filesystem::path& target) {
+    std::error_code error;
+    if (std::filesystem::is_directory(target, error)) {
+        return platform::PathToUtf8(target) + ": это каталог; укажите имя нового файла прошивки в нём";
+    }
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    if (!std::filesystem::exists(folder, error)) {
+        return "Нет каталога для нового файла: " + platform::PathToUtf8(folder);
+    }
+    if (!std::filesystem::is_directory(folder, error)) {
+        return "Не каталог: " + platform::PathToUtf8(folder) + " (в нём должен лечь новый файл)";
+    }
+    return {};
+}
+
 // Prints what the build reports; a failed verification goes to stderr and
 // gives status 1, the new file staying written.
 int RunBuild(const BuildOptions& options) {
-    const build::BuildReport report = build::BuildFirmware(platform::PathFromUtf8(options.workDir),
-                                                           platform::PathFromUtf8(options.output), {!options.noBackup});
+    const std::filesystem::path target = platform::PathFromUtf8(options.output);
+    if (const std::string problem = TargetProblem(target); !problem.empty()) {
+        std::cerr << problem << '\n';
+        return 1;
+    }
+    const build::BuildReport report =
+        build::BuildFirmware(platform::PathFromUtf8(options.workDir), target, {!options.noBackup});
     if (report.outcome == build::BuildOutcome::kMissingFiles) {
-        std::cerr << workdir::kMissingFilesMessage << '\n';
+        std::cerr << workdir::DescribeMissingFiles(platform::PathFromUtf8(options.workDir)) << '\n';
         return 1;
     }
     for (const std::string& line : build::BuildReportLines(report)) {
-        (line.starts_with(build::kVerificationFailedPrefix) ? std::cerr : std::cout) << line << '\n';
+        (line.starts_with(build::kVerificationFailedPrefix) ? std::cerr : Report()) << line << '\n';
     }
     return report.Verified() ? 0 : 1;
 }
@@ -41,6 +65,9 @@ void AddBuildCommand(CLI::App& app, CommandAction& action) {
                      "The firmware file to write; replaced only once the new one is complete")
         ->required();
     command->add_flag("--no-backup", options->noBackup, "Do not keep the file that NEWFILE replaces as NEWFILE.bak");
+    command->footer(
+        "Examples:\n  c100pic-cli build work new.bin\n  c100pic-cli build work firmware.bin   (keeps the old one "
+        "as firmware.bin.bak)");
     command->callback([options, &action] { action = [options] { return RunBuild(*options); }; });
 }
 

@@ -8,7 +8,8 @@
 
 namespace cli {
 
-bool ParseRgbText(const std::string& text, codec::Color& color) {
+bool ParseRgbText(const std::string& typed, codec::Color& color) {
+    const std::string text = typed.starts_with('#') ? typed.substr(1) : typed;
     if (text.size() != 6 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
         return false;

@@ -8,7 +8,8 @@
 
 namespace cli {
 
-// RRGGBB: six hexadecimal digits, red first ("FF0000" is red).
+// RRGGBB: six hexadecimal digits, red first ("FF0000" is red), optionally
+// behind "#" as in HTML ("#FF0000").
 bool ParseRgbText(const std::string& text, codec::Color& color);
 codec::Color ParseRgb(const std::string& text);
 
@@ -18,7 +19,7 @@ inline CLI::Validator RgbColorValidator() {
             codec::Color ignored;
             return ParseRgbText(text, ignored) ? std::string() : "'" + text + "' is not a colour RRGGBB";
         },
-        "RRGGBB");
+        "[#]RRGGBB");
 }
 
 // Accepts names whose extension is one of `extensions` (any letter case).

@@ -1,24 +1,18 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
+#include <string>
 
-#include "platform/hex_number.h"
+#include <CLI/CLI.hpp>
 
 namespace cli {
 
-// Accepts what the unpack page's hexadecimal fields accept; otherwise the
-// call is wrong, and the message quotes the text as it was typed.
-inline CLI::Validator HexNumberValidator() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            try {
-                platform::ParseHexNumber(text);
-                return {};
-            } catch (const platform::ConversionError&) {
-                return "'" + text + "' is not a hexadecimal number (digits 0-9 and A-F, at most 8 significant)";
-            }
-        },
-        "HEX");
-}
+// The hexadecimal digits of a typed number: the unpack page's digits, with
+// one optional marker around them as programmers write hex: a leading "0x"
+// or "$", or a trailing "h" (37CFC8, 0x37CFC8, $37CFC8 and 37CFC8h alike).
+std::string HexDigitsOf(const std::string& text);
+
+// Accepts such a number and passes on its digits; otherwise the call is
+// wrong, and the message quotes the text as it was typed.
+CLI::Validator HexNumberValidator();
 
 }  // namespace cli

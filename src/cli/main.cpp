@@ -1,23 +1,56 @@
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "console_encoding.h"
 #include "error_report.h"
 #include "platform/interruption.h"
+#include "quiet_output.h"
 
 namespace {
+
+// `help` and `help COMMAND`, for those who type it as a word: the same text
+// as --help.
+void AddHelpCommand(CLI::App& app, cli::CommandAction& action) {
+    auto topic = std::make_shared<std::string>();
+    CLI::App* command = app.add_subcommand("help", "Print this help, or a command's help");
+    command->add_option("COMMAND", *topic, "The command to describe");
+    command->callback([&app, topic, &action] {
+        action = [&app, topic] {
+            // The application's own text, not that of the help command chosen.
+            if (topic->empty()) {
+                std::cout << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
+                return 0;
+            }
+            try {
+                std::cout << app.get_subcommand(*topic)->help(app.get_name());
+                return 0;
+            } catch (const CLI::OptionNotFound&) {
+                std::cerr << "Нет такой команды: " << *topic << "\nUsage: c100pic-cli --help\n";
+                return 2;
+            }
+        };
+    });
+}
 
 int Run(int argc, char** argv) {
     CLI::App app{"c100pic-cli: unpack, change and build the picture part of Samsung C100 firmware"};
     app.name("c100pic-cli");
+    app.set_version_flag("--version", "c100pic-cli " C100PIC_VERSION);
+    bool quiet = false;
+    app.add_flag("-q,--quiet", quiet, "Print only errors: no progress, no per-file lines, no summary");
+    app.fallthrough();  // -q also after the command's name
     app.require_subcommand(1);
+    app.footer("Run 'c100pic-cli COMMAND --help' for a command's options and examples.");
     cli::CommandAction action;
     cli::AddUnpackCommand(app, action);
     cli::AddPictureCommands(app, action);
     cli::AddBuildCommand(app, action);
     cli::AddWorkDirectoryCommands(app, action);
+    AddHelpCommand(app, action);
 
     try {
         app.parse(argc, argv);
@@ -32,6 +65,7 @@ int Run(int argc, char** argv) {
         std::cerr << "Usage: c100pic-cli" << command << " --help\n";
         return 2;
     }
+    cli::SetQuiet(quiet);
     // Ctrl+C and kill end a run at its next file operation, removing the
     // files it was writing; what it replaced so far stays.
     platform::InstallInterruptHandlers();
@@ -45,6 +79,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::UseUtf8Console();
     try {
         return Run(argc, argv);
     } catch (...) {

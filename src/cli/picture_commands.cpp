@@ -2,9 +2,11 @@
 #include <iostream>
 #include <memory>
 
+#include "codec/c10_format.h"
 #include "codec/decoder.h"
 #include "color_option.h"
 #include "commands.h"
+#include "quiet_output.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/picture_files.h"
@@ -30,11 +32,17 @@ int RunDecode(const DecodeOptions& options) {
     std::optional<codec::Color> displayColor;
     if (!options.displayColor.empty()) displayColor = ParseRgb(options.displayColor);
     const std::vector<std::uint8_t> data = platform::ReadWholeFile(platform::PathFromUtf8(options.input));
-    const codec::DecodedPicture picture = codec::DecodePictureWithTransparency(data, displayColor);
+    codec::DecodedPicture picture;
+    try {
+        codec::RequireFormatTag(data);
+        picture = codec::DecodePictureWithTransparency(data, displayColor);
+    } catch (const codec::PictureFormatError& e) {
+        throw codec::PictureFormatError(options.input + ": " + e.what());
+    }
     // Without a display colour, a PNG keeps the transparent pixels transparent.
     platform::WritePictureFile(platform::PathFromUtf8(options.output), picture.bitmap,
                                displayColor ? std::vector<bool>{} : picture.transparent);
-    std::cout << options.output << ": " << picture.bitmap.width() << " x " << picture.bitmap.height() << '\n';
+    Report() << options.output << ": " << picture.bitmap.width() << " x " << picture.bitmap.height() << '\n';
     return 0;
 }
 
@@ -44,7 +52,7 @@ int RunEncode(const EncodeOptions& options) {
     if (!options.transparent.empty()) transparent = ParseRgb(options.transparent);
     const std::vector<std::uint8_t> encoded =
         workdir::WriteC10File(platform::PathFromUtf8(options.output), picture, transparent);
-    std::cout << options.output << ": " << picture.bitmap.width() << " x " << picture.bitmap.height() << ", "
+    Report() << options.output << ": " << picture.bitmap.width() << " x " << picture.bitmap.height() << ", "
               << encoded.size() << " байт\n";
     return 0;
 }
@@ -62,6 +70,9 @@ void AddPictureCommands(CLI::App& app, CommandAction& action) {
         ->add_option("--display-color", decode->displayColor,
                      "Show transparent pixels in this colour (PNG keeps them transparent without it)")
         ->check(RgbColorValidator());
+    decodeCommand->footer(
+        "Examples:\n  c100pic-cli decode work/Img63.c10 star.png\n"
+        "  c100pic-cli decode work/Img63.c10 star.bmp --display-color '#FF00FF'");
     decodeCommand->callback([decode, &action] { action = [decode] { return RunDecode(*decode); }; });
 
     auto encode = std::make_shared<EncodeOptions>();
@@ -77,6 +88,9 @@ void AddPictureCommands(CLI::App& app, CommandAction& action) {
                      "The colour that becomes transparent (without it: PNG pixels of alpha below 128, C10 "
                      "transparent pixels)")
         ->check(RgbColorValidator());
+    encodeCommand->footer(
+        "Examples:\n  c100pic-cli encode star.png star.c10\n"
+        "  c100pic-cli encode logo.bmp logo.c10 --transparent '#FF00FF'");
     encodeCommand->callback([encode, &action] { action = [encode] { return RunEncode(*encode); }; });
 }
 

@@ -1,5 +1,7 @@
 #include "terminal_progress.h"
 
+#include "quiet_output.h"
+
 #ifdef _WIN32
 #include <io.h>
 #define isatty _isatty
@@ -14,7 +16,7 @@ namespace {
 constexpr int kBarWidth = 30;
 }
 
-TerminalProgress::TerminalProgress(std::FILE* stream) : stream_(stream), enabled_(isatty(fileno(stream)) != 0) {}
+TerminalProgress::TerminalProgress(std::FILE* stream) : stream_(stream), enabled_(!Quiet() && isatty(fileno(stream)) != 0) {}
 
 void TerminalProgress::Show(const std::string& text, std::uint8_t percent) {
     if (!enabled_) return;

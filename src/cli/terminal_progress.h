@@ -7,7 +7,8 @@
 namespace cli {
 
 // A phase text and a progress bar on one line of a terminal, redrawn in
-// place. Shows nothing when the stream is not a terminal (a script's log).
+// place. Shows nothing when the stream is not a terminal (a script's log)
+// or the run is quiet (-q).
 class TerminalProgress {
 public:
     explicit TerminalProgress(std::FILE* stream);

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "commands.h"
+#include "quiet_output.h"
 #include "error_report.h"
 #include "hex_option.h"
 #include "platform/hex_number.h"
@@ -17,6 +18,10 @@ struct UnpackOptions {
     std::string tableOffset;  // empty: search
     std::string loadAddress = "2000000";
 };
+
+constexpr const char* kWrongOffsetHint =
+    "Возможно, смещение таблицы (--table-offset) указано неверно: без этого параметра таблица будет найдена "
+    "поиском.";
 
 int RunUnpack(const UnpackOptions& options) {
     TRepack job;
@@ -34,12 +39,21 @@ int RunUnpack(const UnpackOptions& options) {
     job.WaitFor();
     progress.Finish();
 
-    if (job.Error()) return ReportError(job.Error());
+    if (job.Error()) {
+        const int status = ReportError(job.Error());
+        if (!options.tableOffset.empty() && IsContentError(job.Error())) std::cerr << kWrongOffsetHint << '\n';
+        return status;
+    }
+    if (job.UnpackResult() == unpack::kCannotCreateDirectory) {
+        std::cerr << unpack::UnpackResultMessage(job.UnpackResult()) << '\n'
+                  << options.workDir << ": " << job.UnpackDirError().message() << '\n';
+        return 1;
+    }
     if (job.UnpackResult() != unpack::kSuccess) {
         std::cerr << unpack::UnpackResultMessage(job.UnpackResult()) << '\n';
         return 1;
     }
-    std::cout << "Таблица картинок: " << platform::FormatHexNumber(job.TableOffset)
+    Report() << "Таблица картинок: " << platform::FormatHexNumber(job.TableOffset)
               << ", записей: " << job.EntriesRead() << '\n';
     return 0;
 }
@@ -54,10 +68,13 @@ void AddUnpackCommand(CLI::App& app, CommandAction& action) {
     command
         ->add_option("--table-offset", options->tableOffset,
                      "File offset of the picture table in hex; searched for when omitted or FFFFFFFF")
-        ->check(HexNumberValidator());
+        ->transform(HexNumberValidator());
     command->add_option("--load-address", options->loadAddress, "Load address of the firmware file in hex")
-        ->check(HexNumberValidator())
+        ->transform(HexNumberValidator())
         ->capture_default_str();
+    command->footer(
+        "Examples:\n  c100pic-cli unpack firmware.bin work\n"
+        "  c100pic-cli unpack firmware.bin work --table-offset 0x37CFC8 --load-address 2000000");
     command->callback([options, &action] { action = [options] { return RunUnpack(*options); }; });
 }
 

@@ -8,6 +8,7 @@
 #include "index_option.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
+#include "quiet_output.h"
 #include "terminal_progress.h"
 #include "workdir/batch_export.h"
 #include "workdir/batch_import.h"
@@ -34,6 +35,7 @@ struct Options {
     std::string displayColor;
     std::string format = "png";
     bool fit = false;
+    bool json = false;
 };
 
 platform::DirectoryListing OpenWorkDir(const std::string& workDir) {
@@ -50,32 +52,66 @@ ReplaceOptions ReplaceOptionsOf(const Options& options) {
 int RunInfo(const Options& options) {
     const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
     const container::FirmwareInfo info = workdir::ReadFirmwareInfo(listing);
+    const std::uint64_t pictures = workdir::ReadPictureCount(listing);
+    const std::uint32_t firmwareSize = workdir::ReadFirmwareSize(listing);
+    if (options.json) {
+        std::cout << "{\"table_offset\": " << info.TableOffset << ", \"load_address\": " << info.LoadAddress
+                  << ", \"pictures\": " << pictures << ", \"firmware_size\": " << firmwareSize << "}\n";
+        return 0;
+    }
     std::cout << workdir::TableOffsetLine(info.TableOffset) << '\n'
               << workdir::LoadAddressLine(info.LoadAddress) << '\n'
-              << workdir::PictureCountLine(workdir::ReadPictureCount(listing)) << '\n'
-              << workdir::FirmwareSizeLine(workdir::ReadFirmwareSize(listing)) << '\n';
+              << workdir::PictureCountLine(pictures) << '\n'
+              << workdir::FirmwareSizeLine(firmwareSize) << '\n';
     return 0;
 }
 
-int RunList(const Options& options) {
-    const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
+// One entry as list shows it: its size from the table, and which item file
+// it has (c10, bin or none) with that file's length.
+struct ListedEntry {
+    std::size_t index = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    const char* kind = "none";
+    std::uintmax_t bytes = 0;
+};
+
+std::vector<ListedEntry> ListEntries(const platform::DirectoryListing& listing) {
     const auto table = workdir::ReadPictureTableFile(listing);
-    std::cout << "index\twidth\theight\tkind\tbytes\n";
+    std::vector<ListedEntry> entries;
+    entries.reserve(table.size());
     for (std::size_t index = 0; index < table.size(); ++index) {
-        std::string kind = "none";
-        std::uintmax_t bytes = 0;
+        ListedEntry entry{index, table[index].Width, table[index].Height};
         for (const auto& [name, label] : {std::pair{container::PictureFileName(index), "c10"},
                                           std::pair{container::RawItemFileName(index), "bin"}}) {
             if (listing.Contains(name)) {
                 const std::filesystem::path path = listing.PathFor(name);
                 if (!std::filesystem::is_regular_file(path)) platform::ThrowNotAFile(path);
-                kind = label;
-                bytes = std::filesystem::file_size(path);
+                entry.kind = label;
+                entry.bytes = std::filesystem::file_size(path);
                 break;
             }
         }
-        std::cout << index << '\t' << table[index].Width << '\t' << table[index].Height << '\t' << kind << '\t' << bytes
-                  << '\n';
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+int RunList(const Options& options) {
+    const std::vector<ListedEntry> entries = ListEntries(OpenWorkDir(options.workDir));
+    if (options.json) {
+        std::cout << '[';
+        for (const ListedEntry& e : entries) {
+            std::cout << (e.index == 0 ? "" : ",") << "\n  {\"index\": " << e.index << ", \"width\": " << e.width
+                      << ", \"height\": " << e.height << ", \"kind\": \"" << e.kind << "\", \"bytes\": " << e.bytes
+                      << '}';
+        }
+        std::cout << (entries.empty() ? "]\n" : "\n]\n");
+        return 0;
+    }
+    std::cout << "index\twidth\theight\tkind\tbytes\n";
+    for (const ListedEntry& e : entries) {
+        std::cout << e.index << '\t' << e.width << '\t' << e.height << '\t' << e.kind << '\t' << e.bytes << '\n';
     }
     return 0;
 }
@@ -86,11 +122,11 @@ int RunReplace(const Options& options) {
     try {
         const EntryReplacement replacement =
             workdir::ReplaceEntryPicture(listing, index, PathFromUtf8(options.other), ReplaceOptionsOf(options));
-        if (!replacement.warning.empty()) std::cerr << "Предупреждение: " << replacement.warning << '\n';
+        if (!replacement.warning.empty()) Warnings() << "Предупреждение: " << replacement.warning << '\n';
         if (replacement.unchanged) {
-            std::cout << container::PictureFileName(index) << ": без изменений\n";
+            Report() << container::PictureFileName(index) << ": без изменений\n";
         } else {
-            std::cout << container::PictureFileName(index) << ": " << replacement.encoded.size() << " байт\n";
+            Report() << container::PictureFileName(index) << ": " << replacement.encoded.size() << " байт\n";
         }
         return 0;
     } catch (const ReplaceRefused& e) {
@@ -112,8 +148,8 @@ int RunExport(const Options& options) {
     progress.Finish();
     for (const auto& skipped : report.skipped)
         std::cerr << skipped.file << ": не выгружена: " << skipped.reason << '\n';
-    std::cout << "Выгружено картинок: " << report.exported << "; " << workdir::kContactSheetName << '\n';
-    if (!report.skipped.empty()) std::cout << "Пропущено: " << report.skipped.size() << '\n';
+    Report() << "Выгружено картинок: " << report.exported << "; " << workdir::kContactSheetName << '\n';
+    if (!report.skipped.empty()) Report() << "Пропущено: " << report.skipped.size() << '\n';
     return report.skipped.empty() ? 0 : 1;
 }
 
@@ -125,12 +161,12 @@ int RunImport(const Options& options) {
             progress.Show("Загрузка картинок...", static_cast<std::uint8_t>(done * 100 / total));
         });
     progress.Finish();
-    for (const auto& line : report.replaced) std::cout << line.file << ": заменена, " << line.outcome << '\n';
-    for (const auto& line : report.unchanged) std::cout << line.file << ": без изменений\n";
-    for (const auto& line : report.warnings) std::cerr << line.file << ": предупреждение: " << line.outcome << '\n';
+    for (const auto& line : report.replaced) Report() << line.file << ": заменена, " << line.outcome << '\n';
+    for (const auto& line : report.unchanged) Report() << line.file << ": без изменений\n";
+    for (const auto& line : report.warnings) Warnings() << line.file << ": предупреждение: " << line.outcome << '\n';
     for (const auto& line : report.refused) std::cerr << line.file << ": не принята: " << line.outcome << '\n';
-    std::cout << "Заменено: " << report.replaced.size() << ", отказано: " << report.refused.size() << '\n';
-    if (!report.unchanged.empty()) std::cout << "Без изменений: " << report.unchanged.size() << '\n';
+    Report() << "Заменено: " << report.replaced.size() << ", отказано: " << report.refused.size() << '\n';
+    if (!report.unchanged.empty()) Report() << "Без изменений: " << report.unchanged.size() << '\n';
     return report.refused.empty() ? 0 : 1;
 }
 
@@ -154,10 +190,16 @@ void AddTransparencyOptions(CLI::App* command, Options& options) {
 }  // namespace
 
 void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action) {
-    Command(app, action, "info", "The four facts of a work directory, as the picture page lists them", RunInfo,
-            std::make_shared<Options>());
+    auto info = std::make_shared<Options>();
+    Command(app, action, "info", "The four facts of a work directory, as the picture page lists them", RunInfo, info)
+        ->footer("Examples:\n  c100pic-cli info work\n  c100pic-cli info --json work");
+    auto list = std::make_shared<Options>();
     Command(app, action, "list", "One line per entry: index, width, height, kind (c10, bin, none), file length",
-            RunList, std::make_shared<Options>());
+            RunList, list)
+        ->footer("Examples:\n  c100pic-cli list work\n  c100pic-cli list --json work > entries.json");
+    for (const auto& [command, options] : {std::pair{"info", info}, std::pair{"list", list}}) {
+        app.get_subcommand(command)->add_flag("--json", options->json, "Print JSON instead of text");
+    }
 
     auto replace = std::make_shared<Options>();
     CLI::App* replaceCommand =
@@ -167,23 +209,35 @@ void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action) {
         ->required()
         ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png", ".c10"}));
     AddTransparencyOptions(replaceCommand, *replace);
+    replaceCommand->footer(
+        "Examples:\n  c100pic-cli replace work 63 star.png\n"
+        "  c100pic-cli replace work 12 logo.bmp --transparent '#FF00FF'\n"
+        "  c100pic-cli replace work 40 photo.jpg --fit");
 
     auto exportOptions = std::make_shared<Options>();
-    CLI::App* exportCommand =
-        Command(app, action, "export", "Write every C10 picture, and contact-sheet.png", RunExport, exportOptions);
+    CLI::App* exportCommand = Command(app, action, "export",
+                                      "Write every C10 picture, and a contact sheet of every entry "
+                                      "(contact-sheet.png, or contact-sheet-1.png, ... when it is long)",
+                                      RunExport, exportOptions);
     exportCommand->add_option("OUTDIR", exportOptions->other, "Where the pictures go; created if missing")->required();
     exportCommand->add_option("--format", exportOptions->format, "png (default), bmp, jpg or c10")
-        ->check(CLI::IsMember({"png", "bmp", "jpg", "c10"}));
+        ->transform(CLI::IsMember({"png", "bmp", "jpg", "c10"}, CLI::ignore_case));
     exportCommand
         ->add_option("--display-color", exportOptions->displayColor,
                      "Show transparent pixels in this colour (PNG keeps them transparent without it)")
         ->check(RgbColorValidator());
+    exportCommand->footer(
+        "Examples:\n  c100pic-cli export work pictures\n  c100pic-cli export work pictures --format bmp "
+        "--display-color '#FF00FF'");
 
     auto import = std::make_shared<Options>();
     CLI::App* importCommand =
         Command(app, action, "import", "Replace entry N from each Img<N>.{png,bmp,jpg,jpeg,c10}", RunImport, import);
     importCommand->add_option("INDIR", import->other, "The folder with the pictures")->required();
     AddTransparencyOptions(importCommand, *import);
+    importCommand->footer(
+        "Examples:\n  c100pic-cli import work pictures\n  c100pic-cli import -q work pictures --transparent "
+        "'#FF00FF'");
 }
 
 }  // namespace cli

@@ -78,6 +78,15 @@ void RunOperations(std::span<const std::uint8_t> data, std::size_t position, con
 
 }  // namespace
 
+void RequireFormatTag(std::span<const std::uint8_t> data) {
+    if (data.empty()) throw PictureFormatError("не картинка C10: файл пуст");
+    if (data[0] != kFormatTag) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        const std::string found{kDigits[data[0] >> 4], kDigits[data[0] & 15]};
+        throw PictureFormatError("не картинка C10: первый байт " + found + ", а у картинки C10 он 09");
+    }
+}
+
 DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data, std::optional<Color> displayColor) {
     const std::size_t paletteSize = data.size() >= 2 ? data[1] : 0;
     const std::size_t streamStart = kPaletteStart + 2 * paletteSize;

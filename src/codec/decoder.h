@@ -23,6 +23,11 @@ inline constexpr std::uint64_t kMaxDecodedPixels = 16777216;
 // raises PictureFormatError.
 Bitmap DecodePicture(std::span<const std::uint8_t> data, std::optional<Color> displayColor = std::nullopt);
 
+// Raises PictureFormatError ("не картинка C10") when the data does not
+// start with the format tag. The decoder itself does not look at that byte;
+// files named by a user are checked with this first.
+void RequireFormatTag(std::span<const std::uint8_t> data);
+
 // The same, also telling which pixels carry the transparency marker (from
 // the palette; a marker value in a literal colour or colour run does not count).
 struct DecodedPicture {

@@ -48,6 +48,8 @@ void TRepack::WriteWorkFile(platform::DirectoryListing& directory, const std::st
 
 void TRepack::Execute() {
     unpackResult_ = unpack::kSuccess;
+    unpackDirError_.clear();
+    createdUnpackDir_ = false;
     SetOnTerminate([this] { RepackTerminated(); });
     writtenNames_.clear();
     // The files are flushed to the disk together and take their names when
@@ -59,15 +61,19 @@ void TRepack::Execute() {
     try {
         complete = Unpack();
     } catch (const platform::Interrupted&) {
+        RemoveUnpackDirIfCreatedEmpty();
         throw;
     } catch (const container::ReadBeyondEnd&) {
         written.Commit();
+        RemoveUnpackDirIfCreatedEmpty();
         throw platform::FileError(platform::kReadBeyondEndOfFile, platform::PathFromUtf8(FirmwareFileName));
     } catch (...) {
         written.Commit();
+        RemoveUnpackDirIfCreatedEmpty();
         throw;
     }
     written.Commit();
+    if (!complete) RemoveUnpackDirIfCreatedEmpty();
     // The directory now holds this firmware alone: item files of an earlier
     // unpack would otherwise be built into the next firmware.
     if (complete) unpack::RemoveItemFilesNotWritten(platform::PathFromUtf8(UnpackDir), writtenNames_);
@@ -114,8 +120,19 @@ bool TRepack::PrepareUnpackDir() {
     const std::filesystem::path directory = platform::PathFromUtf8(UnpackDir);
     std::error_code error;
     if (std::filesystem::is_directory(directory, error)) return true;
-    std::filesystem::create_directory(directory, error);
-    return !error && std::filesystem::is_directory(directory, error);
+    createdUnpackDir_ = std::filesystem::create_directory(directory, unpackDirError_);
+    if (unpackDirError_) return false;
+    if (std::filesystem::is_directory(directory, error)) return true;
+    unpackDirError_ = std::make_error_code(std::errc::not_a_directory);  // a file of that name
+    return false;
+}
+
+// A run that fails before writing anything leaves no folder of its own
+// behind (removing fails harmlessly when the folder holds anything).
+void TRepack::RemoveUnpackDirIfCreatedEmpty() {
+    if (!createdUnpackDir_) return;
+    std::error_code ignored;
+    std::filesystem::remove(platform::PathFromUtf8(UnpackDir), ignored);
 }
 
 bool TRepack::LocateTable(std::uint64_t length) {

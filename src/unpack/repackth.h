@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -67,6 +68,8 @@ public:
     std::uint8_t UnpackResult() const { return unpackResult_; }
     // The number of picture-table entries the job read (once it has ended).
     std::size_t EntriesRead() const { return entriesRead_; }
+    // Why the work directory could not be created (with kCannotCreateDirectory).
+    const std::error_code& UnpackDirError() const { return unpackDirError_; }
 
 protected:
     void Execute() override;
@@ -81,6 +84,7 @@ private:
     bool Unpack();
     bool SizeFieldMatchesLength();
     bool PrepareUnpackDir();
+    void RemoveUnpackDirIfCreatedEmpty();
     bool LocateTable(std::uint64_t length);
     void ReadTables(std::span<const std::uint8_t> firmware);
     void SaveHeaderAndTables(platform::DirectoryListing& directory);
@@ -92,6 +96,8 @@ private:
 
     std::atomic<std::uint8_t> unpackResult_{0};
     std::size_t entriesRead_ = 0;
+    std::error_code unpackDirError_;
+    bool createdUnpackDir_ = false;
     std::unordered_set<std::string> writtenNames_;  // as they are named on disk
     platform::ReplacingFileBatch* written_ = nullptr;
 };

@@ -24,6 +24,7 @@ codec::DecodedPicture LoadPictureWithTransparency(const std::filesystem::path& p
     }
     const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
     try {
+        codec::RequireFormatTag(bytes);
         return codec::DecodePictureWithTransparency(bytes, displayColor);
     } catch (const PictureFormatError& e) {
         throw PictureFormatError("Файл «" + platform::PathToUtf8(path) + "»: " + e.what());
