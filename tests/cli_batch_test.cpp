@@ -59,7 +59,8 @@ TEST_F(CliBatchTest, InfoAndListDescribeTheDirectory) {
 TEST_F(CliBatchTest, InfoAndListAsJson) {
     CommandResult run = Cli("info --json " + Quoted(work));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "{\"table_offset\": 150, \"load_address\": 33554432, \"pictures\": 7, \"firmware_size\": 340}\n");
+    EXPECT_EQ(run.output,
+              "{\"table_offset\": 150, \"load_address\": 33554432, \"pictures\": 7, \"firmware_size\": 340}\n");
     run = Cli("list --json " + Quoted(work));
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.output.starts_with(
@@ -75,12 +76,14 @@ TEST_F(CliBatchTest, ExportEditImportBuildAndUnpackAgain) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(FileNames(temp / "out"), (std::vector<std::string>{"Img0.png", "Img2.png", "Img3.png", "Img4.png",
                                                                  "Img6.png", "contact-sheet.png"}));
-    // Cells of 16 x 10 pictures with margins and labels (20 x 23), three columns.
+    // Framed cells of 24 x 31 (pictures up to 16 x 10, a line of text), 4
+    // pixels apart, three columns; pictures centred.
     const Bitmap sheet = platform::ReadPictureFile(temp / "out" / "contact-sheet.png");
-    EXPECT_EQ(sheet.width(), 60u);
-    EXPECT_EQ(sheet.height(), 69u);
-    EXPECT_EQ(sheet.Pixel(2, 2), MakeColor(248, 0, 0));       // entry 0's picture
-    EXPECT_EQ(sheet.Pixel(22, 2), MakeColor(160, 160, 160));  // entry 1, raw
+    EXPECT_EQ(sheet.width(), 4u + 3 * 28);
+    EXPECT_EQ(sheet.height(), 4u + 3 * 35);
+    EXPECT_EQ(sheet.Pixel(4, 4), MakeColor(128, 128, 128));    // entry 0's frame
+    EXPECT_EQ(sheet.Pixel(11, 8), MakeColor(248, 0, 0));       // its picture, 10 x 10
+    EXPECT_EQ(sheet.Pixel(41, 10), MakeColor(160, 160, 160));  // entry 1, raw, 5 x 5
 
     // Two pictures edited as in an image editor: one with a transparent pixel.
     std::filesystem::create_directory(temp / "edited");
@@ -104,6 +107,24 @@ TEST_F(CliBatchTest, ExportEditImportBuildAndUnpackAgain) {
     EXPECT_EQ(three.transparent, (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(three.bitmap.Pixel(1, 1), Reduced(kBlue));
     EXPECT_EQ(codec::DecodePicture(ReadFile(temp / "again" / "Img6.c10")).Pixel(3, 3), Reduced(MakeColor(240, 64, 0)));
+}
+
+TEST_F(CliBatchTest, ALongContactSheetGoesOnNumberedPages) {
+    // 3,000 more entries of 64 x 64 without item files: empty framed cells.
+    Bytes table = ReadFile(work / "ImgTbl.bin");
+    for (int i = 0; i < 3000; ++i) table.insert(table.end(), {64, 0, 64, 0, 96, 0, 0, 2});
+    WriteFile(work / "ImgTbl.bin", table);
+    const CommandResult run = Cli("export " + Quoted(work) + " " + Quoted(temp / "out") + " --format PNG");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Выгружено картинок: 5; contact-sheet-1.png, contact-sheet-2.png\n"), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists(temp / "out" / "contact-sheet.png"));
+    for (const char* name : {"contact-sheet-1.png", "contact-sheet-2.png"}) {
+        const Bitmap page = platform::ReadPictureFile(temp / "out" / name);
+        EXPECT_LE(page.width(), 2048u) << name;
+        EXPECT_LE(page.height(), 8192u) << name;
+    }
+    EXPECT_EQ(Cli("-q export " + Quoted(work) + " " + Quoted(temp / "out")).output, "");
 }
 
 TEST_F(CliBatchTest, ExportedPngsKeepTransparencyUnlessADisplayColourIsGiven) {

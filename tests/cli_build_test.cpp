@@ -41,8 +41,8 @@ TEST(CliBuild, BuildsReportsRefusalsAndWrongCalls) {
     std::filesystem::remove(temp / "work" / "Footer.bin");
     run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "other.bin"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Каталог не содержит необходимых файлов!\n" + (temp / "work").string() +
-                              ": нет файлов Footer.bin\n");
+    EXPECT_EQ(run.output,
+              "Каталог не содержит необходимых файлов!\n" + (temp / "work").string() + ": нет файлов Footer.bin\n");
     EXPECT_FALSE(std::filesystem::exists(temp / "other.bin"));
 
     EXPECT_EQ(RunCli("build " + Quoted(temp / "work")).status, 2);
@@ -55,7 +55,8 @@ TEST(CliBuild, ATargetThatCannotBeWrittenIsNamedBeforeAnyWork) {
     const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
         {temp / "absent" / "new.bin", "Нет каталога для нового файла: " + (temp / "absent").string() + "\n"},
         {temp / "work", (temp / "work").string() + ": это каталог; укажите имя нового файла прошивки в нём\n"},
-        {temp / "fw.bin" / "new.bin", "Не каталог: " + (temp / "fw.bin").string() + " (в нём должен лечь новый файл)\n"},
+        {temp / "fw.bin" / "new.bin",
+         "Не каталог: " + (temp / "fw.bin").string() + " (в нём должен лечь новый файл)\n"},
     };
     for (const auto& [target, message] : cases) {
         const CommandResult run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(target));

@@ -101,7 +101,8 @@ TEST(CliPictures, WrongCallsAndBadFiles) {
 TEST(CliPictures, ColoursWithHashAndFormatsInAnyCase) {
     TempDir temp;
     platform::WritePictureFile(temp / "a.bmp", codec::Bitmap(2, 1, codec::MakeColor(255, 0, 0)));
-    CommandResult run = RunCli("encode " + Quoted(temp / "a.bmp") + " " + Quoted(temp / "a.c10") + " --transparent '#ff0000'");
+    CommandResult run =
+        RunCli("encode " + Quoted(temp / "a.bmp") + " " + Quoted(temp / "a.c10") + " --transparent '#ff0000'");
     EXPECT_EQ(run.status, 0) << run.output;
     run = RunCli("decode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "a.png"));
     EXPECT_EQ(run.status, 0) << run.output;

@@ -86,8 +86,8 @@ TEST(CliUnpack, FailuresNameThePathAndLeaveNoFolderBehind) {
     WriteFile(temp / "fw.bin", SmallFirmware());
     CommandResult run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "absent" / "work"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Невозможно создать каталог!\n" + (temp / "absent" / "work").string() +
-                              ": No such file or directory\n");
+    EXPECT_EQ(run.output,
+              "Невозможно создать каталог!\n" + (temp / "absent" / "work").string() + ": No such file or directory\n");
 
     // A wrong offset: the error, a hint, and no folder of the run's own left.
     run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "work") + " --table-offset 10");

@@ -3,8 +3,8 @@
 
 #include "build/firmware_build.h"
 #include "commands.h"
-#include "quiet_output.h"
 #include "platform/directory_listing.h"
+#include "quiet_output.h"
 #include "workdir/required_files.h"
 
 namespace cli {

@@ -6,10 +6,10 @@
 #include "codec/decoder.h"
 #include "color_option.h"
 #include "commands.h"
-#include "quiet_output.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/picture_files.h"
+#include "quiet_output.h"
 #include "workdir/c10_file.h"
 #include "workdir/load_picture.h"
 
@@ -53,7 +53,7 @@ int RunEncode(const EncodeOptions& options) {
     const std::vector<std::uint8_t> encoded =
         workdir::WriteC10File(platform::PathFromUtf8(options.output), picture, transparent);
     Report() << options.output << ": " << picture.bitmap.width() << " x " << picture.bitmap.height() << ", "
-              << encoded.size() << " байт\n";
+             << encoded.size() << " байт\n";
     return 0;
 }
 

@@ -16,7 +16,8 @@ namespace {
 constexpr int kBarWidth = 30;
 }
 
-TerminalProgress::TerminalProgress(std::FILE* stream) : stream_(stream), enabled_(!Quiet() && isatty(fileno(stream)) != 0) {}
+TerminalProgress::TerminalProgress(std::FILE* stream)
+    : stream_(stream), enabled_(!Quiet() && isatty(fileno(stream)) != 0) {}
 
 void TerminalProgress::Show(const std::string& text, std::uint8_t percent) {
     if (!enabled_) return;

@@ -2,10 +2,10 @@
 #include <memory>
 
 #include "commands.h"
-#include "quiet_output.h"
 #include "error_report.h"
 #include "hex_option.h"
 #include "platform/hex_number.h"
+#include "quiet_output.h"
 #include "terminal_progress.h"
 #include "unpack/repackth.h"
 
@@ -53,8 +53,8 @@ int RunUnpack(const UnpackOptions& options) {
         std::cerr << unpack::UnpackResultMessage(job.UnpackResult()) << '\n';
         return 1;
     }
-    Report() << "Таблица картинок: " << platform::FormatHexNumber(job.TableOffset)
-              << ", записей: " << job.EntriesRead() << '\n';
+    Report() << "Таблица картинок: " << platform::FormatHexNumber(job.TableOffset) << ", записей: " << job.EntriesRead()
+             << '\n';
     return 0;
 }
 

@@ -148,7 +148,9 @@ int RunExport(const Options& options) {
     progress.Finish();
     for (const auto& skipped : report.skipped)
         std::cerr << skipped.file << ": не выгружена: " << skipped.reason << '\n';
-    Report() << "Выгружено картинок: " << report.exported << "; " << workdir::kContactSheetName << '\n';
+    std::string sheets;
+    for (const std::string& name : report.contactSheets) sheets += (sheets.empty() ? "" : ", ") + name;
+    Report() << "Выгружено картинок: " << report.exported << "; " << sheets << '\n';
     if (!report.skipped.empty()) Report() << "Пропущено: " << report.skipped.size() << '\n';
     return report.skipped.empty() ? 0 : 1;
 }

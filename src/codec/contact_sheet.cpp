@@ -4,92 +4,172 @@
 #include <cmath>
 #include <string>
 
+#include "label_glyphs.h"
+
 namespace codec {
 namespace {
 
-constexpr std::uint32_t kMaxSide = 128;    // of the pictures considered
-constexpr std::uint32_t kShownSide = 64;   // of a picture as shown
-constexpr std::uint32_t kMargin = 2;       // around each picture
-constexpr std::uint32_t kLabelHeight = 9;  // digits 5 pixels high, with space around
-constexpr std::uint32_t kChecker = 4;      // checkerboard squares
+// A cell, from the outside in: a 1-pixel frame, 3 pixels of paper, the
+// picture area, 2 pixels, the index in one line of text, 3 pixels, the
+// frame. Cells stand 4 pixels apart and 4 from the page's edges.
+constexpr std::uint32_t kShownSide = 64;
+constexpr std::uint32_t kFrame = 1;
+constexpr std::uint32_t kPadding = 3;
+constexpr std::uint32_t kLabelGap = 2;
+constexpr std::uint32_t kGap = 4;
+constexpr std::uint32_t kMinAreaWidth = 16;
+constexpr std::uint32_t kDigitAdvance = kLabelGlyphWidth + 1;  // a pixel between digits
+constexpr std::uint32_t kMaxPageWidth = 2048;
+constexpr std::uint32_t kMaxPageHeight = 8192;
+
+constexpr std::uint32_t kChecker = 4;  // checkerboard squares
 constexpr Color kLightSquare = MakeColor(255, 255, 255);
 constexpr Color kDarkSquare = MakeColor(204, 204, 204);
 constexpr Color kRawGrey = MakeColor(160, 160, 160);
+constexpr Color kFrameGrey = MakeColor(128, 128, 128);
 
-// Digits 0-9 in 3 x 5 pixels, one row per 3 bits (top row first).
-constexpr std::uint16_t kDigitRows[10][5] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
-};
+std::uint32_t LabelWidth(std::size_t index) {
+    return static_cast<std::uint32_t>(std::to_string(index).size()) * kDigitAdvance - 1;
+}
+
+Color Checker(std::uint32_t x, std::uint32_t y) {
+    return ((x / kChecker + y / kChecker) % 2 == 0) ? kLightSquare : kDarkSquare;
+}
+
+// The average of the block of `reduction` x `reduction` pixels whose top
+// left is (x0, y0), clipped to the picture; transparent pixels count as
+// `behind`.
+Color BlockAverage(const Bitmap& picture, const std::vector<bool>& transparent, std::uint32_t x0, std::uint32_t y0,
+                   std::uint32_t reduction, Color behind) {
+    std::uint32_t red = 0, green = 0, blue = 0, count = 0;
+    const std::uint32_t x1 = std::min(x0 + reduction, picture.width());
+    const std::uint32_t y1 = std::min(y0 + reduction, picture.height());
+    for (std::uint32_t y = y0; y < y1; ++y) {
+        for (std::uint32_t x = x0; x < x1; ++x) {
+            const std::size_t i = std::size_t{y} * picture.width() + x;
+            const Color color = (i < transparent.size() && transparent[i]) ? behind : picture.pixels()[i];
+            red += RedOf(color);
+            green += GreenOf(color);
+            blue += BlueOf(color);
+            ++count;
+        }
+    }
+    const auto mean = [count](std::uint32_t sum) { return static_cast<std::uint8_t>((sum + count / 2) / count); };
+    return MakeColor(mean(red), mean(green), mean(blue));
+}
 
 }  // namespace
 
-ContactSheet::ContactSheet(std::size_t entries, std::uint32_t pictureWidth, std::uint32_t pictureHeight) {
-    pictureWidth = std::clamp<std::uint32_t>(pictureWidth, 1, kMaxSide);
-    pictureHeight = std::clamp<std::uint32_t>(pictureHeight, 1, kMaxSide);
-    scale_ = (std::max(pictureWidth, pictureHeight) + kShownSide - 1) / kShownSide;
-    pictureWidth_ = std::max<std::uint32_t>((pictureWidth + scale_ - 1) / scale_, 16);
-    pictureHeight_ = (pictureHeight + scale_ - 1) / scale_;
-    cellWidth_ = pictureWidth_ + 2 * kMargin;
-    cellHeight_ = pictureHeight_ + 2 * kMargin + kLabelHeight;
-    // Roughly square: columns x cellWidth close to rows x cellHeight.
-    const double ideal = std::sqrt(static_cast<double>(std::max<std::size_t>(entries, 1)) * cellHeight_ / cellWidth_);
-    columns_ = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(ideal)));
-    const auto rows = static_cast<std::uint32_t>((entries + columns_ - 1) / columns_);
-    sheet_ = Bitmap(columns_ * cellWidth_, std::max<std::uint32_t>(rows, 1) * cellHeight_, kWhite);
+ShownSize ShownSizeOf(std::uint32_t width, std::uint32_t height) {
+    const std::uint32_t reduction = std::max<std::uint32_t>(1, (std::max(width, height) + kShownSide - 1) / kShownSide);
+    return {(width + reduction - 1) / reduction, (height + reduction - 1) / reduction, reduction};
+}
+
+ContactSheet::ContactSheet(std::size_t entries, ShownSize largestShown) : entries_(entries) {
+    areaWidth_ =
+        std::max({std::min(largestShown.width, kShownSide), LabelWidth(entries == 0 ? 0 : entries - 1), kMinAreaWidth});
+    areaHeight_ = std::clamp<std::uint32_t>(largestShown.height, 1, kShownSide);
+    cellWidth_ = areaWidth_ + 2 * (kFrame + kPadding);
+    cellHeight_ = areaHeight_ + kLabelGap + kLabelGlyphHeight + 2 * (kFrame + kPadding);
+    const std::uint32_t pitchX = cellWidth_ + kGap, pitchY = cellHeight_ + kGap;
+
+    // Roughly square, as wide as a page may be at most.
+    const double ideal = std::sqrt(static_cast<double>(std::max<std::size_t>(entries, 1)) * pitchY / pitchX);
+    columns_ = std::clamp<std::uint32_t>(static_cast<std::uint32_t>(std::lround(ideal)), 1,
+                                         std::max<std::uint32_t>(1, (kMaxPageWidth - kGap) / pitchX));
+    rowsPerPage_ = std::max<std::uint32_t>(1, (kMaxPageHeight - kGap) / pitchY);
+    const std::size_t rows = std::max<std::size_t>(1, (entries + columns_ - 1) / columns_);
+    pages_.resize((rows + rowsPerPage_ - 1) / rowsPerPage_);
 }
 
 std::uint32_t ContactSheet::CellLeft(std::size_t index) const {
-    return static_cast<std::uint32_t>(index % columns_) * cellWidth_;
+    return kGap + static_cast<std::uint32_t>(index % columns_) * (cellWidth_ + kGap);
 }
 
 std::uint32_t ContactSheet::CellTop(std::size_t index) const {
-    return static_cast<std::uint32_t>(index / columns_) * cellHeight_;
+    return kGap + static_cast<std::uint32_t>(index / columns_ % rowsPerPage_) * (cellHeight_ + kGap);
+}
+
+std::uint32_t ContactSheet::PictureLeft(std::size_t index, std::uint32_t shownWidth) const {
+    return CellLeft(index) + kFrame + kPadding + (areaWidth_ - std::min(shownWidth, areaWidth_)) / 2;
+}
+
+std::uint32_t ContactSheet::PictureTop(std::size_t index, std::uint32_t shownHeight) const {
+    return CellTop(index) + kFrame + kPadding + (areaHeight_ - std::min(shownHeight, areaHeight_)) / 2;
+}
+
+Bitmap& ContactSheet::PageFor(std::size_t index) {
+    Bitmap& page = pages_.at(PageOf(index));
+    if (page.empty()) {
+        const std::size_t first = PageOf(index) * columns_ * rowsPerPage_;
+        const std::size_t rows = std::min<std::size_t>(rowsPerPage_, (entries_ - first + columns_ - 1) / columns_);
+        page = Bitmap(kGap + columns_ * (cellWidth_ + kGap),
+                      kGap + static_cast<std::uint32_t>(std::max<std::size_t>(rows, 1)) * (cellHeight_ + kGap), kWhite);
+    }
+    return page;
+}
+
+Bitmap ContactSheet::TakePage(std::size_t page) {
+    if (pages_.at(page).empty()) PageFor(page * columns_ * rowsPerPage_);
+    return std::move(pages_[page]);
 }
 
 void ContactSheet::DrawPicture(std::size_t index, const Bitmap& picture, const std::vector<bool>& transparent) {
-    const std::uint32_t left = CellLeft(index) + kMargin, top = CellTop(index) + kMargin;
-    const std::uint32_t width = std::min((picture.width() + scale_ - 1) / scale_, pictureWidth_);
-    const std::uint32_t height = std::min((picture.height() + scale_ - 1) / scale_, pictureHeight_);
+    DrawFrameAndIndex(index);
+    Bitmap& page = PageFor(index);
+    const ShownSize shown = ShownSizeOf(picture.width(), picture.height());
+    const std::uint32_t width = std::min(shown.width, areaWidth_), height = std::min(shown.height, areaHeight_);
+    const std::uint32_t left = PictureLeft(index, width), top = PictureTop(index, height);
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
-            const std::size_t i = std::size_t{y * scale_} * picture.width() + x * scale_;
-            Color color = picture.pixels()[i];
-            if (i < transparent.size() && transparent[i]) {
-                color = ((x / kChecker + y / kChecker) % 2 == 0) ? kLightSquare : kDarkSquare;
-            }
-            sheet_.SetPixel(left + x, top + y, color);
+            const Color color = BlockAverage(picture, transparent, x * shown.reduction, y * shown.reduction,
+                                             shown.reduction, Checker(x, y));
+            page.SetPixel(left + x, top + y, color);
         }
     }
-    DrawIndex(index);
 }
 
 void ContactSheet::DrawRawItem(std::size_t index, std::uint32_t width, std::uint32_t height) {
-    const std::uint32_t left = CellLeft(index) + kMargin, top = CellTop(index) + kMargin;
-    const std::uint32_t shownWidth = std::clamp<std::uint32_t>((width + scale_ - 1) / scale_, 1, pictureWidth_);
-    const std::uint32_t shownHeight = std::clamp<std::uint32_t>((height + scale_ - 1) / scale_, 1, pictureHeight_);
+    DrawFrameAndIndex(index);
+    Bitmap& page = PageFor(index);
+    const ShownSize shown = ShownSizeOf(std::max<std::uint32_t>(width, 1), std::max<std::uint32_t>(height, 1));
+    const std::uint32_t shownWidth = std::min(shown.width, areaWidth_);
+    const std::uint32_t shownHeight = std::min(shown.height, areaHeight_);
+    const std::uint32_t left = PictureLeft(index, shownWidth), top = PictureTop(index, shownHeight);
     for (std::uint32_t y = 0; y < shownHeight; ++y) {
-        for (std::uint32_t x = 0; x < shownWidth; ++x) {
-            sheet_.SetPixel(left + x, top + y, kRawGrey);
-        }
+        for (std::uint32_t x = 0; x < shownWidth; ++x) page.SetPixel(left + x, top + y, kRawGrey);
     }
-    DrawIndex(index);
 }
 
-void ContactSheet::DrawEmpty(std::size_t index) { DrawIndex(index); }
+void ContactSheet::DrawEmpty(std::size_t index) { DrawFrameAndIndex(index); }
 
-void ContactSheet::DrawIndex(std::size_t index) {
+void ContactSheet::DrawFrameAndIndex(std::size_t index) {
+    Bitmap& page = PageFor(index);
+    const std::uint32_t left = CellLeft(index), top = CellTop(index);
+    const std::uint32_t right = left + cellWidth_ - 1, bottom = top + cellHeight_ - 1;
+    for (std::uint32_t x = left; x <= right; ++x) {
+        page.SetPixel(x, top, kFrameGrey);
+        page.SetPixel(x, bottom, kFrameGrey);
+    }
+    for (std::uint32_t y = top; y <= bottom; ++y) {
+        page.SetPixel(left, y, kFrameGrey);
+        page.SetPixel(right, y, kFrameGrey);
+    }
+    DrawIndex(page, index);
+}
+
+// The digits centred under the picture area, black ink on the white paper.
+void ContactSheet::DrawIndex(Bitmap& page, std::size_t index) {
     const std::string digits = std::to_string(index);
-    const auto textWidth = static_cast<std::uint32_t>(digits.size() * 4 - 1);
-    const std::uint32_t left = CellLeft(index) + (cellWidth_ > textWidth ? (cellWidth_ - textWidth) / 2 : 0);
-    const std::uint32_t top = CellTop(index) + cellHeight_ - kLabelHeight + 2;
+    const std::uint32_t left = CellLeft(index) + kFrame + kPadding + (areaWidth_ - LabelWidth(index)) / 2;
+    const std::uint32_t top = CellTop(index) + kFrame + kPadding + areaHeight_ + kLabelGap;
     for (std::size_t d = 0; d < digits.size(); ++d) {
-        for (std::uint32_t row = 0; row < 5; ++row) {
-            for (std::uint32_t column = 0; column < 3; ++column) {
-                if ((kDigitRows[digits[d] - '0'][row] >> (2 - column)) & 1) {
-                    const std::uint32_t x = left + static_cast<std::uint32_t>(d) * 4 + column;
-                    if (x < sheet_.width()) sheet_.SetPixel(x, top + row, kBlack);
-                }
+        const std::uint8_t* glyph = kLabelGlyphs[digits[d] - '0'];
+        const std::uint32_t glyphLeft = left + static_cast<std::uint32_t>(d) * kDigitAdvance;
+        for (std::uint32_t y = 0; y < kLabelGlyphHeight; ++y) {
+            for (std::uint32_t x = 0; x < kLabelGlyphWidth; ++x) {
+                const auto paper = static_cast<std::uint8_t>(255 - glyph[y * kLabelGlyphWidth + x]);
+                if (paper != 255) page.SetPixel(glyphLeft + x, top + y, MakeColor(paper, paper, paper));
             }
         }
     }

@@ -8,42 +8,63 @@
 
 namespace codec {
 
-// Every entry of a work directory in one picture: a grid of cells in index
-// order, left to right and top to bottom, each holding the entry's picture
-// (transparent pixels over a checkerboard), a grey box for a raw item, or
-// nothing for an entry without an item, with the index written under it.
-// Pictures show at their own size up to 64 pixels a side; when the largest
-// is bigger, every picture is shown reduced by the same whole factor (every
-// second pixel for up to 128), so a sheet of 1,500 entries stays a picture
-// that opens quickly.
+// The size a picture is shown at on a contact sheet: its own up to 64
+// pixels a side; a larger one is reduced by the smallest whole factor that
+// brings both sides to 64 or less.
+struct ShownSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t reduction = 1;  // each shown pixel averages reduction x reduction pixels
+};
+ShownSize ShownSizeOf(std::uint32_t width, std::uint32_t height);
+
+// Every entry of a work directory on one or more pages: a grid of framed
+// cells in index order, left to right and top to bottom, each holding the
+// entry's picture (centred, transparent pixels over a checkerboard), a grey
+// box for a raw item, or nothing for an entry without an item, and the
+// entry's index under it inside the same frame, in the window's font.
+// A page is at most 2,048 pixels wide and 8,192 tall; longer sheets go on
+// as further pages. A page's bitmap is made when a cell is first drawn on
+// it, and can be taken once its cells are drawn.
 class ContactSheet {
 public:
-    // Cells fit pictures of up to pictureWidth x pictureHeight (larger
-    // pictures show their top-left part).
-    ContactSheet(std::size_t entries, std::uint32_t pictureWidth, std::uint32_t pictureHeight);
+    // Cells fit pictures shown at up to largestShown (larger ones show
+    // their top-left part).
+    ContactSheet(std::size_t entries, ShownSize largestShown);
 
     void DrawPicture(std::size_t index, const Bitmap& picture, const std::vector<bool>& transparent);
     void DrawRawItem(std::size_t index, std::uint32_t width, std::uint32_t height);
     void DrawEmpty(std::size_t index);
 
-    const Bitmap& bitmap() const { return sheet_; }
+    std::size_t pageCount() const { return pages_.size(); }
+    std::size_t PageOf(std::size_t index) const { return index / (std::size_t{columns_} * rowsPerPage_); }
+    // The page, drawn or not; the sheet keeps no copy.
+    Bitmap TakePage(std::size_t page);
+
     std::uint32_t columns() const { return columns_; }
+    std::uint32_t rowsPerPage() const { return rowsPerPage_; }
     std::uint32_t cellWidth() const { return cellWidth_; }
     std::uint32_t cellHeight() const { return cellHeight_; }
-    std::uint32_t scale() const { return scale_; }
-
-private:
-    void DrawIndex(std::size_t index);
+    // Where the cell of `index` starts on its page (its frame's top-left pixel).
     std::uint32_t CellLeft(std::size_t index) const;
     std::uint32_t CellTop(std::size_t index) const;
+    // Where a picture shown at `shown` starts on the page.
+    std::uint32_t PictureLeft(std::size_t index, std::uint32_t shownWidth) const;
+    std::uint32_t PictureTop(std::size_t index, std::uint32_t shownHeight) const;
 
-    std::uint32_t scale_;  // every scale-th pixel of a row and column is shown
-    std::uint32_t pictureWidth_;
-    std::uint32_t pictureHeight_;
-    std::uint32_t cellWidth_;
+private:
+    Bitmap& PageFor(std::size_t index);
+    void DrawFrameAndIndex(std::size_t index);
+    void DrawIndex(Bitmap& page, std::size_t index);
+
+    std::size_t entries_;
+    std::uint32_t areaWidth_;  // of the picture inside a cell
+    std::uint32_t areaHeight_;
+    std::uint32_t cellWidth_;  // frame included
     std::uint32_t cellHeight_;
     std::uint32_t columns_;
-    Bitmap sheet_;
+    std::uint32_t rowsPerPage_;
+    std::vector<Bitmap> pages_;  // empty until drawn on, or after being taken
 };
 
 }  // namespace codec

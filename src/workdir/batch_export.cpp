@@ -27,15 +27,23 @@ using container::TImgEntry;
 // the picture page shows is refused, as the page refuses it.
 constexpr std::size_t kMostEntries = 0xFFFF;
 
-// The largest picture size among the entries that have an item.
-std::pair<std::uint32_t, std::uint32_t> LargestPicture(const std::vector<TImgEntry>& entries) {
-    std::uint32_t width = 0, height = 0;
+// The largest size a picture is shown at on the contact sheet, among the
+// entries that have an item.
+codec::ShownSize LargestShown(const std::vector<TImgEntry>& entries) {
+    codec::ShownSize largest{0, 0, 1};
     for (const TImgEntry& entry : entries) {
         if (!entry.HasItem()) continue;
-        width = std::max<std::uint32_t>(width, entry.Width);
-        height = std::max<std::uint32_t>(height, entry.Height);
+        const codec::ShownSize shown = codec::ShownSizeOf(entry.Width, entry.Height);
+        largest.width = std::max(largest.width, shown.width);
+        largest.height = std::max(largest.height, shown.height);
     }
-    return {width, height};
+    return largest;
+}
+
+// contact-sheet.png, or contact-sheet-1.png, ... when the sheet has pages.
+std::string ContactSheetName(std::size_t page, std::size_t pages) {
+    if (pages == 1) return kContactSheetName;
+    return "contact-sheet-" + std::to_string(page + 1) + ".png";
 }
 
 // One picture on its way out: read and decoded on the helper thread, drawn
@@ -79,18 +87,34 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
     std::filesystem::create_directories(outDir);
     platform::SweepStaleTemporaryFiles(outDir);
 
-    const auto [sheetWidth, sheetHeight] = LargestPicture(entries);
-    codec::ContactSheet sheet(entries.size(), sheetWidth, sheetHeight);
+    codec::ContactSheet sheet(entries.size(), LargestShown(entries));
     std::vector<ExportTask> tasks;
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (listing.Contains(container::PictureFileName(index))) {
-            tasks.push_back({index, {}, {}, {}});
-        } else if (listing.Contains(container::RawItemFileName(index))) {
-            sheet.DrawRawItem(index, entries[index].Width, entries[index].Height);
-        } else {
-            sheet.DrawEmpty(index);
-        }
+        if (listing.Contains(container::PictureFileName(index))) tasks.push_back({index, {}, {}, {}});
     }
+
+    ExportReport report;
+    platform::ReplacingFileBatch batch;
+    // Cells are drawn in index order, and each page is encoded and let go
+    // once its last cell is drawn, so that one page is held at a time.
+    std::size_t nextCell = 0, nextPage = 0;
+    auto drawCellsBefore = [&](std::size_t end) {
+        for (; nextCell < end; ++nextCell) {
+            if (listing.Contains(container::PictureFileName(nextCell))) continue;  // a task draws it
+            if (listing.Contains(container::RawItemFileName(nextCell))) {
+                sheet.DrawRawItem(nextCell, entries[nextCell].Width, entries[nextCell].Height);
+            } else {
+                sheet.DrawEmpty(nextCell);
+            }
+        }
+        const std::size_t pagesDone = nextCell == entries.size() ? sheet.pageCount() : sheet.PageOf(nextCell);
+        for (; nextPage < pagesDone; ++nextPage) {
+            const std::string name = ContactSheetName(nextPage, sheet.pageCount());
+            batch.Add(outDir / name,
+                      {platform::EncodePictureBytes(sheet.TakePage(nextPage), platform::PictureFormat::Png)});
+            report.contactSheets.push_back(name);
+        }
+    };
 
     auto decode = [&](std::size_t i) {
         ExportTask& task = tasks[i];
@@ -103,10 +127,9 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
             task.failure = e.what();
         }
     };
-    ExportReport report;
-    platform::ReplacingFileBatch batch;
     auto write = [&](std::size_t i) {
         ExportTask& task = tasks[i];
+        drawCellsBefore(task.index);
         std::vector<std::uint8_t> file;
         if (task.failure.empty()) {
             try {
@@ -123,13 +146,14 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
             sheet.DrawEmpty(task.index);
             report.skipped.push_back({container::PictureFileName(task.index), task.failure});
         }
+        nextCell = task.index + 1;
         task = ExportTask{};
         if (progress) progress(i + 1, tasks.size());
     };
     // C10 pictures are decoded on the helper thread; picture files are
     // encoded here.
     platform::RunTwoStages(tasks.size(), decode, write, platform::HelperStage::kFirst);
-    batch.Add(outDir / kContactSheetName, {platform::EncodePictureBytes(sheet.bitmap(), platform::PictureFormat::Png)});
+    drawCellsBefore(entries.size());
     batch.Commit();
     return report;
 }

@@ -25,11 +25,13 @@ struct ExportReport {
         std::string reason;
     };
     std::size_t exported = 0;
-    std::vector<Skipped> skipped;  // drawn as empty cells on the contact sheet
+    std::vector<Skipped> skipped;            // drawn as empty cells on the contact sheet
+    std::vector<std::string> contactSheets;  // the names of its pages, in order
 };
 
 // Writes every C10 picture of `workDir` into `outDir` (created if missing)
-// as Img<N>.<format>, and contact-sheet.png with every entry. A picture that
+// as Img<N>.<format>, and contact-sheet.png with every entry (split into
+// contact-sheet-1.png, ... when it would be over 8,192 pixels tall). A picture that
 // cannot be read or decoded is skipped with its reason; the others are
 // written all the same. `progress` is told (done, total) after each picture.
 // A directory without its five files is refused with the page's message.

@@ -28,8 +28,7 @@ std::string WhatIsMissing(const std::filesystem::path& directory) {
 }  // namespace
 
 std::string DescribeMissingFiles(const std::filesystem::path& directory) {
-    return std::string(kMissingFilesMessage) + '\n' + platform::PathToUtf8(directory) + ": " +
-           WhatIsMissing(directory);
+    return std::string(kMissingFilesMessage) + '\n' + platform::PathToUtf8(directory) + ": " + WhatIsMissing(directory);
 }
 
 platform::DirectoryListing OpenWorkDirectory(const std::filesystem::path& directory) {

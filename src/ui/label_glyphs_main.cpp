@@ -1,0 +1,18 @@
+// Prints codec/label_glyphs.h: the digits 0-9 as QPainter draws them in the
+// window's font, one coverage byte per pixel. The contact sheet writes entry
+// numbers with them, so that the command line draws the window's text
+// without loading the window toolkit. Run again when the font changes:
+//   build/bin/c100pic-label-glyphs > src/codec/label_glyphs.h
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "application_font.h"
+#include "label_glyph_rendering.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QGuiApplication application(argc, argv);
+    const ui::LabelGlyphs glyphs = ui::RenderLabelGlyphs(ui::ApplicationFont());
+    std::fputs(ui::LabelGlyphsHeader(glyphs).c_str(), stdout);
+    return 0;
+}

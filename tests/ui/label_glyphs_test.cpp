@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "codec/label_glyphs.h"
+#include "ui/application_font.h"
+#include "ui/label_glyph_rendering.h"
+
+// The contact sheet's digits are the window font's digits as QPainter draws
+// them now; when the font or its rendering changes, the table is made again
+// with c100pic-label-glyphs.
+TEST(LabelGlyphs, TheTableIsWhatQPainterDrawsInTheWindowFont) {
+    const ui::LabelGlyphs glyphs = ui::RenderLabelGlyphs(ui::ApplicationFont());
+    ASSERT_EQ(glyphs.width, static_cast<int>(codec::kLabelGlyphWidth));
+    ASSERT_EQ(glyphs.height, static_cast<int>(codec::kLabelGlyphHeight));
+    for (std::size_t digit = 0; digit < 10; ++digit) {
+        EXPECT_TRUE(std::equal(glyphs.digits[digit].begin(), glyphs.digits[digit].end(), codec::kLabelGlyphs[digit]))
+            << "digit " << digit << " differs: run c100pic-label-glyphs > src/codec/label_glyphs.h";
+    }
+}
