@@ -13,7 +13,7 @@ targets=("$@")
 bash scripts/install-deps.sh
 command -v clang++ >/dev/null || { echo "clang++ is needed (apt-get install clang)"; exit 1; }
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DC100PIC_FUZZ=ON -DC100PIC_BUILD_TESTS=OFF -DC100PIC_BUILD_BENCH=OFF -DC100PIC_BUILD_UI=OFF >/dev/null
+  -DC100PIC_FUZZ=ON -DBUILD_TESTING=OFF -DC100PIC_BUILD_BENCH=OFF -DC100PIC_BUILD_UI=OFF >/dev/null
 cmake --build build-fuzz --parallel
 mkdir -p build-fuzz/corpus build-fuzz/logs
 build-fuzz/bin/make_seeds build-fuzz/corpus

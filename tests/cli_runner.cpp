@@ -7,7 +7,11 @@
 namespace testing_support {
 
 CommandResult RunCli(const std::string& arguments, const std::string& shellPrefix) {
-    const std::string command = shellPrefix + C100PIC_CLI + " " + arguments + " 2>&1";
+    return RunShell(shellPrefix + C100PIC_CLI + " " + arguments);
+}
+
+CommandResult RunShell(const std::string& commandLine) {
+    const std::string command = commandLine + " 2>&1";
     CommandResult result{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;

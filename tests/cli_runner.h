@@ -15,6 +15,9 @@ struct CommandResult {
 // runs the CLI, such as timeout).
 CommandResult RunCli(const std::string& arguments, const std::string& shellPrefix = "");
 
+// Runs a command line in the shell (sh -c).
+CommandResult RunShell(const std::string& commandLine);
+
 // A path in single quotes for the shell.
 std::string Quoted(const std::filesystem::path& path);
 

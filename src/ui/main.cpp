@@ -2,6 +2,7 @@
 // the message loop.
 #include <QApplication>
 
+#include "app_icon.h"
 #include "application_font.h"
 #include "error_box.h"
 #include "main_form.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     // The main window sets its own title; boxes and dialogs carry only theirs.
     ui::InstallQtRussianTranslations(application);
     QApplication::setFont(ui::ApplicationFont());
+    QApplication::setWindowIcon(ui::AppIcon());
+    QGuiApplication::setDesktopFileName("c100pic");  // the desktop entry, for the icon under Wayland
 
     TMainForm MainForm;
     platform::InstallQtSynchronize(

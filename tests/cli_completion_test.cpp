@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "cli_runner.h"
+
+using namespace testing_support;
+
+namespace {
+
+// What the bash completion offers after the words typed so far.
+std::set<std::string> Completions(const std::string& words) {
+    const CommandResult run =
+        RunShell("bash -c 'source " C100PIC_PACKAGING_DIR "/c100pic-cli.bash; COMP_WORDS=(" + words +
+                 "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _c100pic_cli; " + "printf \"%s\\n\" \"${COMPREPLY[@]}\"'");
+    std::set<std::string> offered;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) offered.insert(line);
+    return offered;
+}
+
+// The long options a command's --help lists.
+std::set<std::string> HelpOptions(const std::string& command) {
+    const std::string help = RunCli(command + " --help").output;
+    std::set<std::string> options;
+    const std::regex option("--[a-z][a-z-]*");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
+        options.insert(it->str());
+    }
+    return options;
+}
+
+}  // namespace
+
+TEST(CliCompletion, OffersEveryCommandAndEveryOptionTheHelpLists) {
+    const std::set<std::string> commands = Completions("c100pic-cli \"\"");
+    for (const char* command : {"unpack", "decode", "encode", "build", "info", "list", "replace", "export", "import"}) {
+        EXPECT_TRUE(commands.count(command)) << command;
+        const std::set<std::string> offered = Completions(std::string("c100pic-cli ") + command + " --");
+        for (const std::string& option : HelpOptions(command)) {
+            EXPECT_TRUE(offered.count(option)) << command << " " << option;
+        }
+    }
+    EXPECT_EQ(Completions("c100pic-cli export work out --format \"\""),
+              (std::set<std::string>{"png", "bmp", "jpg", "c10"}));
+}
