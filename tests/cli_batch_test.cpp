@@ -192,6 +192,10 @@ TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
     EXPECT_EQ(ReadFile(work / "Img0.c10"), before);
     EXPECT_EQ(ReadFile(work / "Img3.c10"), WithTrailer(SolidC10(2, 2), 2, 2));
 
+    const CommandResult absent = Cli("import " + Quoted(work) + " " + Quoted(temp / "absent"));
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_EQ(absent.output, "Каталог «" + (temp / "absent").string() + "» не читается: No such file or directory\n");
+
     // --fit puts the 3 x 3 picture in, extended with white.
     const CommandResult fitted = Cli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png") + " --fit");
     EXPECT_EQ(fitted.status, 0) << fitted.output;

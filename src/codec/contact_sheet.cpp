@@ -65,6 +65,19 @@ ShownSize ShownSizeOf(std::uint32_t width, std::uint32_t height) {
     return {(width + reduction - 1) / reduction, (height + reduction - 1) / reduction, reduction};
 }
 
+Bitmap ShownPicture(const Bitmap& picture, const std::vector<bool>& transparent) {
+    const ShownSize shown = ShownSizeOf(picture.width(), picture.height());
+    Bitmap result(shown.width, shown.height);
+    for (std::uint32_t y = 0; y < shown.height; ++y) {
+        for (std::uint32_t x = 0; x < shown.width; ++x) {
+            result.SetPixel(x, y,
+                            BlockAverage(picture, transparent, x * shown.reduction, y * shown.reduction,
+                                         shown.reduction, Checker(x, y)));
+        }
+    }
+    return result;
+}
+
 ContactSheet::ContactSheet(std::size_t entries, ShownSize largestShown) : entries_(entries) {
     areaWidth_ =
         std::max({std::min(largestShown.width, kShownSide), LabelWidth(entries == 0 ? 0 : entries - 1), kMinAreaWidth});
@@ -115,17 +128,17 @@ Bitmap ContactSheet::TakePage(std::size_t page) {
 }
 
 void ContactSheet::DrawPicture(std::size_t index, const Bitmap& picture, const std::vector<bool>& transparent) {
+    DrawShownPicture(index, ShownPicture(picture, transparent));
+}
+
+void ContactSheet::DrawShownPicture(std::size_t index, const Bitmap& shown) {
     DrawFrameAndIndex(index);
     Bitmap& page = PageFor(index);
-    const ShownSize shown = ShownSizeOf(picture.width(), picture.height());
-    const std::uint32_t width = std::min(shown.width, areaWidth_), height = std::min(shown.height, areaHeight_);
+    const std::uint32_t width = std::min(shown.width(), areaWidth_), height = std::min(shown.height(), areaHeight_);
     const std::uint32_t left = PictureLeft(index, width), top = PictureTop(index, height);
     for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const Color color = BlockAverage(picture, transparent, x * shown.reduction, y * shown.reduction,
-                                             shown.reduction, Checker(x, y));
-            page.SetPixel(left + x, top + y, color);
-        }
+        const auto row = shown.pixels().begin() + std::ptrdiff_t{y} * shown.width();
+        std::copy(row, row + width, page.pixels().begin() + static_cast<std::ptrdiff_t>(top + y) * page.width() + left);
     }
 }
 

@@ -18,6 +18,11 @@ struct ShownSize {
 };
 ShownSize ShownSizeOf(std::uint32_t width, std::uint32_t height);
 
+// A picture as a contact sheet shows it: at ShownSizeOf its size, each pixel
+// the average of the block it stands for, transparent pixels taken as the
+// checkerboard behind them. Pure, so that it can be made on another thread.
+Bitmap ShownPicture(const Bitmap& picture, const std::vector<bool>& transparent);
+
 // Every entry of a work directory on one or more pages: a grid of framed
 // cells in index order, left to right and top to bottom, each holding the
 // entry's picture (centred, transparent pixels over a checkerboard), a grey
@@ -33,6 +38,8 @@ public:
     ContactSheet(std::size_t entries, ShownSize largestShown);
 
     void DrawPicture(std::size_t index, const Bitmap& picture, const std::vector<bool>& transparent);
+    // The same, given what ShownPicture made of it.
+    void DrawShownPicture(std::size_t index, const Bitmap& shown);
     void DrawRawItem(std::size_t index, std::uint32_t width, std::uint32_t height);
     void DrawEmpty(std::size_t index);
 

@@ -23,7 +23,7 @@ LabelGlyphs RenderLabelGlyphs(const QFont& font) {
         painter.drawText(0, metrics.ascent(), QString(QChar(digit)));
         painter.end();
         std::vector<std::uint8_t> coverage;
-        coverage.reserve(static_cast<std::size_t>(glyphs.width * glyphs.height));
+        coverage.reserve(static_cast<std::size_t>(glyphs.width) * static_cast<std::size_t>(glyphs.height));
         for (int y = 0; y < glyphs.height; ++y) {
             for (int x = 0; x < glyphs.width; ++x) {
                 coverage.push_back(static_cast<std::uint8_t>(255 - qGray(image.pixel(x, y))));
@@ -50,8 +50,9 @@ std::string LabelGlyphsHeader(const LabelGlyphs& glyphs) {
         text += "    {  // " + std::to_string(digit) + "\n";
         for (int y = 0; y < glyphs.height; ++y) {
             text += "        ";
+            const auto row = glyphs.digits[digit].begin() + static_cast<std::ptrdiff_t>(y) * glyphs.width;
             for (int x = 0; x < glyphs.width; ++x) {
-                text += std::to_string(glyphs.digits[digit][static_cast<std::size_t>(y * glyphs.width + x)]) + ",";
+                text += std::to_string(row[x]) + ",";
                 if (x + 1 < glyphs.width) text += ' ';
             }
             text += '\n';

@@ -52,6 +52,7 @@ struct ExportTask {
     std::size_t index = 0;
     std::vector<std::uint8_t> c10;
     codec::DecodedPicture picture;
+    codec::Bitmap shown;  // as the contact sheet shows it
     std::string failure;  // empty: decoded
 };
 
@@ -90,7 +91,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
     codec::ContactSheet sheet(entries.size(), LargestShown(entries));
     std::vector<ExportTask> tasks;
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (listing.Contains(container::PictureFileName(index))) tasks.push_back({index, {}, {}, {}});
+        if (listing.Contains(container::PictureFileName(index))) tasks.push_back({index, {}, {}, {}, {}});
     }
 
     ExportReport report;
@@ -121,6 +122,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
         try {
             task.c10 = platform::ReadWholeFile(listing.PathFor(container::PictureFileName(task.index)));
             task.picture = codec::DecodePictureWithTransparency(task.c10, options.displayColor);
+            task.shown = codec::ShownPicture(task.picture.bitmap, task.picture.transparent);
         } catch (const platform::Interrupted&) {
             throw;
         } catch (const std::exception& e) {
@@ -139,7 +141,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
             }
         }
         if (task.failure.empty()) {
-            sheet.DrawPicture(task.index, task.picture.bitmap, task.picture.transparent);
+            sheet.DrawShownPicture(task.index, task.shown);
             batch.Add(outDir / ("Img" + std::to_string(task.index) + "." + options.format), {file});
             ++report.exported;
         } else {
