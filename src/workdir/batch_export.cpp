@@ -6,6 +6,7 @@
 
 #include "codec/contact_sheet.h"
 #include "codec/decoder.h"
+#include "contact_sheet_pages.h"
 #include "container/img_entry.h"
 #include "container/work_directory.h"
 #include "entry_replacement.h"
@@ -26,25 +27,6 @@ using container::TImgEntry;
 // The contact sheet has a cell per entry: a table of more entries than
 // the picture page shows is refused, as the page refuses it.
 constexpr std::size_t kMostEntries = 0xFFFF;
-
-// The largest size a picture is shown at on the contact sheet, among the
-// entries that have an item.
-codec::ShownSize LargestShown(const std::vector<TImgEntry>& entries) {
-    codec::ShownSize largest{0, 0, 1};
-    for (const TImgEntry& entry : entries) {
-        if (!entry.HasItem()) continue;
-        const codec::ShownSize shown = codec::ShownSizeOf(entry.Width, entry.Height);
-        largest.width = std::max(largest.width, shown.width);
-        largest.height = std::max(largest.height, shown.height);
-    }
-    return largest;
-}
-
-// contact-sheet.png, or contact-sheet-1.png, ... when the sheet has pages.
-std::string ContactSheetName(std::size_t page, std::size_t pages) {
-    if (pages == 1) return kContactSheetName;
-    return "contact-sheet-" + std::to_string(page + 1) + ".png";
-}
 
 // One picture on its way out: read and decoded on the helper thread, drawn
 // and written here.
@@ -88,34 +70,13 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
     std::filesystem::create_directories(outDir);
     platform::SweepStaleTemporaryFiles(outDir);
 
-    codec::ContactSheet sheet(entries.size(), LargestShown(entries));
     std::vector<ExportTask> tasks;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         if (listing.Contains(container::PictureFileName(index))) tasks.push_back({index, {}, {}, {}, {}});
     }
-
     ExportReport report;
     platform::ReplacingFileBatch batch;
-    // Cells are drawn in index order, and each page is encoded and let go
-    // once its last cell is drawn, so that one page is held at a time.
-    std::size_t nextCell = 0, nextPage = 0;
-    auto drawCellsBefore = [&](std::size_t end) {
-        for (; nextCell < end; ++nextCell) {
-            if (listing.Contains(container::PictureFileName(nextCell))) continue;  // a task draws it
-            if (listing.Contains(container::RawItemFileName(nextCell))) {
-                sheet.DrawRawItem(nextCell, entries[nextCell].Width, entries[nextCell].Height);
-            } else {
-                sheet.DrawEmpty(nextCell);
-            }
-        }
-        const std::size_t pagesDone = nextCell == entries.size() ? sheet.pageCount() : sheet.PageOf(nextCell);
-        for (; nextPage < pagesDone; ++nextPage) {
-            const std::string name = ContactSheetName(nextPage, sheet.pageCount());
-            batch.Add(outDir / name,
-                      {platform::EncodePictureBytes(sheet.TakePage(nextPage), platform::PictureFormat::Png)});
-            report.contactSheets.push_back(name);
-        }
-    };
+    ContactSheetPages sheet(listing, entries, outDir, batch);
 
     auto decode = [&](std::size_t i) {
         ExportTask& task = tasks[i];
@@ -131,7 +92,6 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
     };
     auto write = [&](std::size_t i) {
         ExportTask& task = tasks[i];
-        drawCellsBefore(task.index);
         std::vector<std::uint8_t> file;
         if (task.failure.empty()) {
             try {
@@ -141,21 +101,21 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
             }
         }
         if (task.failure.empty()) {
-            sheet.DrawShownPicture(task.index, task.shown);
+            sheet.DrawPicture(task.index, task.shown);
             batch.Add(outDir / ("Img" + std::to_string(task.index) + "." + options.format), {file});
             ++report.exported;
         } else {
-            sheet.DrawEmpty(task.index);
+            sheet.DrawUnreadable(task.index);
             report.skipped.push_back({container::PictureFileName(task.index), task.failure});
         }
-        nextCell = task.index + 1;
         task = ExportTask{};
         if (progress) progress(i + 1, tasks.size());
     };
     // C10 pictures are decoded on the helper thread; picture files are
     // encoded here.
     platform::RunTwoStages(tasks.size(), decode, write, platform::HelperStage::kFirst);
-    drawCellsBefore(entries.size());
+    sheet.Finish();
+    report.contactSheets = sheet.names();
     batch.Commit();
     return report;
 }

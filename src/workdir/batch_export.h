@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "codec/bitmap.h"
+#include "contact_sheet_pages.h"
 
 namespace workdir {
-
-inline constexpr const char* kContactSheetName = "contact-sheet.png";
 
 struct ExportOptions {
     std::string format = "png";  // png, bmp, jpg or c10

@@ -1,0 +1,79 @@
+#include "contact_sheet_pages.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "container/work_directory.h"
+#include "platform/picture_files.h"
+
+namespace workdir {
+namespace {
+
+using container::TImgEntry;
+
+// The largest size a picture is shown at on the contact sheet, among the
+// entries that have an item.
+codec::ShownSize LargestShown(const std::vector<TImgEntry>& entries) {
+    codec::ShownSize largest{0, 0, 1};
+    for (const TImgEntry& entry : entries) {
+        if (!entry.HasItem()) continue;
+        const codec::ShownSize shown = codec::ShownSizeOf(entry.Width, entry.Height);
+        largest.width = std::max(largest.width, shown.width);
+        largest.height = std::max(largest.height, shown.height);
+    }
+    return largest;
+}
+
+}  // namespace
+
+std::string ContactSheetName(std::size_t page, std::size_t pages) {
+    if (pages == 1) return kContactSheetName;
+    return "contact-sheet-" + std::to_string(page + 1) + ".png";
+}
+
+ContactSheetPages::ContactSheetPages(const platform::DirectoryListing& listing, const std::vector<TImgEntry>& entries,
+                                     std::filesystem::path outDir, platform::ReplacingFileBatch& batch)
+    : listing_(listing),
+      entries_(entries),
+      outDir_(std::move(outDir)),
+      batch_(batch),
+      sheet_(entries.size(), LargestShown(entries)) {}
+
+void ContactSheetPages::DrawPicture(std::size_t index, const codec::Bitmap& shown) {
+    DrawCellsBefore(index);
+    sheet_.DrawShownPicture(index, shown);
+    nextCell_ = index + 1;
+}
+
+void ContactSheetPages::DrawUnreadable(std::size_t index) {
+    DrawCellsBefore(index);
+    sheet_.DrawEmpty(index);
+    nextCell_ = index + 1;
+}
+
+void ContactSheetPages::Finish() { DrawCellsBefore(entries_.size()); }
+
+void ContactSheetPages::DrawCellsBefore(std::size_t end) {
+    for (; nextCell_ < end; ++nextCell_) {
+        if (listing_.Contains(container::PictureFileName(nextCell_))) continue;  // the caller draws it
+        if (listing_.Contains(container::RawItemFileName(nextCell_))) {
+            sheet_.DrawRawItem(nextCell_, entries_[nextCell_].Width, entries_[nextCell_].Height);
+        } else {
+            sheet_.DrawEmpty(nextCell_);
+        }
+    }
+    WriteFinishedPages();
+}
+
+// The pages before the next cell's are complete.
+void ContactSheetPages::WriteFinishedPages() {
+    const std::size_t finished = nextCell_ >= entries_.size() ? sheet_.pageCount() : sheet_.PageOf(nextCell_);
+    for (; nextPage_ < finished; ++nextPage_) {
+        const std::string name = ContactSheetName(nextPage_, sheet_.pageCount());
+        batch_.Add(outDir_ / name,
+                   {platform::EncodePictureBytes(sheet_.TakePage(nextPage_), platform::PictureFormat::Png)});
+        names_.push_back(name);
+    }
+}
+
+}  // namespace workdir
