@@ -69,7 +69,7 @@ protected:
 const Bytes kSixteenPixels = {9, 0, 0xD0, 0};
 
 // T = 1000 with ten entries and two second-table records: the table region is 1000..1096.
-WorkDirLayout PlacementSpec(std::size_t secondItemSize) {
+WorkDirLayout PlacementLayout(std::size_t secondItemSize) {
     WorkDirLayout layout;
     for (std::uint32_t i = 0; i < 10; ++i) layout.entries.push_back({4, 4, 0x3000000 + i});
     layout.secondTable = Filled(16, 0x5C);
@@ -83,7 +83,7 @@ WorkDirLayout PlacementSpec(std::size_t secondItemSize) {
 }  // namespace
 
 TEST_F(BuildTest, AnItemEndingAtTheTableStaysInFrontTheNextMovesBehindTheSecondTable) {
-    const Bytes file = Build(PlacementSpec(10));
+    const Bytes file = Build(PlacementLayout(10));
     const auto table = TableOf(file, 1000, 10);
     EXPECT_EQ(table[0].Address, kLoadAddress + 96);
     EXPECT_EQ(table[1].Address, kLoadAddress + 990);
@@ -104,7 +104,7 @@ TEST_F(BuildTest, AnItemEndingAtTheTableStaysInFrontTheNextMovesBehindTheSecondT
 }
 
 TEST_F(BuildTest, AnItemReachingIntoTheTableMovesAndLeavesZerosInFront) {
-    const Bytes file = Build(PlacementSpec(11));
+    const Bytes file = Build(PlacementLayout(11));
     const auto table = TableOf(file, 1000, 10);
     EXPECT_EQ(table[1].Address, kLoadAddress + 1096);
     EXPECT_EQ(table[2].Address, kLoadAddress + 1107);
@@ -112,7 +112,7 @@ TEST_F(BuildTest, AnItemReachingIntoTheTableMovesAndLeavesZerosInFront) {
 }
 
 TEST_F(BuildTest, WithAnEmptySecondTableFourZeroBytesEndThePictureTable) {
-    WorkDirLayout layout = PlacementSpec(11);
+    WorkDirLayout layout = PlacementLayout(11);
     layout.secondTable.clear();
     const Bytes file = Build(layout);
     EXPECT_EQ(TableOf(file, 1000, 10)[1].Address, kLoadAddress + 1084);
@@ -193,7 +193,7 @@ TEST_F(BuildTest, RefusalsAndErrorsLeaveTheExistingOutputUntouched) {
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(workDir);
-        WorkDirLayout layout = PlacementSpec(10);
+        WorkDirLayout layout = PlacementLayout(10);
         c.damage(layout);
         WriteWorkDir(workDir, layout);
         if (c.error.empty()) std::filesystem::remove(workDir / "Footer.bin");
@@ -213,7 +213,7 @@ TEST_F(BuildTest, RefusalsAndErrorsLeaveTheExistingOutputUntouched) {
         EXPECT_EQ(FileNames(temp.path()), std::vector<std::string>{"new.bin"}) << c.what;  // no temporary left
     }
 
-    WriteWorkDir(workDir, PlacementSpec(10));
+    WriteWorkDir(workDir, PlacementLayout(10));
     WriteFile(workDir / "Header.bin", Filled(95, 0));
     EXPECT_THROW(
         {
@@ -228,7 +228,7 @@ TEST_F(BuildTest, RefusalsAndErrorsLeaveTheExistingOutputUntouched) {
 }
 
 TEST_F(BuildTest, AReadOnlyWorkDirectoryBuilds) {
-    WriteWorkDir(workDir, PlacementSpec(10));
+    WriteWorkDir(workDir, PlacementLayout(10));
     for (const auto& entry : std::filesystem::directory_iterator(workDir)) {
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_read);
     }
@@ -362,7 +362,7 @@ TEST_F(BuildTest, AFailedVerificationNamesTheFirstDifferenceAndKeepsTheNewFile) 
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(workDir);
-        WorkDirLayout layout = PlacementSpec(10);
+        WorkDirLayout layout = PlacementLayout(10);
         layout.entries.resize(4);
         layout.entries[3].Address = kLoadAddress + 5000;
         c.change(layout);
@@ -377,7 +377,7 @@ TEST_F(BuildTest, AFailedVerificationNamesTheFirstDifferenceAndKeepsTheNewFile) 
 
 TEST_F(BuildTest, TheReplacedFileIsKeptOnceAsBak) {
     const std::filesystem::path backup = temp / "new.bin.bak";
-    WriteWorkDir(workDir, PlacementSpec(10));
+    WriteWorkDir(workDir, PlacementLayout(10));
 
     EXPECT_EQ(BuildFirmware(workDir, output).backup, std::nullopt);  // a new file: nothing to keep
     EXPECT_FALSE(std::filesystem::exists(backup));
@@ -410,7 +410,7 @@ TEST_F(BuildTest, TheReplacedFileIsKeptOnceAsBak) {
 }
 
 TEST_F(BuildTest, TheReportSaysHowTheSizeChanged) {
-    WriteWorkDir(workDir, PlacementSpec(10));
+    WriteWorkDir(workDir, PlacementLayout(10));
     build::BuildReport report = BuildFirmware(workDir, output);
     report.recordedLength = 1200;
     EXPECT_EQ(build::BuildReportLines(report).back(), "Размер файла: было 1200 байт, стало 1111 байт (-89).");
