@@ -41,7 +41,9 @@ int RunUnpack(const UnpackOptions& options) {
 
     if (job.Error()) {
         const int status = ReportError(job.Error());
-        if (!options.tableOffset.empty() && IsContentError(job.Error())) std::cerr << kWrongOffsetHint << '\n';
+        const bool offsetGiven =
+            !options.tableOffset.empty() && platform::ParseHexNumber(options.tableOffset) != unpack::kSearchForTable;
+        if (offsetGiven && IsContentError(job.Error())) std::cerr << kWrongOffsetHint << '\n';
         return status;
     }
     if (job.UnpackResult() == unpack::kCannotCreateDirectory) {
@@ -67,7 +69,8 @@ void AddUnpackCommand(CLI::App& app, CommandAction& action) {
     command->add_option("WORKDIR", options->workDir, "The work directory; its parent must exist")->required();
     command
         ->add_option("--table-offset", options->tableOffset,
-                     "File offset of the picture table in hex; searched for when omitted or FFFFFFFF")
+                     "File offset of the picture table in hex (37CFC8, 0x37CFC8, $37CFC8 or 37CFC8h); searched for "
+                     "when omitted or FFFFFFFF")
         ->transform(HexNumberValidator());
     command->add_option("--load-address", options->loadAddress, "Load address of the firmware file in hex")
         ->transform(HexNumberValidator())
