@@ -271,12 +271,12 @@ TEST(ContactSheet, SmallPicturesAtFullSizeLargeOnesReducedEachIndexInItsFrame) {
     EXPECT_EQ(sheet.cellHeight(), 55u + 8 + 2 + codec::kLabelGlyphHeight);
 
     Bitmap icon(14, 14, kRed);
-    sheet.DrawPicture(0, icon, {});
+    sheet.DrawShownPicture(0, codec::ShownPicture(icon, {}));
     Bitmap large(176, 220, kBlue);
     for (std::uint32_t y = 0; y < 4; ++y) {
         for (std::uint32_t x = 0; x < 2; ++x) large.SetPixel(x, y, kRed);  // half of the first 4 x 4 block
     }
-    sheet.DrawPicture(1, large, {});
+    sheet.DrawShownPicture(1, codec::ShownPicture(large, {}));
     sheet.DrawEmpty(2);
     ASSERT_EQ(sheet.pageCount(), 1u);
     const Bitmap page = sheet.TakePage(0);

@@ -2,7 +2,6 @@
 #include <iostream>
 #include <memory>
 
-#include "codec/c10_format.h"
 #include "codec/decoder.h"
 #include "color_option.h"
 #include "commands.h"
@@ -31,14 +30,7 @@ struct EncodeOptions {
 int RunDecode(const DecodeOptions& options) {
     std::optional<codec::Color> displayColor;
     if (!options.displayColor.empty()) displayColor = ParseRgb(options.displayColor);
-    const std::vector<std::uint8_t> data = platform::ReadWholeFile(platform::PathFromUtf8(options.input));
-    codec::DecodedPicture picture;
-    try {
-        codec::RequireFormatTag(data);
-        picture = codec::DecodePictureWithTransparency(data, displayColor);
-    } catch (const codec::PictureFormatError& e) {
-        throw codec::PictureFormatError(options.input + ": " + e.what());
-    }
+    const codec::DecodedPicture picture = workdir::ReadC10File(platform::PathFromUtf8(options.input), displayColor);
     // Without a display colour, a PNG keeps the transparent pixels transparent.
     platform::WritePictureFile(platform::PathFromUtf8(options.output), picture.bitmap,
                                displayColor ? std::vector<bool>{} : picture.transparent);

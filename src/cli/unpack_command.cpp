@@ -27,8 +27,9 @@ int RunUnpack(const UnpackOptions& options) {
     TRepack job;
     job.FirmwareFileName = options.firmware;
     job.UnpackDir = options.workDir;
-    job.TableOffset =
+    const std::uint32_t givenOffset =
         options.tableOffset.empty() ? unpack::kSearchForTable : platform::ParseHexNumber(options.tableOffset);
+    job.TableOffset = givenOffset;
     job.LoadAddress = platform::ParseHexNumber(options.loadAddress);
 
     TerminalProgress progress(stderr);
@@ -41,9 +42,8 @@ int RunUnpack(const UnpackOptions& options) {
 
     if (job.Error()) {
         const int status = ReportError(job.Error());
-        const bool offsetGiven =
-            !options.tableOffset.empty() && platform::ParseHexNumber(options.tableOffset) != unpack::kSearchForTable;
-        if (offsetGiven && IsContentError(job.Error())) std::cerr << kWrongOffsetHint << '\n';
+        if (givenOffset != unpack::kSearchForTable && IsContentError(job.Error()))
+            std::cerr << kWrongOffsetHint << '\n';
         return status;
     }
     if (job.UnpackResult() == unpack::kCannotCreateDirectory) {

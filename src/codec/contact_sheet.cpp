@@ -127,10 +127,6 @@ Bitmap ContactSheet::TakePage(std::size_t page) {
     return std::move(pages_[page]);
 }
 
-void ContactSheet::DrawPicture(std::size_t index, const Bitmap& picture, const std::vector<bool>& transparent) {
-    DrawShownPicture(index, ShownPicture(picture, transparent));
-}
-
 void ContactSheet::DrawShownPicture(std::size_t index, const Bitmap& shown) {
     DrawFrameAndIndex(index);
     Bitmap& page = PageFor(index);

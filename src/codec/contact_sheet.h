@@ -37,8 +37,7 @@ public:
     // their top-left part).
     ContactSheet(std::size_t entries, ShownSize largestShown);
 
-    void DrawPicture(std::size_t index, const Bitmap& picture, const std::vector<bool>& transparent);
-    // The same, given what ShownPicture made of it.
+    // An entry's picture, as ShownPicture made it.
     void DrawShownPicture(std::size_t index, const Bitmap& shown);
     void DrawRawItem(std::size_t index, std::uint32_t width, std::uint32_t height);
     void DrawEmpty(std::size_t index);

@@ -34,6 +34,27 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
+// A run that ends without completing leaves no folder of its own behind:
+// the work directory it created is removed again when it is still empty
+// (removing fails harmlessly when the folder holds anything).
+class CreatedFolderRemoval {
+public:
+    CreatedFolderRemoval(const bool& created, const bool& complete, std::filesystem::path folder)
+        : created_(created), complete_(complete), folder_(std::move(folder)) {}
+    CreatedFolderRemoval(const CreatedFolderRemoval&) = delete;
+    CreatedFolderRemoval& operator=(const CreatedFolderRemoval&) = delete;
+    ~CreatedFolderRemoval() {
+        if (!created_ || complete_) return;
+        std::error_code ignored;
+        std::filesystem::remove(folder_, ignored);
+    }
+
+private:
+    const bool& created_;
+    const bool& complete_;
+    std::filesystem::path folder_;
+};
+
 }  // namespace
 
 // Writes one work-directory file (replacing a file of that name in any
@@ -55,25 +76,24 @@ void TRepack::Execute() {
     // The files are flushed to the disk together and take their names when
     // the job ends: after a stop or an error too (what was written stays),
     // but not after an interruption by a signal, which removes them all.
+    bool complete = false;
+    // Declared before the batch, so that it acts once the batch has removed
+    // its temporary files.
+    const CreatedFolderRemoval removeCreatedFolder(createdUnpackDir_, complete, platform::PathFromUtf8(UnpackDir));
     platform::ReplacingFileBatch written;
     written_ = &written;
-    bool complete = false;
     try {
         complete = Unpack();
     } catch (const platform::Interrupted&) {
-        RemoveUnpackDirIfCreatedEmpty();
         throw;
     } catch (const container::ReadBeyondEnd&) {
         written.Commit();
-        RemoveUnpackDirIfCreatedEmpty();
         throw platform::FileError(platform::kReadBeyondEndOfFile, platform::PathFromUtf8(FirmwareFileName));
     } catch (...) {
         written.Commit();
-        RemoveUnpackDirIfCreatedEmpty();
         throw;
     }
     written.Commit();
-    if (!complete) RemoveUnpackDirIfCreatedEmpty();
     // The directory now holds this firmware alone: item files of an earlier
     // unpack would otherwise be built into the next firmware.
     if (complete) unpack::RemoveItemFilesNotWritten(platform::PathFromUtf8(UnpackDir), writtenNames_);
@@ -125,14 +145,6 @@ bool TRepack::PrepareUnpackDir() {
     if (std::filesystem::is_directory(directory, error)) return true;
     unpackDirError_ = std::make_error_code(std::errc::not_a_directory);  // a file of that name
     return false;
-}
-
-// A run that fails before writing anything leaves no folder of its own
-// behind (removing fails harmlessly when the folder holds anything).
-void TRepack::RemoveUnpackDirIfCreatedEmpty() {
-    if (!createdUnpackDir_) return;
-    std::error_code ignored;
-    std::filesystem::remove(platform::PathFromUtf8(UnpackDir), ignored);
 }
 
 bool TRepack::LocateTable(std::uint64_t length) {

@@ -84,7 +84,6 @@ private:
     bool Unpack();
     bool SizeFieldMatchesLength();
     bool PrepareUnpackDir();
-    void RemoveUnpackDirIfCreatedEmpty();
     bool LocateTable(std::uint64_t length);
     void ReadTables(std::span<const std::uint8_t> firmware);
     void SaveHeaderAndTables(platform::DirectoryListing& directory);

@@ -15,13 +15,7 @@ bool IsC10FileName(const std::filesystem::path& path) {
     return platform::FoldCase(platform::PathToUtf8(path.extension())) == ".c10";
 }
 
-codec::DecodedPicture LoadPictureWithTransparency(const std::filesystem::path& path,
-                                                  std::optional<Color> displayColor) {
-    codec::DecodedPicture picture;
-    if (!IsC10FileName(path)) {
-        picture.bitmap = platform::ReadPictureFile(path, &picture.transparent);
-        return picture;
-    }
+codec::DecodedPicture ReadC10File(const std::filesystem::path& path, std::optional<Color> displayColor) {
     const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
     try {
         codec::RequireFormatTag(bytes);
@@ -29,6 +23,14 @@ codec::DecodedPicture LoadPictureWithTransparency(const std::filesystem::path& p
     } catch (const PictureFormatError& e) {
         throw PictureFormatError("Файл «" + platform::PathToUtf8(path) + "»: " + e.what());
     }
+}
+
+codec::DecodedPicture LoadPictureWithTransparency(const std::filesystem::path& path,
+                                                  std::optional<Color> displayColor) {
+    if (IsC10FileName(path)) return ReadC10File(path, displayColor);
+    codec::DecodedPicture picture;
+    picture.bitmap = platform::ReadPictureFile(path, &picture.transparent);
+    return picture;
 }
 
 std::vector<std::uint8_t> EncodeLoadedPicture(const codec::DecodedPicture& picture,

@@ -18,6 +18,12 @@ namespace workdir {
 codec::DecodedPicture LoadPictureWithTransparency(const std::filesystem::path& path,
                                                   std::optional<codec::Color> displayColor = std::nullopt);
 
+// Reads and decodes a C10 file named by the user, whatever its name; a file
+// that does not start with the format tag, or cannot be decoded, raises
+// PictureFormatError naming the file.
+codec::DecodedPicture ReadC10File(const std::filesystem::path& path,
+                                  std::optional<codec::Color> displayColor = std::nullopt);
+
 // The C10 encoding (with trailer) of a loaded picture. A transparent colour,
 // when one is named, decides alone which pixels become transparent;
 // otherwise the flagged pixels do.

@@ -13,11 +13,8 @@ bool HasRequiredFiles(const platform::DirectoryListing& directory) {
 
 namespace {
 
-std::string WhatIsMissing(const std::filesystem::path& directory) {
-    std::error_code error;
-    if (!std::filesystem::exists(directory, error)) return "нет такого каталога";
-    if (!std::filesystem::is_directory(directory, error)) return "это не каталог, а файл";
-    const platform::DirectoryListing listing(directory);
+// The fixed files the listing lacks, as "нет файлов A, B".
+std::string MissingNames(const platform::DirectoryListing& listing) {
     std::string names;
     for (const char* name : container::kRequiredFileNames) {
         if (!listing.Contains(name)) names += (names.empty() ? "" : ", ") + std::string(name);
@@ -25,15 +22,27 @@ std::string WhatIsMissing(const std::filesystem::path& directory) {
     return "нет файлов " + names;
 }
 
+std::string Described(const std::filesystem::path& directory, const std::string& what) {
+    return std::string(kMissingFilesMessage) + '\n' + platform::PathToUtf8(directory) + ": " + what;
+}
+
+// Why a folder whose listing lacks a fixed file is no work directory.
+std::string DescribeMissingFiles(const std::filesystem::path& directory, const platform::DirectoryListing& listing) {
+    std::error_code error;
+    if (!std::filesystem::exists(directory, error)) return Described(directory, "нет такого каталога");
+    if (!std::filesystem::is_directory(directory, error)) return Described(directory, "это не каталог, а файл");
+    return Described(directory, MissingNames(listing));
+}
+
 }  // namespace
 
 std::string DescribeMissingFiles(const std::filesystem::path& directory) {
-    return std::string(kMissingFilesMessage) + '\n' + platform::PathToUtf8(directory) + ": " + WhatIsMissing(directory);
+    return DescribeMissingFiles(directory, platform::DirectoryListing(directory));
 }
 
 platform::DirectoryListing OpenWorkDirectory(const std::filesystem::path& directory) {
     platform::DirectoryListing listing(directory);
-    if (!HasRequiredFiles(listing)) throw MissingFilesError(DescribeMissingFiles(directory));
+    if (!HasRequiredFiles(listing)) throw MissingFilesError(DescribeMissingFiles(directory, listing));
     return listing;
 }
 
