@@ -278,7 +278,7 @@ WorkDirLayout RoundTripLayout(const RoundTripCase& c) {
     layout.secondTable = Filled(8 * c.secondTableRecords, 0x5C);  // never an acceptable entry
     for (std::size_t i = 0; i < c.items.size(); ++i) {
         const std::uint16_t side = c.items[i] == 'L' ? 128 : 10;
-        layout.entries.push_back({side, side, 0x3000000});
+        layout.entries.push_back({side, side, 0x3000000 + static_cast<std::uint32_t>(i)});
         switch (c.items[i]) {
             case 'c':
             case 'L':
@@ -352,13 +352,15 @@ TEST_F(BuildTest, AFailedVerificationNamesTheFirstDifferenceAndKeepsTheNewFile) 
          "Img2.c10: размер картинки в его окончании не совпадает с размером 4 x 4 в таблице картинок"},
         {"an entry without its file, pointing behind the file's end",
          [](WorkDirLayout& s) { s.files.erase("Img3.bin"); },
-         "новый файл не распаковывается: запись 3: Read beyond end of file"},
-        {"an entry without its file, pointing at another item",
+         "запись 3: нет файла Img3.c10 или Img3.bin; её прежний адрес 2001388h оставлен и указывает за конец нового "
+         "файла (новый файл не распаковывается: запись 3: Read beyond end of file)"},
+        {"an entry without its file, pointing into another item",
          [](WorkDirLayout& s) {
              s.files.erase("Img3.bin");
-             s.entries[3].Address = kLoadAddress + 96;
+             s.entries[3].Address = kLoadAddress + 98;
          },
-         "повторная сборка распакованного нового файла кладёт Img3.bin на другое место"},
+         "запись 3: нет файла Img3.c10 или Img3.bin; её прежний адрес 2000062h оставлен и указывает внутрь нового "
+         "файла (Img0.bin распаковывается короче: 2 байт вместо 894)"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(workDir);
@@ -371,8 +373,77 @@ TEST_F(BuildTest, AFailedVerificationNamesTheFirstDifferenceAndKeepsTheNewFile) 
         EXPECT_EQ(report.verificationFailure, c.failure) << c.what;
         EXPECT_FALSE(report.Verified()) << c.what;
         EXPECT_EQ(ReadFile(output).size(), report.newLength) << c.what;
-        EXPECT_EQ(build::BuildReportLines(report)[1], "Проверка не пройдена: " + c.failure) << c.what;
+        const auto lines = build::BuildReportLines(report);
+        const std::size_t failureLine = report.keptAddresses.size() + 1;
+        EXPECT_EQ(lines[failureLine].text, "Проверка не пройдена: " + c.failure) << c.what;
+        EXPECT_TRUE(lines[failureLine].warning) << c.what;
     }
+}
+
+TEST_F(BuildTest, EntriesWithoutTheirFileAreNamedFirst) {
+    WorkDirLayout layout = PlacementLayout(10);
+    layout.entries.resize(5);
+    layout.entries[3].Address = kLoadAddress + 96;    // the start of Img0.bin: unpacked again, it shares that item
+    layout.entries[4] = {0, 7, kLoadAddress + 5000};  // a zero side: no item is expected
+    layout.files.erase("Img3.bin");
+    WriteWorkDir(workDir, layout);
+    const build::BuildReport report = BuildFirmware(workDir, output);
+    EXPECT_EQ(report.keptAddresses,
+              std::vector<std::string>{"Запись 3: нет файла Img3.c10 или Img3.bin; её прежний адрес 2000060h оставлен "
+                                       "и указывает внутрь нового файла."});
+    const auto lines = build::BuildReportLines(report);
+    EXPECT_EQ(lines[0].text, report.keptAddresses[0]);
+    EXPECT_TRUE(lines[0].warning);
+    EXPECT_EQ(lines[1].text, "Сборка завершена успешно.");
+    EXPECT_EQ(TableOf(ReadFile(output), 1000, 5)[3].Address, kLoadAddress + 96);  // the Address stays
+}
+
+TEST_F(BuildTest, EntriesSharingAnItemKeepSharingIt) {
+    // Entries 3 and 4 of the sample share one 2 x 2 picture at 1096.
+    WriteFile(temp / "fw.bin", SampleFirmware());
+    ASSERT_EQ(Unpack(temp / "fw.bin", temp / "a", kSampleTableOffset).error, "");
+    const build::BuildReport first = BuildFirmware(temp / "a", temp / "b.bin");
+    EXPECT_EQ(first.verificationFailure, "");
+    const Bytes built = ReadFile(temp / "b.bin");
+    const auto table = TableOf(built, kSampleTableOffset, 7);
+    EXPECT_EQ(table[3].Address, table[4].Address);
+    EXPECT_EQ(table[5].Address, table[3].Address + SolidC10(2, 2).size());  // one copy only
+
+    // Unpacked and built again: the same file (a fixed point).
+    ASSERT_EQ(Unpack(temp / "b.bin", temp / "b", kSampleTableOffset).error, "");
+    EXPECT_EQ(BuildFirmware(temp / "b", temp / "c.bin").verificationFailure, "");
+    EXPECT_EQ(ReadFile(temp / "c.bin"), built);
+
+    // One of them replaced: each gets its own item.
+    WriteFile(temp / "b" / "Img4.c10", WithTrailer(SolidC10(2, 2, 0x07E0), 2, 2));
+    const build::BuildReport replaced = BuildFirmware(temp / "b", temp / "d.bin");
+    EXPECT_EQ(replaced.verificationFailure, "");
+    const auto apart = TableOf(ReadFile(temp / "d.bin"), kSampleTableOffset, 7);
+    EXPECT_EQ(apart[4].Address, apart[3].Address + SolidC10(2, 2).size());
+
+    // The same bytes at two addresses of the table stay two copies.
+    WriteFile(temp / "b" / "Img4.c10", ReadFile(temp / "b" / "Img3.c10"));
+    auto entries = container::ParseImgTable(ReadFile(temp / "b" / "ImgTbl.bin"));
+    entries[4].Address += 2;
+    WriteFile(temp / "b" / "ImgTbl.bin", container::SerializeImgTable(entries));
+    EXPECT_EQ(BuildFirmware(temp / "b", temp / "e.bin").verificationFailure, "");
+    const auto twoCopies = TableOf(ReadFile(temp / "e.bin"), kSampleTableOffset, 7);
+    EXPECT_EQ(twoCopies[4].Address, twoCopies[3].Address + SolidC10(2, 2).size());
+}
+
+TEST_F(BuildTest, AFirstEntryWithoutItemKeepingAnAddressBehindTheFileStillUnpacks) {
+    // Every item fits in front of the table at 1000; the first entry's
+    // Address lies far behind the new file.
+    WorkDirLayout layout;
+    layout.entries = {{0, 0, kLoadAddress + 0x6000000}, {1, 1, 0x3000001}, {1, 1, 0x3000002}};
+    layout.secondTable = Filled(16, 0x5C);
+    layout.files["Img1.bin"] = Filled(10, 0xA1);
+    layout.files["Img2.bin"] = Filled(20, 0xA2);
+    WriteWorkDir(workDir, layout);
+    const build::BuildReport report = BuildFirmware(workDir, output);
+    EXPECT_EQ(report.verificationFailure, "");
+    ASSERT_EQ(Unpack(output, temp / "again", 1000).error, "");
+    EXPECT_EQ(ReadFile(temp / "again" / "ScndTbl.bin"), layout.secondTable);
 }
 
 TEST_F(BuildTest, TheReplacedFileIsKeptOnceAsBak) {
@@ -388,7 +459,8 @@ TEST_F(BuildTest, TheReplacedFileIsKeptOnceAsBak) {
     EXPECT_EQ(report.backup, backup);
     EXPECT_EQ(ReadFile(backup), (Bytes{1, 2, 3}));
     EXPECT_EQ(ReadFile(output), firstBuild);
-    EXPECT_EQ(build::BuildReportLines(report)[2], "Исходный файл сохранён: " + backup.string());
+    EXPECT_EQ(build::BuildReportLines(report)[report.keptAddresses.size() + 2].text,
+              "Исходный файл сохранён: " + backup.string());
 
     BuildFirmware(workDir, output);  // the .bak keeps the first original
     EXPECT_EQ(ReadFile(backup), (Bytes{1, 2, 3}));
@@ -409,13 +481,39 @@ TEST_F(BuildTest, TheReplacedFileIsKeptOnceAsBak) {
     EXPECT_EQ(ReadFile(backup), (Bytes{6}));
 }
 
-TEST_F(BuildTest, TheReportSaysHowTheSizeChanged) {
-    WriteWorkDir(workDir, PlacementLayout(10));
+TEST_F(BuildTest, TheReportSaysHowTheSizeChangedAndWarnsWhenTheFileGrew) {
+    WorkDirLayout layout = PlacementLayout(10);
+    layout.entries.resize(4);  // each with its file
+    WriteWorkDir(workDir, layout);
     build::BuildReport report = BuildFirmware(workDir, output);
-    report.recordedLength = 1200;
-    EXPECT_EQ(build::BuildReportLines(report).back(), "Размер файла: было 1200 байт, стало 1111 байт (-89).");
-    report.recordedLength = 1000;
-    EXPECT_EQ(build::BuildReportLines(report).back(), "Размер файла: было 1000 байт, стало 1111 байт (+111).");
-    report.recordedLength = 1111;
-    EXPECT_EQ(build::BuildReportLines(report).back(), "Размер файла: было 1111 байт, стало 1111 байт (без изменений).");
+    ASSERT_EQ(report.newLength, 1063u);
+    report.newLength = 1111;
+    struct Case {
+        std::uint32_t recordedLength;
+        std::vector<std::string> lastLines;  // the size line, then the warning
+    };
+    const std::vector<Case> cases = {
+        {1200, {"Размер файла: было 1200 байт, стало 1111 байт (-89)."}},
+        {1111, {"Размер файла: было 1111 байт, стало 1111 байт (без изменений)."}},
+        {1000,
+         {"Размер файла: было 1000 байт, стало 1111 байт (+111).",
+          "Внимание: новый файл длиннее исходного на 111 байт (+11 %)."}},
+        {1105,
+         {"Размер файла: было 1105 байт, стало 1111 байт (+6).",
+          "Внимание: новый файл длиннее исходного на 6 байт (+0,5 %)."}},
+        {1110,
+         {"Размер файла: было 1110 байт, стало 1111 байт (+1).",
+          "Внимание: новый файл длиннее исходного на 1 байт (+0,1 %)."}},
+        {0,
+         {"Размер файла: было 0 байт, стало 1111 байт (+1111).",
+          "Внимание: новый файл длиннее исходного на 1111 байт."}},
+    };
+    for (const Case& c : cases) {
+        report.recordedLength = c.recordedLength;
+        const std::vector<build::ReportLine> lines = build::BuildReportLines(report);
+        std::vector<std::string> last;
+        for (std::size_t i = 2; i < lines.size(); ++i) last.push_back(lines[i].text);  // behind the check
+        EXPECT_EQ(last, c.lastLines) << c.recordedLength;
+        EXPECT_EQ(lines.back().warning, c.lastLines.size() == 2) << c.recordedLength;
+    }
 }

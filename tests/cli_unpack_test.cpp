@@ -89,14 +89,15 @@ TEST(CliUnpack, FailuresNameThePathAndLeaveNoFolderBehind) {
     EXPECT_EQ(run.output,
               "Невозможно создать каталог!\n" + (temp / "absent" / "work").string() + ": No such file or directory\n");
 
-    // A wrong offset: the error, a hint, and no folder of the run's own left.
-    run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "work") + " --table-offset 10");
+    // A wrong offset (a table running into the end of the file): the error,
+    // a hint, and no folder of the run's own left.
+    run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "work") + " --table-offset 1F0");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("без этого параметра таблица будет найдена поиском"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(temp / "work"));
     // A folder that was there stays, even when empty.
     std::filesystem::create_directory(temp / "mine");
-    run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "mine") + " --table-offset 10");
+    run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "mine") + " --table-offset 1F0");
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(std::filesystem::is_directory(temp / "mine"));
 }

@@ -104,19 +104,31 @@ TEST(ItemExtent, ARawItemStopsAtTheTableOffsetAndAtTheFooter) {
     }
 }
 
-TEST(TableExtent, WithNoItemBehindTheTablesTheSecondTableReachesToTheFooter) {
+TEST(TableExtent, ASecondTableThatWouldRunPastTheFileEndsAtTheNearestItemOrTheFooter) {
     struct Case {
-        std::uint32_t footerGap;  // bytes from the table end to the footer
-        std::uint32_t itemAt;     // an entry's item, as a file offset
+        const char* what;
+        std::uint32_t footerGap;             // bytes from the table end to the footer
+        std::vector<std::uint32_t> itemsAt;  // the entries' items, as file offsets
         std::size_t records;
     };
-    // Table at 200 with one entry: its end is 208.
-    for (const Case& c : {Case{16, 100, 2}, Case{4, 100, 0}, Case{12, 100, 2}, Case{20, 208, 2},
-                          Case{24, 216, 1} /* an item behind: the nearest address rules */}) {
+    // Table at 200; its end is 200 + 8 * entries.
+    const std::vector<Case> cases = {
+        {"every item in front: to the footer", 16, {100}, 2},
+        {"4 bytes to the footer round to none", 4, {100}, 0},
+        {"12 bytes round to 2", 12, {100}, 2},
+        {"an item at the table end itself is not behind it", 20, {208}, 2},
+        {"an item behind: the nearest address rules", 24, {216}, 1},
+        {"an address far behind the file, every item in front", 40, {900000, 100}, 5},
+        {"an item behind the table rules, whatever lies far behind the file", 40, {900000, 240}, 3},
+        {"an item in the footer does not count", 40, {900000, 260}, 5},
+    };
+    for (const Case& c : cases) {
         FirmwareBuilder fw;
-        const std::vector<TImgEntry> entries = {fw.Entry(1, 1, c.itemAt)};
-        const Bytes file = fw.Table(200, entries).Build(208 + c.footerGap);
-        EXPECT_EQ(ReadSecondTable(file, entries, 208, kLoadAddress).size(), c.records) << c.footerGap;
+        std::vector<TImgEntry> entries;
+        for (std::uint32_t at : c.itemsAt) entries.push_back(fw.Entry(1, 1, at));
+        const std::uint32_t tableEnd = 200 + 8 * static_cast<std::uint32_t>(entries.size());
+        const Bytes file = fw.Table(200, entries).Build(tableEnd + c.footerGap);
+        EXPECT_EQ(ReadSecondTable(file, entries, tableEnd, kLoadAddress).size(), c.records) << c.what;
     }
 }
 

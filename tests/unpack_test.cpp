@@ -148,9 +148,6 @@ TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndKeepWhatWasWritten) {
         {"raw item starting in the footer",
          {fw.Entry(10, 10, 96), fw.Entry(1, 1, 1100), fw.Entry(1, 1, 1110), fw.Entry(1, 1, 1120), fw.Entry(1, 1, 1402)},
          "Данные записи 4 (адрес 200057A) начинаются в последних 6 байтах файла (Footer.bin) или за ними"},
-        {"second table past the end",
-         {fw.Entry(0, 1, 900000), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98), fw.Entry(1, 1, 98)},
-         "Вторая таблица (смещение 428, записей: 112367) выходит за конец файла (длина 1406 байт)"},
     };
     for (const Case& c : cases) {
         Bytes bytes =
@@ -161,9 +158,7 @@ TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndKeepWhatWasWritten) {
         EXPECT_EQ(run.error, c.error) << c.what;
         EXPECT_EQ(run.result, 0) << c.what;
         EXPECT_TRUE(run.finishedCalled) << c.what;
-        EXPECT_TRUE(std::filesystem::exists(workDir / "ImgTbl.bin") ||
-                    std::string(c.what) == "second table past the end")
-            << c.what;
+        EXPECT_TRUE(std::filesystem::exists(workDir / "ImgTbl.bin")) << c.what;
         EXPECT_FALSE(std::filesystem::exists(workDir / "Footer.bin")) << c.what;
         EXPECT_FALSE(std::filesystem::exists(workDir / "Firmware.info")) << c.what;
     }

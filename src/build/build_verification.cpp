@@ -7,6 +7,7 @@
 #include "container/byte_order.h"
 #include "container/firmware_bytes.h"
 #include "container/table_extent.h"
+#include "kept_address.h"
 
 namespace build {
 namespace {
@@ -92,21 +93,36 @@ std::string CompareParts(const WorkDirectoryContents& source, const WorkDirector
     return {};
 }
 
+// Whether two items that came back at one Address are one file: the same
+// extent, and for pictures the same size in the table (their trailers).
+bool SameItemFile(const Unpacked& unpacked, std::size_t earlier, std::size_t index) {
+    const ItemExtent& a = *unpacked.items[earlier];
+    const ItemExtent& b = *unpacked.items[index];
+    const TImgEntry& entryA = unpacked.parts.entries[earlier];
+    const TImgEntry& entryB = unpacked.parts.entries[index];
+    return a.kind == b.kind && a.offset == b.offset && a.length == b.length &&
+           (a.kind == ItemKind::kRaw || (entryA.Width == entryB.Width && entryA.Height == entryB.Height));
+}
+
 // Whether assembling the unpacked file again gives the same file. Every
 // byte of the new file outside the items, the header, the tables and the
 // footer is a zero that the assembly wrote, and the items that came back
 // cover at least the items placed. So the file comes back byte for byte
-// exactly when the placement rule puts every item that came back where it
-// was found, and the footer at the end.
+// exactly when the placement and sharing rules put every item that came
+// back where it was found, and the footer at the end.
 std::string FindReassemblyDifference(const Unpacked& unpacked, Bytes file) {
     ItemPlacer placer(unpacked.parts.info.TableOffset, TableRegionEnd(unpacked.parts));
+    SharedItems shared;
     for (std::size_t index = 0; index < unpacked.items.size(); ++index) {
         const auto& found = unpacked.items[index];
         if (!found) continue;
+        const std::uint32_t address = unpacked.parts.entries[index].Address;
+        if (shared.Find(address, [&](std::size_t earlier) { return SameItemFile(unpacked, earlier, index); })) continue;
         if (placer.Place(found->length) != found->offset) {
             return "повторная сборка распакованного нового файла кладёт " + ItemFileName(found->kind, index) +
                    " на другое место";
         }
+        shared.Remember(address, index);
     }
     if (placer.FooterOffset() + kFooterSize != file.size()) {
         return "повторная сборка распакованного нового файла даёт файл другой длины";
@@ -114,9 +130,7 @@ std::string FindReassemblyDifference(const Unpacked& unpacked, Bytes file) {
     return {};
 }
 
-}  // namespace
-
-std::string FindVerificationFailure(const WorkDirectoryContents& source, const AssembledFirmware& built) {
+std::string FirstDifference(const WorkDirectoryContents& source, const AssembledFirmware& built) {
     const Bytes file = built.bytes;
     Unpacked unpacked;
     try {
@@ -133,6 +147,17 @@ std::string FindVerificationFailure(const WorkDirectoryContents& source, const A
         if (!failure.empty()) return failure;
     }
     return FindReassemblyDifference(unpacked, file);
+}
+
+}  // namespace
+
+std::string FindVerificationFailure(const WorkDirectoryContents& source, const AssembledFirmware& built) {
+    std::string difference = FirstDifference(source, built);
+    if (difference.empty()) return {};
+    if (built.entriesWithoutItem.empty()) return difference;
+    const std::size_t index = built.entriesWithoutItem.front();
+    return "запись " + std::to_string(index) + ": " +
+           KeptAddressText(index, source.entries[index], source.info, built.bytes.size()) + " (" + difference + ")";
 }
 
 }  // namespace build

@@ -21,6 +21,8 @@ namespace build {
 //   - assembling what came back gives the same file again (every item
 //     that came back lands where it was found, the footer at the end).
 // Returns what differs first, or an empty text when everything matches.
+// When an entry kept its old Address for want of an item file, the first
+// such entry is named in front as the likely cause.
 std::string FindVerificationFailure(const WorkDirectoryContents& source, const AssembledFirmware& built);
 
 }  // namespace build

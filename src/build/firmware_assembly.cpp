@@ -31,6 +31,12 @@ std::size_t ExpectedLength(const WorkDirectoryContents& contents) {
     return static_cast<std::size_t>(std::min(ReadU32(&contents.header[kSizeFieldOffset]) + kSpare, kMostReserved));
 }
 
+// Whether `item` is byte for byte the item already placed as `placed`.
+bool IsPlacedItem(const WorkDirectoryItem& item, const PlacedItem& placed, const std::vector<std::uint8_t>& bytes) {
+    return placed.kind == item.kind && placed.trailer == item.trailer && placed.length == item.bytes.size() &&
+           std::equal(item.bytes.begin(), item.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(placed.offset));
+}
+
 }  // namespace
 
 std::uint64_t ItemPlacer::Place(std::uint64_t length) {
@@ -58,15 +64,29 @@ AssembledFirmware AssembleFirmware(const WorkDirectoryContents& contents, const 
     bytes.reserve(ExpectedLength(contents));
     platform::PrefaultForWriting(bytes.data(), bytes.capacity());
     bytes.assign(contents.header.begin(), contents.header.end());
+    SharedItems shared;
     for (std::size_t index = 0; index < firmware.entries.size(); ++index) {
         const auto item = itemOf(index);
         TImgEntry& entry = firmware.entries[index];
-        if (!item || !entry.HasItem()) continue;
+        if (!entry.HasItem()) continue;
+        if (!item) {
+            firmware.entriesWithoutItem.push_back(index);
+            continue;
+        }
+        const std::uint32_t tableAddress = entry.Address;
+        const auto earlier = shared.Find(
+            tableAddress, [&](std::size_t placed) { return IsPlacedItem(*item, *firmware.items[placed], bytes); });
+        if (earlier) {
+            entry.Address = firmware.entries[*earlier].Address;
+            firmware.items[index] = firmware.items[*earlier];
+            continue;
+        }
         const std::uint64_t offset = placer.Place(item->bytes.size());
         bytes.resize(offset, 0);  // the zeros in front of the tables, when the item moved behind them
         Append(bytes, item->bytes);
         entry.Address = static_cast<std::uint32_t>(offset) + contents.info.LoadAddress;
         firmware.items[index] = PlacedItem{item->kind, offset, item->bytes.size(), item->trailer};
+        shared.Remember(tableAddress, index);
     }
 
     const std::uint64_t footerOffset = placer.FooterOffset();

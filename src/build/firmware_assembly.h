@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "workdir/work_directory_contents.h"
@@ -25,6 +26,9 @@ struct AssembledFirmware {
     std::vector<std::uint8_t> bytes;               // the new firmware file
     std::vector<container::TImgEntry> entries;     // with their new Address values
     std::vector<std::optional<PlacedItem>> items;  // per entry; nothing where no item was placed
+    // Entries with non-zero sides for which the work directory holds no
+    // item file: they keep the Address that ImgTbl.bin gives.
+    std::vector<std::size_t> entriesWithoutItem;
 };
 
 // The item of entry N, or nothing; asked once for every entry, in order.
@@ -57,6 +61,31 @@ private:
     std::uint64_t position_ = container::kHeaderSize;
 };
 
+// The sharing rule: firmware tables let several entries point at one item.
+// While items are placed in table order, an entry whose Address (as the
+// table it came from holds it) equals that of an earlier placed entry, and
+// whose item is byte for byte that entry's, takes that entry's place and
+// gets no copy. Among several such earlier entries the first identical one
+// is taken; an entry whose item differs (the user replaced one of them) is
+// placed as any other.
+class SharedItems {
+public:
+    // The earlier placed entry of `address` whose item `identical` accepts.
+    template <typename Identical>
+    std::optional<std::size_t> Find(std::uint32_t address, Identical identical) const {
+        const auto placed = placedAt_.find(address);
+        if (placed == placedAt_.end()) return std::nullopt;
+        for (std::size_t earlier : placed->second) {
+            if (identical(earlier)) return earlier;
+        }
+        return std::nullopt;
+    }
+    void Remember(std::uint32_t address, std::size_t index) { placedAt_[address].push_back(index); }
+
+private:
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> placedAt_;
+};
+
 // The end of the table region: T + 8n + 8m, or T + 8n + 4 when m = 0.
 std::uint64_t TableRegionEnd(const WorkDirectoryContents& contents);
 
@@ -72,7 +101,8 @@ std::uint64_t TableRegionEnd(const WorkDirectoryContents& contents);
 //   max(P, T+8n+8m)   the footer (P: the end of the last item)
 //
 // T and the load address come from `contents.info`. An entry with no item,
-// or with a zero side, keeps its Address and gets no bytes. A file that
+// or with a zero side, keeps its Address and gets no bytes; an entry that
+// shares an earlier entry's item (SharedItems) gets that entry's Address. A file that
 // would pass 4 GiB is refused: its size field could not hold its length.
 AssembledFirmware AssembleFirmware(const WorkDirectoryContents& contents, const ItemSource& itemOf);
 

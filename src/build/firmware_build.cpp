@@ -1,8 +1,11 @@
 #include "firmware_build.h"
 
+#include <algorithm>
+
 #include "build_verification.h"
 #include "container/byte_order.h"
 #include "firmware_assembly.h"
+#include "kept_address.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
 #include "workdir/required_files.h"
@@ -20,6 +23,33 @@ ItemSource WorkDirectoryItems(const platform::DirectoryListing& directory, const
         }
         return item;
     };
+}
+
+// "Запись 3: нет файла ...; её прежний адрес ... оставлен и указывает ...".
+std::vector<std::string> KeptAddresses(const WorkDirectoryContents& contents, const AssembledFirmware& built) {
+    std::vector<std::string> sentences;
+    for (std::size_t index : built.entriesWithoutItem) {
+        sentences.push_back("Запись " + std::to_string(index) + ": " +
+                            KeptAddressText(index, contents.entries[index], contents.info, built.bytes.size()) + ".");
+    }
+    return sentences;
+}
+
+// A share in per cent as people read it: whole numbers from 1 on, tenths
+// (with a decimal comma) below, and never 0 for a growth of a byte.
+std::string PercentText(std::uint64_t part, std::uint64_t whole) {
+    const std::uint64_t tenths = std::max<std::uint64_t>((part * 1000 + whole / 2) / whole, 1);
+    if (tenths >= 10) return std::to_string((part * 100 + whole / 2) / whole);
+    return "0," + std::to_string(tenths);
+}
+
+// "Внимание: новый файл длиннее исходного на N байт (+P %).", or nothing.
+std::optional<std::string> LongerFileLine(const BuildReport& report) {
+    if (report.newLength <= report.recordedLength) return std::nullopt;
+    const std::uint64_t growth = report.newLength - report.recordedLength;
+    std::string line = "Внимание: новый файл длиннее исходного на " + std::to_string(growth) + " байт";
+    if (report.recordedLength > 0) line += " (+" + PercentText(growth, report.recordedLength) + " %)";
+    return line + ".";
 }
 
 std::string SizeLine(const BuildReport& report) {
@@ -56,15 +86,22 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     report.newLength = built.bytes.size();
     report.recordedLength = container::ReadU32(&contents.header[container::kSizeFieldOffset]);
     report.verificationFailure = FindVerificationFailure(contents, built);
+    report.keptAddresses = KeptAddresses(contents, built);
     return report;
 }
 
-std::vector<std::string> BuildReportLines(const BuildReport& report) {
-    std::vector<std::string> lines = {kBuildSucceededMessage};
-    lines.push_back(report.verificationFailure.empty() ? kVerificationPassedMessage
-                                                       : kVerificationFailedPrefix + report.verificationFailure);
-    if (report.backup) lines.push_back(kBackupMadePrefix + platform::PathToUtf8(*report.backup));
-    lines.push_back(SizeLine(report));
+std::vector<ReportLine> BuildReportLines(const BuildReport& report) {
+    std::vector<ReportLine> lines;
+    for (const std::string& sentence : report.keptAddresses) lines.push_back({sentence, true});
+    lines.push_back({kBuildSucceededMessage});
+    if (report.verificationFailure.empty()) {
+        lines.push_back({kVerificationPassedMessage});
+    } else {
+        lines.push_back({kVerificationFailedPrefix + report.verificationFailure, true});
+    }
+    if (report.backup) lines.push_back({kBackupMadePrefix + platform::PathToUtf8(*report.backup)});
+    lines.push_back({SizeLine(report)});
+    if (const auto longer = LongerFileLine(report)) lines.push_back({*longer, true});
     return lines;
 }
 

@@ -30,6 +30,9 @@ struct BuildReport {
     std::uint32_t recordedLength = 0;             // Header.bin's size field
     std::optional<std::filesystem::path> backup;  // made by this build
     std::string verificationFailure;              // empty: the new file unpacks again without loss
+    // One sentence per entry with non-zero sides but no item file, which
+    // keeps its old Address: "Запись 3: нет файла ...".
+    std::vector<std::string> keptAddresses;
 
     bool Verified() const { return outcome == BuildOutcome::kBuilt && verificationFailure.empty(); }
 };
@@ -45,8 +48,15 @@ struct BuildReport {
 BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::filesystem::path& output,
                           const BuildOptions& options = {});
 
-// What a finished build tells the user, line by line: that it succeeded,
-// the verification, the backup it made, and how the size changed.
-std::vector<std::string> BuildReportLines(const BuildReport& report);
+struct ReportLine {
+    std::string text;
+    bool warning = false;  // wants attention (the command line prints it to stderr)
+};
+
+// What a finished build tells the user, line by line: the entries that
+// kept their old Address, that it succeeded, the verification, the backup
+// it made, how the size changed, and a warning when the new file is longer
+// than the original (Header.bin's size field).
+std::vector<ReportLine> BuildReportLines(const BuildReport& report);
 
 }  // namespace build

@@ -34,8 +34,8 @@ std::string TargetProblem(const std::filesystem::path& target) {
     return {};
 }
 
-// Prints what the build reports; a failed verification goes to stderr and
-// gives status 1, the new file staying written.
+// Prints what the build reports, its warnings to stderr; a failed
+// verification gives status 1, the new file staying written.
 int RunBuild(const BuildOptions& options) {
     const std::filesystem::path target = platform::PathFromUtf8(options.output);
     if (const std::string problem = TargetProblem(target); !problem.empty()) {
@@ -48,8 +48,8 @@ int RunBuild(const BuildOptions& options) {
         std::cerr << workdir::DescribeMissingFiles(platform::PathFromUtf8(options.workDir)) << '\n';
         return 1;
     }
-    for (const std::string& line : build::BuildReportLines(report)) {
-        (line.starts_with(build::kVerificationFailedPrefix) ? std::cerr : Report()) << line << '\n';
+    for (const build::ReportLine& line : build::BuildReportLines(report)) {
+        (line.warning ? std::cerr : Report()) << line.text << '\n';
     }
     return report.Verified() ? 0 : 1;
 }

@@ -1,28 +1,22 @@
 #include "table_extent.h"
 
-#include <algorithm>
-#include <stdexcept>
-#include <string>
-
 #include "firmware_bytes.h"
-#include "hex_text.h"
 #include "rounding.h"
 
 namespace container {
 namespace {
 
-// True when some entry's item would start behind the table end (offsets as
-// plain numbers: an Address below the load address is no file offset).
-bool AnyEntryBehind(std::span<const TImgEntry> entries, std::uint32_t tableEnd, std::uint32_t loadAddress) {
-    return std::any_of(entries.begin(), entries.end(), [&](const TImgEntry& entry) {
-        return entry.Address >= loadAddress && entry.Address - loadAddress > tableEnd;
-    });
-}
-
-std::runtime_error SecondTablePastEnd(std::uint32_t tableEnd, std::uint64_t records, std::uint64_t fileLength) {
-    return std::runtime_error("Вторая таблица (смещение " + HexText(tableEnd) +
-                              ", записей: " + std::to_string(records) + ") выходит за конец файла (длина " +
-                              std::to_string(fileLength) + " байт)");
+// The fallback end of a second table that would run past the file: the
+// nearest entry offset behind the table end and at or before the footer's
+// start, or the footer's start itself.
+std::uint64_t NearestItemUpToFooter(std::span<const TImgEntry> entries, std::uint64_t tableEnd,
+                                    std::uint64_t footerStart, std::uint32_t loadAddress) {
+    std::uint64_t nearest = footerStart;
+    for (const TImgEntry& entry : entries) {
+        const std::uint32_t offset = entry.Address - loadAddress;
+        if (offset > tableEnd && offset < nearest) nearest = offset;
+    }
+    return nearest;
 }
 
 }  // namespace
@@ -54,15 +48,12 @@ std::uint64_t SecondTableRecordCount(std::uint32_t lengthInBytes) {
 
 std::vector<TScndEntry> ReadSecondTable(std::span<const std::uint8_t> file, std::span<const TImgEntry> entries,
                                         std::uint32_t tableEnd, std::uint32_t loadAddress) {
-    const std::uint64_t footerStart = file.size() >= kFooterSize ? file.size() - kFooterSize : 0;
-    std::uint64_t records = 0;
-    if (AnyEntryBehind(entries, tableEnd, loadAddress)) {
-        records = SecondTableRecordCount(SecondTableLength(entries, tableEnd, loadAddress));
-    } else if (footerStart > tableEnd) {
-        records = DivideRoundHalfEven(footerStart - tableEnd, kEntrySize);
-    }
-    if (tableEnd > file.size() || records > (file.size() - tableEnd) / kEntrySize) {
-        throw SecondTablePastEnd(tableEnd, records, file.size());
+    const std::uint64_t roomBehindTable = file.size() > tableEnd ? file.size() - tableEnd : 0;
+    std::uint64_t records = SecondTableRecordCount(SecondTableLength(entries, tableEnd, loadAddress));
+    if (records > roomBehindTable / kEntrySize) {
+        const std::uint64_t footerStart = file.size() >= kFooterSize ? file.size() - kFooterSize : 0;
+        const std::uint64_t end = NearestItemUpToFooter(entries, tableEnd, footerStart, loadAddress);
+        records = end > tableEnd ? DivideRoundHalfEven(end - tableEnd, kEntrySize) : 0;
     }
     return ParseScndTable(BytesAt(file, tableEnd, records * kEntrySize));
 }

@@ -28,11 +28,12 @@ std::uint32_t SecondTableLength(std::span<const TImgEntry> entries, std::uint32_
 std::uint64_t SecondTableRecordCount(std::uint32_t lengthInBytes);
 
 // The second table of a firmware file: its records from the table end on.
-// Their count follows SecondTableLength when some entry's file offset lies
-// behind the table end. When none does (every item in front of the tables,
-// as a build that fits them all there writes), the table reaches to the
-// footer: (file length - 6 - table end) / 8 records, halves to even.
-// A table that runs past the end of the file is refused with a message.
+// Their count follows SecondTableLength. When a table of that count would
+// run past the end of the file (an entry that keeps an address far behind
+// it, or every item in front of the tables, as a build that fits them all
+// there writes), it runs instead to the nearest entry offset behind the
+// table end and at or before the footer's start, or to the footer's start
+// when there is none; records rounded half to even.
 std::vector<TScndEntry> ReadSecondTable(std::span<const std::uint8_t> file, std::span<const TImgEntry> entries,
                                         std::uint32_t tableEnd, std::uint32_t loadAddress);
 

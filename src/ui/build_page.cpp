@@ -24,10 +24,13 @@ void TMainForm::fsBitBtn4Click(QObject*) {
                               platform::MessageButtons::kOk);
         return;
     }
-    // The success text, then the verification, the backup and the size; a
-    // failed verification turns the box into a warning.
+    // The entries that kept their old address, the success text, then the
+    // verification, the backup, the size and whether it grew; a failed
+    // verification turns the box into a warning.
     std::string text;
-    for (const std::string& line : build::BuildReportLines(report)) text += (text.empty() ? "" : "\n") + line;
+    for (const build::ReportLine& line : build::BuildReportLines(report)) {
+        text += (text.empty() ? "" : "\n") + line.text;
+    }
     if (report.Verified()) {
         dialogs_->ShowMessage(text, "Сборка", platform::MessageIcon::kInformation, platform::MessageButtons::kOk);
     } else {
