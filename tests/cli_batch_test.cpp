@@ -17,6 +17,13 @@ codec::Color Reduced(codec::Color color) { return codec::Rgb565ToColor(codec::Co
 
 constexpr codec::Color kBlue = MakeColor(0, 0, 255);
 
+// A 2 x 2 picture of four colours, row by row.
+Bitmap Row4(const std::vector<codec::Color>& colors) {
+    Bitmap bitmap(2, 2);
+    bitmap.pixels() = colors;
+    return bitmap;
+}
+
 // Items on both sides of the table: 0 10x10, 2 1x1, 3 and 4 2x2, 6 4x4
 // pictures; 1 and 5 raw.
 class CliBatchTest : public ::testing::Test {
@@ -136,7 +143,7 @@ TEST_F(CliBatchTest, ExportedPngsKeepTransparencyUnlessADisplayColourIsGiven) {
 
     ASSERT_EQ(Cli("export " + Quoted(work) + " " + Quoted(temp / "b") + " --display-color 00FF00").status, 0);
     EXPECT_EQ(platform::ReadPictureFile(temp / "b" / "Img3.png", &transparent).Pixel(0, 0), MakeColor(0, 252, 0));
-    EXPECT_TRUE(transparent.empty());
+    EXPECT_EQ(transparent, std::vector<bool>(4, false));
 
     ASSERT_EQ(Cli("export " + Quoted(work) + " " + Quoted(temp / "c") + " --format c10").status, 0);
     EXPECT_EQ(ReadFile(temp / "c" / "Img3.c10"), ReadFile(work / "Img3.c10"));
@@ -164,6 +171,28 @@ TEST_F(CliBatchTest, PicturesExportedAndImportedUneditedLeaveEveryFileUntouched)
     const CommandResult same = Cli("replace " + Quoted(work) + " 6 " + Quoted(temp / "png" / "Img6.png"));
     EXPECT_EQ(same.status, 0);
     EXPECT_EQ(same.output, "Img6.c10: без изменений\n");
+}
+
+TEST_F(CliBatchTest, AnOpaquePixelOfTheMarkersValueStaysOpaqueThroughPngAndC10) {
+    // No palette; the value 0x0001 as literal colours and a colour run: the
+    // decoder shows it as the opaque colour (0, 0, 8).
+    const Bytes picture = {9, 0, 0x02, 0x01, 0, 0x1F, 0, 0x82, 0x01, 0, 2, 0, 2, 0};
+    WriteFile(work / "Img4.c10", picture);
+    for (const std::string format : {"png", "c10"}) {
+        const std::filesystem::path out = temp / format;
+        ASSERT_EQ(Cli("export " + Quoted(work) + " " + Quoted(out) + " --format " + format).status, 0);
+        const CommandResult run = Cli("import " + Quoted(work) + " " + Quoted(out));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("Img4." + format + ": без изменений"), std::string::npos) << run.output;
+        EXPECT_EQ(ReadFile(work / "Img4.c10"), picture) << format;
+    }
+    // Edited into another picture, such pixels stay opaque all the same.
+    platform::WritePictureFile(temp / "edited.png", Row4({MakeColor(0, 0, 8), kBlue, kBlue, MakeColor(7, 3, 15)}));
+    ASSERT_EQ(Cli("replace " + Quoted(work) + " 4 " + Quoted(temp / "edited.png")).status, 0);
+    const auto edited = codec::DecodePictureWithTransparency(ReadFile(work / "Img4.c10"));
+    EXPECT_EQ(edited.transparent, std::vector<bool>(4, false));
+    EXPECT_EQ(edited.bitmap.Pixel(0, 0), MakeColor(0, 0, 8));
+    EXPECT_EQ(edited.bitmap.Pixel(1, 1), MakeColor(0, 0, 8));
 }
 
 TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {

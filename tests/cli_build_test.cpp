@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "cli_runner.h"
+#include "container/byte_order.h"
+#include "container/firmware_layout.h"
 #include "firmware_builder.h"
 #include "temp_dir.h"
 
@@ -29,6 +31,25 @@ TEST(CliBuild, BuildsReportsRefusalsAndWrongCalls) {
     run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "new.bin") + " --no-backup");
     EXPECT_EQ(run.output.find("Исходный файл"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(temp / "new.bin.bak"));
+
+    // A file longer than the original: a warning on its own line, status 0.
+    Bytes header = ReadFile(temp / "work" / "Header.bin");
+    container::WriteU32(&header[container::kSizeFieldOffset], 1000);
+    WriteFile(temp / "work" / "Header.bin", header);
+    run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "longer.bin"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Внимание: новый файл длиннее исходного на 102 байт (+10 %).\n"), std::string::npos)
+        << run.output;
+
+    // An entry without its file is named; its old address now points past the file.
+    const std::filesystem::path sixth = temp / "Img6.c10";
+    std::filesystem::rename(temp / "work" / "Img6.c10", sixth);
+    run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "without.bin"));
+    EXPECT_NE(run.output.find("Запись 6: нет файла Img6.c10 или Img6.bin; её прежний адрес 2000514h оставлен и "
+                              "указывает за конец нового файла.\n"),
+              std::string::npos)
+        << run.output;
+    std::filesystem::rename(sixth, temp / "work" / "Img6.c10");
 
     // A failed check: the new file stays, status 1.
     WriteFile(temp / "work" / "Img1.bin", {9, 0, 0xC1, 0});

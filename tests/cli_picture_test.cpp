@@ -50,7 +50,7 @@ TEST(CliPictures, TransparencyGoesInAsAlphaAndComesOutAsAlpha) {
         RunCli("decode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "b.png") + " --display-color 00FF00").status,
         0);
     EXPECT_EQ(platform::ReadPictureFile(temp / "b.png", &transparent).Pixel(1, 0), MakeColor(0, 252, 0));
-    EXPECT_TRUE(transparent.empty());
+    EXPECT_EQ(transparent, std::vector<bool>(3, false));
     ASSERT_EQ(
         RunCli("encode " + Quoted(temp / "in.png") + " " + Quoted(temp / "c.c10") + " --transparent FF0000").status, 0);
     ASSERT_EQ(RunCli("decode " + Quoted(temp / "c.c10") + " " + Quoted(temp / "c.png")).status, 0);

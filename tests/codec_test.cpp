@@ -212,6 +212,26 @@ TEST(Encoder, ARareTransparentPixelTakesTheLastPaletteSlotAndStaysTransparent) {
     EXPECT_EQ(decoded.bitmap.Pixel(252, 0), Rgb565ToColor(0x107E));  // the dropped colour, as a literal
 }
 
+TEST(Encoder, WithTransparencyFromFlagsAPixelOfTheMarkersValueStaysOpaque) {
+    // (0, 0, 8) and (7, 3, 15) reduce to the marker's value; the second
+    // pixel alone is flagged. With flags, the others stay opaque literals
+    // outside the palette; without flags or colour, the marker's value is a
+    // palette colour and so transparent.
+    const Bitmap bitmap = Row({MakeColor(0, 0, 8), kRed, MakeColor(7, 3, 15), MakeColor(0, 0, 8)});
+    const std::vector<bool> flags = {false, true, false, false};
+    const Bytes encoded = EncodePicture(bitmap, std::nullopt, flags);
+    EXPECT_EQ(Bytes(encoded.begin(), encoded.begin() + 4), (Bytes{9, 1, 0x01, 0x00}));  // the marker alone
+    const DecodedPicture decoded = DecodePictureWithTransparency(encoded);
+    EXPECT_EQ(decoded.transparent, flags);
+    EXPECT_EQ(decoded.bitmap.Pixel(0, 0), MakeColor(0, 0, 8));
+    EXPECT_EQ(decoded.bitmap.Pixel(2, 0), MakeColor(0, 0, 8));
+    EXPECT_EQ(
+        DecodePictureWithTransparency(EncodePicture(bitmap, std::nullopt, std::vector<bool>(4, false))).transparent,
+        std::vector<bool>(4, false));
+    EXPECT_EQ(DecodePictureWithTransparency(EncodePicture(bitmap)).transparent,
+              (std::vector<bool>{true, false, true, true}));
+}
+
 TEST(Encoder, DecodingGivesBackEveryPixelsSixteenBitReduction) {
     std::mt19937 random(20261216);
     auto check = [](const Bitmap& bitmap, const char* what) {

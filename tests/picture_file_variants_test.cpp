@@ -71,6 +71,12 @@ TEST(BmpReading, VariantsComeOutAsWorkedOutByHand) {
         {"RLE4 runs alternate nibbles; literal nibbles padded to even bytes",
          Bmp(6, 1, 4, 2, kRedGreenBlue, {3, 0x12, 0, 3, 0x20, 0x10, 0, 1}),
          {kGreen, kBlue, kGreen, kBlue, kRed, kGreen}},
+        {"RLE8 lines written up to the stride of 4 pixels, as a common image tool writes them: the rest dropped",
+         Bmp(3, 2, 8, 1, kRedGreenBlue, {3, 1, 1, 0, 0, 0, 0, 4, 2, 2, 2, 0, 0, 0, 0, 1}),
+         {kBlue, kBlue, kBlue, kGreen, kGreen, kGreen}},
+        {"RLE4 lines written up to the stride of 8 pixels",
+         Bmp(6, 1, 4, 2, kRedGreenBlue, {0, 8, 0x12, 0x12, 0x10, 0x00, 0, 0, 0, 1}),
+         {kGreen, kBlue, kGreen, kBlue, kGreen, kRed}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DecodePictureBytes(c.file, PictureFormat::Bmp).pixels(), c.pixels) << c.what;
@@ -89,7 +95,12 @@ TEST(BmpReading, FilesThatCannotBeReadRightAreRefusedSayingWhy) {
         {"palette index out of range",
          Bmp(2, 1, 8, 0, Bytes(kRedGreenBlue.begin(), kRedGreenBlue.begin() + 8), {1, 5, 0, 0}),
          "номер цвета 5 за пределами палитры из 2 цветов"},
-        {"RLE run past the line", Bmp(4, 1, 8, 1, kRedGreenBlue, {5, 0, 0, 1}), "выходят за пределы картинки"},
+        {"RLE8 run past the line's stride", Bmp(4, 1, 8, 1, kRedGreenBlue, {5, 0, 0, 1}),
+         "выходят за пределы картинки"},
+        {"RLE8 run past the stride of a narrower line", Bmp(3, 1, 8, 1, kRedGreenBlue, {5, 0, 0, 1}),
+         "выходят за пределы картинки"},
+        {"RLE4 run past the line's stride", Bmp(6, 1, 4, 2, kRedGreenBlue, {9, 0x12, 0, 1}),
+         "выходят за пределы картинки"},
         {"RLE move past the picture", Bmp(4, 1, 8, 1, kRedGreenBlue, {0, 2, 0, 1, 1, 0, 0, 1}),
          "выходят за пределы картинки"},
         {"RLE stored top-down", Bmp(4, -1, 8, 1, kRedGreenBlue, {4, 0, 0, 1}), "сверху вниз"},
@@ -135,6 +146,7 @@ Bytes WritePng(const PngLayout& layout) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, AppendToBytes, nullptr);
+    png_set_check_for_invalid_index(png, -1);  // a palette index past the palette may be written
     png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colorType, layout.interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!layout.palette.empty())
@@ -198,7 +210,17 @@ TEST(PngReading, InterlacedPaletteWithAlphaAndGreyKinds) {
     PngLayout grey{2, 1, 4, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {0x0F}, {}, {}, {}, false};
     const Bitmap greys = DecodePictureBytes(WritePng(grey), PictureFormat::Png, &transparent);
     EXPECT_EQ(greys.pixels(), (std::vector<Color>{kBlack, kWhite}));
-    EXPECT_TRUE(transparent.empty());
+    EXPECT_EQ(transparent, (std::vector<bool>{false, false}));  // no alpha: every pixel opaque
+}
+
+TEST(PngReading, APaletteIndexPastThePaletteIsRefusedAsInABmp) {
+    for (int depth : {8, 4}) {
+        PngLayout layout{3, 1, depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, {}, {}, {}, {}, false};
+        layout.palette = {{255, 0, 0}, {0, 255, 0}};
+        layout.rows = depth == 8 ? Bytes{0, 1, 5} : Bytes{0x01, 0x50};
+        EXPECT_EQ(DecodeError(WritePng(layout), PictureFormat::Png), "номер цвета 5 за пределами палитры из 2 цветов")
+            << depth;
+    }
 }
 
 TEST(PngReading, ATinyFileDeclaringAHugeChunkIsRefusedAtOnce) {

@@ -5,6 +5,7 @@
 #include <jpeglib.h>
 
 #include "bmp_builder.h"
+#include "platform/cmyk_color.h"
 #include "platform/file_error.h"
 #include "platform/picture_files.h"
 #include "temp_dir.h"
@@ -146,6 +147,13 @@ TEST(PictureFiles, GreyscaleCmykAndProgressiveJpegComeOutAsRgb) {
         const Bitmap bitmap = ReadPictureFile(dir / "in.jpeg");
         EXPECT_TRUE(Near(bitmap.Pixel(3, 3), c.expected, 8)) << c.what << " " << std::hex << bitmap.Pixel(3, 3);
     }
+}
+
+TEST(PictureFiles, CmykIsConvertedWithRoundingAsCommonReadersDo) {
+    // Inverted CMYK, as libjpeg gives it: 255 is no ink.
+    EXPECT_EQ(platform::CmykToColor(200, 100, 50, 130), MakeColor(102, 51, 25));  // 101.96, 50.98, 25.49
+    EXPECT_EQ(platform::CmykToColor(255, 0, 255, 255), MakeColor(255, 0, 255));
+    EXPECT_EQ(platform::CmykToColor(128, 128, 128, 0), codec::kBlack);
 }
 
 TEST(PictureFiles, AJpegMissingOnlyItsEndMarkerIsWholeButOneMissingAScanIsRefused) {

@@ -12,29 +12,44 @@ namespace {
 
 constexpr std::uint8_t kNotInPalette = 0xFF;
 
-// Step 1 and 2: every pixel's 16-bit value, with the transparent pixels
-// (of the transparent colour, or flagged) turned into the marker and genuine
-// marker values into black.
-std::vector<std::uint16_t> PixelValues(const Bitmap& bitmap, std::optional<Color> transparentColor,
-                                       const std::vector<bool>& transparentPixels) {
-    std::vector<std::uint16_t> values(bitmap.pixels().size());
-    std::transform(bitmap.pixels().begin(), bitmap.pixels().end(), values.begin(), ColorToRgb565);
-    if (!transparentColor && transparentPixels.empty()) return values;
+// Pixels are coded by key: a 16-bit colour, or kOpaqueMarker for a pixel of
+// the marker's value that must stay opaque. Such a pixel never enters the
+// palette (there the value would mark it transparent); it is written as
+// the value 0x0001 in literal colours and colour runs, which the decoder
+// shows as the opaque colour (0, 0, 8).
+using PixelKey = std::uint32_t;
+constexpr PixelKey kOpaqueMarker = 0x10000;
+constexpr std::size_t kKeyCount = 0x10001;
+
+std::uint16_t StoredValue(PixelKey key) {
+    return key == kOpaqueMarker ? kTransparencyMarker : static_cast<std::uint16_t>(key);
+}
+
+// Steps 1 and 2: every pixel's key. With a transparent colour, its pixels
+// become the marker and genuine marker values black. With per-pixel flags
+// instead (transparency that came with the picture, as alpha), flagged
+// pixels become the marker and the others keep their colour: a genuine
+// marker value stays an opaque literal.
+std::vector<PixelKey> PixelKeys(const Bitmap& bitmap, std::optional<Color> transparentColor,
+                                const std::vector<bool>& transparentPixels) {
+    std::vector<PixelKey> keys(bitmap.pixels().size());
+    std::transform(bitmap.pixels().begin(), bitmap.pixels().end(), keys.begin(), ColorToRgb565);
+    if (!transparentColor && transparentPixels.empty()) return keys;
     const bool byColor = transparentColor.has_value();
     const std::uint16_t transparent = ColorToRgb565(transparentColor.value_or(kBlack));
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
         const bool flagged = i < transparentPixels.size() && transparentPixels[i];
-        if (flagged || (byColor && values[i] == transparent)) {
-            values[i] = kTransparencyMarker;
-        } else if (values[i] == kTransparencyMarker) {
-            values[i] = 0;
+        if (flagged || (byColor && keys[i] == transparent)) {
+            keys[i] = kTransparencyMarker;
+        } else if (keys[i] == kTransparencyMarker) {
+            keys[i] = byColor ? 0 : kOpaqueMarker;
         }
     }
-    return values;
+    return keys;
 }
 
 struct ColorCount {
-    std::uint16_t value;
+    PixelKey value;
     std::uint32_t count;
 };
 
@@ -42,10 +57,11 @@ struct ColorCount {
 // cut to the 127 most frequent when there are more. Only a palette entry
 // makes pixels transparent, so a marker left out of the 127 takes the last
 // slot from the colour that held it.
-std::vector<std::uint16_t> ChoosePalette(const std::vector<std::uint16_t>& values) {
+std::vector<std::uint16_t> ChoosePalette(const std::vector<PixelKey>& keys) {
     std::vector<ColorCount> table;
-    std::vector<std::int32_t> positionOf(65536, -1);
-    for (std::uint16_t value : values) {
+    std::vector<std::int32_t> positionOf(kKeyCount, -1);
+    for (PixelKey value : keys) {
+        if (value == kOpaqueMarker) continue;
         std::int32_t& position = positionOf[value];
         if (position < 0) {
             position = static_cast<std::int32_t>(table.size());
@@ -64,7 +80,8 @@ std::vector<std::uint16_t> ChoosePalette(const std::vector<std::uint16_t>& value
         table.resize(kMaxPaletteSize);
     }
     std::vector<std::uint16_t> palette(table.size());
-    std::transform(table.begin(), table.end(), palette.begin(), [](const ColorCount& entry) { return entry.value; });
+    std::transform(table.begin(), table.end(), palette.begin(),
+                   [](const ColorCount& entry) { return static_cast<std::uint16_t>(entry.value); });
     return palette;
 }
 
@@ -84,12 +101,12 @@ private:
 // Step 7: runs and literal groups. Near the end the bounds fall one pixel
 // short (a run takes pixels below N - 1, a literal group after its first
 // pixel only pixels below N - 2), so the last pixel is always a group of one.
-void WriteOperations(const std::vector<std::uint16_t>& values, const std::array<std::uint8_t, 65536>& indexOf,
+void WriteOperations(const std::vector<PixelKey>& keys, const std::array<std::uint8_t, kKeyCount>& indexOf,
                      StreamWriter& out) {
-    const std::int64_t n = static_cast<std::int64_t>(values.size());
-    auto index = [&](std::int64_t i) { return indexOf[values[static_cast<std::size_t>(i)]]; };
+    const std::int64_t n = static_cast<std::int64_t>(keys.size());
+    auto index = [&](std::int64_t i) { return indexOf[keys[static_cast<std::size_t>(i)]]; };
     auto inPalette = [&](std::int64_t i) { return index(i) != kNotInPalette; };
-    auto value = [&](std::int64_t i) { return values[static_cast<std::size_t>(i)]; };
+    auto value = [&](std::int64_t i) { return keys[static_cast<std::size_t>(i)]; };
 
     for (std::int64_t i = 0; i < n;) {
         std::int64_t run = 1;
@@ -101,7 +118,7 @@ void WriteOperations(const std::vector<std::uint16_t>& values, const std::array<
                 out.Byte(index(i));
             } else {
                 out.Byte(ControlByte(kColorRun, static_cast<unsigned>(run)));
-                out.Word(value(i));
+                out.Word(StoredValue(value(i)));
             }
             i += run;
         } else if (!inPalette(i)) {
@@ -111,7 +128,7 @@ void WriteOperations(const std::vector<std::uint16_t>& values, const std::array<
                 ++count;
             }
             out.Byte(ControlByte(kLiteralColors, static_cast<unsigned>(count)));
-            for (std::int64_t k = 0; k < count; ++k) out.Word(value(i + k));
+            for (std::int64_t k = 0; k < count; ++k) out.Word(StoredValue(value(i + k)));
             i += count;
         } else {
             std::int64_t count = 1;
@@ -134,20 +151,20 @@ std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, std::optional<Colo
         throw PictureFormatError("Картинка слишком велика для формата C10: " + std::to_string(bitmap.width()) + " x " +
                                  std::to_string(bitmap.height()) + " точек (не более 65535 по стороне)");
     }
-    const std::vector<std::uint16_t> values = PixelValues(bitmap, transparentColor, transparentPixels);
-    const std::vector<std::uint16_t> palette = ChoosePalette(values);
+    const std::vector<PixelKey> keys = PixelKeys(bitmap, transparentColor, transparentPixels);
+    const std::vector<std::uint16_t> palette = ChoosePalette(keys);
 
-    std::array<std::uint8_t, 65536> indexOf;
+    std::array<std::uint8_t, kKeyCount> indexOf;
     indexOf.fill(kNotInPalette);
     for (std::size_t k = 0; k < palette.size(); ++k) indexOf[palette[k]] = static_cast<std::uint8_t>(k);
 
     std::vector<std::uint8_t> encoded;
-    encoded.reserve(kPaletteStart + 2 * palette.size() + 2 * values.size() + 8);
+    encoded.reserve(kPaletteStart + 2 * palette.size() + 2 * keys.size() + 8);
     StreamWriter out(encoded);
     out.Byte(kFormatTag);
     out.Byte(static_cast<std::uint8_t>(palette.size()));
     for (std::uint16_t colour : palette) out.Word(colour);
-    WriteOperations(values, indexOf, out);
+    WriteOperations(keys, indexOf, out);
     if (encoded.size() % 2 != 0) out.Byte(0);
     out.Word(static_cast<std::uint16_t>(bitmap.width()));
     out.Word(static_cast<std::uint16_t>(bitmap.height()));

@@ -16,6 +16,9 @@ namespace codec {
 // taking the last of them when it is not among them. Runs and literal groups hold at most 63 pixels. Pixels flagged in
 // `transparentPixels` (one flag per pixel, or none at all) carry the marker too, whatever their colour. A side over
 // 65535 raises PictureFormatError (the trailer holds 16 bits).
+// With flags and no colour, the transparency came with the picture (alpha):
+// an unflagged pixel whose 16-bit form is the marker stays opaque, coded as
+// a literal colour outside the palette.
 std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, std::optional<Color> transparentColor = std::nullopt,
                                         const std::vector<bool>& transparentPixels = {});
 

@@ -119,13 +119,21 @@ void ReadRows(std::span<const std::uint8_t> file, const BmpHeader& header, codec
     }
 }
 
-// Draws an RLE stream; the cursor counts rows from the bottom.
+// Draws an RLE stream; the cursor counts rows from the bottom. Writers may
+// fill a line up to its stride (the width rounded up as an uncompressed row
+// is: RLE8 to 4 pixels, RLE4 to 8); such pixels past the width are dropped,
+// as common readers drop them. Pixels past the stride are refused.
 class RleCanvas {
 public:
-    RleCanvas(const BmpHeader& header, codec::Bitmap& bitmap) : header_(header), bitmap_(bitmap) {}
+    RleCanvas(const BmpHeader& header, codec::Bitmap& bitmap)
+        : header_(header), bitmap_(bitmap), stride_(RowBytes(header) * 8 / header.bitsPerPixel) {}
 
     void Put(unsigned index) {
-        if (x_ >= header_.width || y_ >= header_.height) Refuse("данные RLE выходят за пределы картинки");
+        if (x_ >= stride_ || y_ >= header_.height) Refuse("данные RLE выходят за пределы картинки");
+        if (x_ >= header_.width) {
+            ++x_;
+            return;
+        }
         bitmap_.SetPixel(static_cast<std::uint32_t>(x_), static_cast<std::uint32_t>(header_.height - 1 - y_),
                          PaletteColor(header_, index));
         ++x_;
@@ -144,6 +152,7 @@ public:
 private:
     const BmpHeader& header_;
     codec::Bitmap& bitmap_;
+    std::uint64_t stride_;  // in pixels
     std::uint64_t x_ = 0, y_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "cmyk_color.h"
 #include "picture_codecs.h"
 #include "picture_files.h"
 
@@ -66,9 +67,8 @@ bool EndsWhole(j_decompress_ptr info, const ErrorHandler& handler) {
     return true;
 }
 
-std::uint8_t Scale(unsigned a, unsigned b) { return static_cast<std::uint8_t>(a * b / 255); }
-
-// One decoded row into the bitmap. CMYK from Adobe files is stored inverted.
+// One decoded row into the bitmap. CMYK (and YCCK, which libjpeg turns into
+// CMYK) from Adobe files is stored inverted.
 void StoreRow(const jpeg_decompress_struct& info, const std::uint8_t* row, std::uint32_t y, codec::Bitmap& bitmap) {
     for (std::uint32_t x = 0; x < info.output_width; ++x) {
         const std::uint8_t* p = row + x * static_cast<std::uint32_t>(info.output_components);
@@ -76,7 +76,7 @@ void StoreRow(const jpeg_decompress_struct& info, const std::uint8_t* row, std::
             const bool inverted = info.saw_Adobe_marker;
             const unsigned c = inverted ? p[0] : 255u - p[0], m = inverted ? p[1] : 255u - p[1];
             const unsigned yel = inverted ? p[2] : 255u - p[2], k = inverted ? p[3] : 255u - p[3];
-            bitmap.SetPixel(x, y, codec::MakeColor(Scale(c, k), Scale(m, k), Scale(yel, k)));
+            bitmap.SetPixel(x, y, CmykToColor(c, m, yel, k));
         } else {
             bitmap.SetPixel(x, y, codec::MakeColor(p[0], p[1], p[2]));
         }

@@ -17,8 +17,9 @@ std::vector<std::uint8_t> EncodeJpeg(const codec::Bitmap& bitmap);
 codec::Bitmap DecodeBmp(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> EncodeBmp(const codec::Bitmap& bitmap);
 
-// libpng, in png_codec.cpp. With `transparent`, pixels whose alpha is below
-// 128 are flagged there (none when the file has no alpha and no tRNS).
+// libpng, in png_codec.cpp. With `transparent`, every pixel gets a flag
+// there: set where its alpha is below 128 (none when the file has no alpha
+// and no tRNS).
 codec::Bitmap DecodePng(std::span<const std::uint8_t> bytes, std::vector<bool>* transparent);
 std::vector<std::uint8_t> EncodePng(const codec::Bitmap& bitmap, const std::vector<bool>& transparent);
 

@@ -29,12 +29,14 @@ std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& path);
 // Reads a picture file of the format its extension names, every pixel as a
 // 24-bit colour. BMP: Windows and OS/2 files of 1 to 32 bits per pixel,
 // RLE8/RLE4 and bit fields (any masks of one run of bits); out-of-range
-// colour indices, RLE running past the picture and cut-short files are
+// colour indices, RLE running past the picture (past the width only up to
+// the row's stride: those pixels are dropped) and cut-short files are
 // refused, and pixels an RLE stream skips are black. PNG: every standard
-// kind, only the chunks that decide the pixels read. JPEG: baseline and
-// progressive, greyscale and CMYK; a missing end marker is accepted when
-// every scan is complete. With `transparent`, a PNG's pixels whose alpha is
-// below 128 are flagged there (one flag per pixel; none for other files).
+// kind, only the chunks that decide the pixels read; palette indices past
+// the palette refused. JPEG: baseline and progressive, greyscale, CMYK and
+// YCCK; a missing end marker is accepted when every scan is complete. With `transparent`, a PNG's pixels get a flag
+// each there, set where alpha is below 128 (a PNG without alpha has them
+// all clear: its pixels are opaque); BMP and JPEG files give no flags.
 codec::Bitmap ReadPictureFile(const std::filesystem::path& path, std::vector<bool>* transparent = nullptr);
 
 // Writes a picture file of the format its extension names, replacing any

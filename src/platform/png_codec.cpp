@@ -6,9 +6,9 @@
 // Reading takes only the chunks that decide the pixels (IHDR, PLTE, tRNS,
 // IDAT); every other chunk is skipped unread, so a tiny file that declares
 // a huge text or profile chunk is refused at once with bounded memory.
-// Pixels come out as 8-bit RGBA: palettes and grey expanded, tRNS keys
-// (16-bit ones compared at full depth) turned into alpha, 16-bit channels
-// scaled to 8 bits with rounding.
+// Pixels come out as 8-bit RGBA: palettes (each index checked) and grey
+// expanded, tRNS keys (16-bit ones compared at full depth) turned into
+// alpha, 16-bit channels scaled to 8 bits with rounding.
 #include <png.h>
 
 #include <algorithm>
@@ -76,7 +76,20 @@ void LimitReading(png_structp png) {
     png_set_chunk_malloc_max(png, kLargestChunk);
 }
 
-void AskForRgba(png_structp png, png_infop info) {
+bool IsPalettePicture(png_structp png, png_infop info) {
+    return png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+}
+
+// Palette pictures come out as one index byte per pixel (checked against
+// the palette and expanded here: libpng gives an index past the palette a
+// colour of its own); every other kind as 8-bit RGBA.
+void AskForRgbaOrIndices(png_structp png, png_infop info) {
+    if (IsPalettePicture(png, info)) {
+        png_set_packing(png);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        return;
+    }
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
@@ -90,13 +103,43 @@ std::string ReadRefusal(const std::string& message) {
     return "данные PNG повреждены (" + message + ")";
 }
 
-void StorePixels(const std::vector<std::uint8_t>& rgba, bool withAlpha, codec::Bitmap& bitmap,
-                 std::vector<bool>* transparent) {
-    if (withAlpha && transparent != nullptr) transparent->assign(bitmap.pixels().size(), false);
+// Expands the index bytes at the start of each RGBA row of `rgba` into the
+// row, from its end backwards so that no index is overwritten before it is
+// read. An index past the palette is refused, as in a BMP.
+std::string ExpandPalette(png_structp png, png_infop info, std::vector<std::uint8_t>& rgba, std::uint32_t width) {
+    png_colorp palette = nullptr;
+    int colors = 0;
+    png_get_PLTE(png, info, &palette, &colors);
+    png_bytep alpha = nullptr;
+    int alphas = 0;
+    png_color_16p key = nullptr;
+    if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_get_tRNS(png, info, &alpha, &alphas, &key);
+    const std::size_t rowBytes = std::size_t{width} * 4;
+    for (std::size_t row = 0; row < rgba.size(); row += rowBytes) {
+        std::uint8_t* p = rgba.data() + row;
+        for (std::size_t x = width; x-- > 0;) {
+            const std::uint8_t index = p[x];
+            if (index >= colors) {
+                return "номер цвета " + std::to_string(index) + " за пределами палитры из " + std::to_string(colors) +
+                       " цветов";
+            }
+            p[4 * x] = palette[index].red;
+            p[4 * x + 1] = palette[index].green;
+            p[4 * x + 2] = palette[index].blue;
+            p[4 * x + 3] = index < alphas ? alpha[index] : 0xFF;
+        }
+    }
+    return {};
+}
+
+// A file without alpha or tRNS comes out with alpha 255 everywhere: every
+// pixel opaque, and flagged so.
+void StorePixels(const std::vector<std::uint8_t>& rgba, codec::Bitmap& bitmap, std::vector<bool>* transparent) {
+    if (transparent != nullptr) transparent->assign(bitmap.pixels().size(), false);
     for (std::size_t i = 0; i < bitmap.pixels().size(); ++i) {
         const std::uint8_t* p = rgba.data() + 4 * i;
         bitmap.pixels()[i] = codec::MakeColor(p[0], p[1], p[2]);
-        if (withAlpha && transparent != nullptr && p[3] < kTransparentBelow) (*transparent)[i] = true;
+        if (transparent != nullptr && p[3] < kTransparentBelow) (*transparent)[i] = true;
     }
 }
 
@@ -124,16 +167,20 @@ codec::Bitmap DecodePng(std::span<const std::uint8_t> bytes, std::vector<bool>* 
     if (std::uint64_t{width} * height > kMaxPictureFilePixels) {
         refusal = "слишком большая картинка, " + std::to_string(width) + " x " + std::to_string(height) + " точек";
     } else {
-        const bool withAlpha =
-            (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-        AskForRgba(png, info);
-        if (png_get_rowbytes(png, info) != std::size_t{width} * 4) png_error(png, "unexpected row layout");
+        AskForRgbaOrIndices(png, info);
+        const bool indexed = IsPalettePicture(png, info);
+        if (png_get_rowbytes(png, info) != std::size_t{width} * (indexed ? 1 : 4)) {
+            png_error(png, "unexpected row layout");
+        }
         rgba.resize(std::size_t{width} * height * 4);
         rows.resize(height);
         for (std::uint32_t y = 0; y < height; ++y) rows[y] = rgba.data() + std::size_t{y} * width * 4;
         png_read_image(png, rows.data());
-        bitmap = codec::Bitmap(width, height);
-        StorePixels(rgba, withAlpha, bitmap, transparent);
+        if (indexed) refusal = ExpandPalette(png, info, rgba, width);
+        if (refusal.empty()) {
+            bitmap = codec::Bitmap(width, height);
+            StorePixels(rgba, bitmap, transparent);
+        }
     }
     png_destroy_read_struct(&png, &info, nullptr);
     if (!refusal.empty()) throw PictureFileError(refusal);

@@ -72,6 +72,19 @@ TEST_F(BuildPageTest, RefusalSuccessAndError) {
     EXPECT_TRUE(std::filesystem::exists(temp / "new.bin"));  // the earlier build's file stays
 }
 
+TEST_F(BuildPageTest, AGrownFileIsSaidInTheBuildBox) {
+    Bytes header = ReadFile(temp / "work" / "Header.bin");
+    header[64] = 0x4C;  // a size field of 1100 bytes: the new file's 1102 are more
+    header[65] = 0x04;
+    WriteFile(temp / "work" / "Header.bin", header);
+    Fields((temp / "work").string(), (temp / "new.bin").string());
+    form.fsBitBtn4Click(form.fsBitBtn4);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, "Сборка");
+    EXPECT_TRUE(dialogs.messages[0].text.ends_with("\nВнимание: новый файл длиннее исходного на 2 байт (+0,2 %)."))
+        << dialogs.messages[0].text;
+}
+
 TEST_F(BuildPageTest, BuildingOverTheFirmwareKeepsItAsBakAndAFailedCheckWarns) {
     const Bytes original = ReadFile(temp / "fw.bin");
     Fields((temp / "work").string(), (temp / "fw.bin").string());
