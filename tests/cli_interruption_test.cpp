@@ -45,12 +45,17 @@ int RunAndKill(const std::vector<std::string>& arguments, int signal, std::chron
     return status;
 }
 
-bool HasTemporaryFile(const std::filesystem::path& directory) {
+// What a run leaves of its own: temporary files and staging folders.
+std::size_t LeftOver(const std::filesystem::path& directory) {
+    std::size_t count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        if (entry.path().filename().string().find(".c100pic-tmp") != std::string::npos) return true;
+        const std::string name = entry.path().filename().string();
+        if (name.find(".c100pic-tmp") != std::string::npos || name.starts_with(".c100pic-staging-")) ++count;
     }
-    return false;
+    return count;
 }
+
+bool HasTemporaryFile(const std::filesystem::path& directory) { return LeftOver(directory) > 0; }
 
 // A work directory of six raw items of 6 MB behind a table at 0x60: a
 // build of it writes 36 MB, long enough to be interrupted.
@@ -115,8 +120,10 @@ TEST(CliInterruption, AKilledUnpackLeavesNoTemporaryFilesAfterTheNextRun) {
                                              "--table-offset", "60"};
     for (const Interruption& c : kInterruptions) {
         RunAndKill(unpack, c.signal, std::chrono::milliseconds(c.delayMs));
-        if (c.signal != SIGKILL && std::filesystem::exists(temp / "again")) {
-            EXPECT_FALSE(HasTemporaryFile(temp / "again")) << c.signal << " after " << c.delayMs << " ms";
+        if (std::filesystem::exists(temp / "again")) {
+            // At most the one staging folder of a run killed outright.
+            EXPECT_LE(LeftOver(temp / "again"), c.signal == SIGKILL ? 1u : 0u)
+                << c.signal << " after " << c.delayMs << " ms";
         }
         ASSERT_EQ(RunAndKill(unpack, 0, std::chrono::milliseconds(0)), 0);
         EXPECT_FALSE(HasTemporaryFile(temp / "again")) << c.signal << " after " << c.delayMs << " ms";

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/file.h"
 #include "platform/file_error.h"
 #include "platform/hex_number.h"
 #include "platform/replacing_file.h"
+#include "platform/replacing_file_batch.h"
+#include "platform/temporary_files.h"
 #include "temp_dir.h"
 
 using namespace platform;
@@ -22,6 +25,20 @@ std::string ErrorOf(const std::function<void()>& action) {
         return e.what();
     }
     return "no error";
+}
+
+// Every name in a directory, files, folders and links alike, sorted; a
+// staging folder shown as ".c100pic-staging-*".
+std::vector<std::string> EntryNames(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        std::string name = entry.path().filename().string();
+        long processId = 0;
+        if (IsStagingFolderName(name, processId)) name = ".c100pic-staging-*";
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace
@@ -81,6 +98,58 @@ TEST(ReplacingFile, TargetChangesOnlyOnCommit) {
     ReplaceWholeFile(dir / "fw.bin", {std::vector<std::uint8_t>{1, 2}, std::vector<std::uint8_t>{3}});
     EXPECT_EQ(ReadFile(dir / "fw.bin"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(testing_support::FileNames(dir.path()), std::vector<std::string>{"fw.bin"});
+}
+
+TEST(File, CreateNewNeverWritesThroughWhatIsAlreadyThere) {
+    TempDir dir;
+    WriteFile(dir / "victim", {1});
+    std::filesystem::create_symlink(dir / "victim", dir / "planted");
+    EXPECT_EQ(ErrorOf([&] { File::CreateNew(dir / "planted", dir / "planted"); }), "File access denied");
+    EXPECT_EQ(ReadFile(dir / "victim"), (std::vector<std::uint8_t>{1}));
+}
+
+TEST(ReplacingFileBatch, FilesWaitInOneHiddenFolderThatOnlyTheCommitEmpties) {
+    TempDir dir;
+    WriteFile(dir / "a.bin", {7});
+    {
+        ReplacingFileBatch batch;
+        batch.Add(dir / "a.bin", {std::vector<std::uint8_t>{1}});
+        batch.Add(dir / "b.bin", {std::vector<std::uint8_t>{2}});
+        EXPECT_EQ(EntryNames(dir.path()), (std::vector<std::string>{".c100pic-staging-*", "a.bin"}));
+        EXPECT_EQ(ReadFile(dir / "a.bin"), (std::vector<std::uint8_t>{7}));
+        // Abandoned, as by an error or an interruption: nothing changes.
+    }
+    EXPECT_EQ(EntryNames(dir.path()), std::vector<std::string>{"a.bin"});
+    EXPECT_EQ(ReadFile(dir / "a.bin"), (std::vector<std::uint8_t>{7}));
+
+    ReplacingFileBatch batch;
+    batch.Add(dir / "a.bin", {std::vector<std::uint8_t>{1}});
+    batch.Add(dir / "b.bin", {std::vector<std::uint8_t>{2}, std::vector<std::uint8_t>{3}});
+    batch.Commit();
+    EXPECT_EQ(EntryNames(dir.path()), (std::vector<std::string>{"a.bin", "b.bin"}));
+    EXPECT_EQ(ReadFile(dir / "b.bin"), (std::vector<std::uint8_t>{2, 3}));
+}
+
+TEST(TemporaryFiles, TheSweepRemovesOnlyWhatEndedRunsLeft) {
+    TempDir dir;
+    const std::string ended = ".c100pic-staging-99999999-0123456789abcdef";  // no such process
+    std::filesystem::create_directory(dir / ended);
+    WriteFile(dir / ended / "0", {1});
+    WriteFile(dir / "Img1.c10.99999999-3.c100pic-tmp", {1});
+    const std::string running = NewStagingFolderName();  // this process's
+    std::filesystem::create_directory(dir / running);
+    std::filesystem::create_directory(dir / "mine");
+    WriteFile(dir / "mine" / "keep", {1});
+    std::filesystem::create_directory_symlink(dir / "mine", dir / ".c100pic-staging-99999999-fedcba9876543210");
+    WriteFile(dir / ".c100pic-staging-99999999-00000000000000ff", {1});  // a file of a folder's name
+
+    SweepStaleTemporaryFiles(dir.path());
+    EXPECT_FALSE(std::filesystem::exists(dir / ended));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Img1.c10.99999999-3.c100pic-tmp"));
+    EXPECT_TRUE(std::filesystem::exists(dir / running));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / ".c100pic-staging-99999999-fedcba9876543210"));
+    EXPECT_EQ(ReadFile(dir / "mine" / "keep"), (std::vector<std::uint8_t>{1}));
+    EXPECT_TRUE(std::filesystem::exists(dir / ".c100pic-staging-99999999-00000000000000ff"));
 }
 
 TEST(ReplacingFile, RefusesATargetThatIsADirectory) {

@@ -5,7 +5,9 @@
 #include <utility>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,6 +112,32 @@ File File::Create(const std::filesystem::path& path, std::filesystem::path shown
     errno = 0;
     std::FILE* handle = OpenHandle(path, true);
     if (handle == nullptr) ThrowFileError(errno != 0 ? errno : EACCES, shownPath);
+    return ForWriting(handle, std::move(shownPath));
+}
+
+File File::CreateNew(const std::filesystem::path& path, std::filesystem::path shownPath) {
+    errno = 0;
+#ifdef _WIN32
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    std::FILE* handle = fd < 0 ? nullptr : _fdopen(fd, "wb");
+#else
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* handle = fd < 0 ? nullptr : fdopen(fd, "wb");
+#endif
+    if (handle == nullptr) {
+        const int error = errno != 0 ? errno : EACCES;
+#ifdef _WIN32
+        if (fd >= 0) _close(fd);
+#else
+        if (fd >= 0) close(fd);
+#endif
+        ThrowFileError(error, shownPath);
+    }
+    return ForWriting(handle, std::move(shownPath));
+}
+
+// A created file writes through a buffer of its own.
+File File::ForWriting(std::FILE* handle, std::filesystem::path shownPath) {
     File file(handle, std::move(shownPath));
     file.writeBuffer_ = std::make_unique<char[]>(kWriteBufferSize);
     std::setvbuf(handle, file.writeBuffer_.get(), _IOFBF, kWriteBufferSize);

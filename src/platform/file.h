@@ -22,6 +22,10 @@ public:
     static File Create(const std::filesystem::path& path);
     // Creates `path`; errors name `shownPath` (the file it will become).
     static File Create(const std::filesystem::path& path, std::filesystem::path shownPath);
+    // Creates `path` only where nothing of that name exists, not even a
+    // link (O_CREAT | O_EXCL | O_NOFOLLOW): a file planted there in advance
+    // is never written through. Errors name `shownPath`.
+    static File CreateNew(const std::filesystem::path& path, std::filesystem::path shownPath);
 
     File() = default;
     File(File&& other) noexcept;
@@ -49,6 +53,7 @@ public:
 
 private:
     File(std::FILE* handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+    static File ForWriting(std::FILE* handle, std::filesystem::path shownPath);
     [[noreturn]] void Fail(int errorCode) const;
     void Seek(std::uint64_t offset);
     void ReadExact(void* buffer, std::size_t count);

@@ -18,7 +18,9 @@ std::string FileErrorText(int errorCode) {
         case EROFS:
         case EISDIR:
         case ETXTBSY:
-        case EBUSY: return "File access denied";
+        case EBUSY:
+        case EEXIST:  // a new file's name already taken (by a planted link, say)
+        case ELOOP: return "File access denied";
         case ENOSPC:
         case EFBIG:
 #ifdef EDQUOT

@@ -12,10 +12,7 @@
 #include "temporary_files.h"
 
 namespace platform {
-namespace {
 
-// An existing target that could not be created anew (a read-only file)
-// is refused before anything is written, as creating it would be.
 void CheckTargetWritable(const std::filesystem::path& target) {
 #ifdef _WIN32
     const int status = _waccess(target.c_str(), 2);
@@ -24,8 +21,6 @@ void CheckTargetWritable(const std::filesystem::path& target) {
 #endif
     if (status != 0 && errno != ENOENT) ThrowFileError(errno, target);
 }
-
-}  // namespace
 
 ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
     CheckTargetWritable(target_);

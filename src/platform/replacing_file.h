@@ -34,8 +34,8 @@ public:
 
     const std::filesystem::path& target() const { return target_; }
 
-    // The two halves of Commit(), for a batch that flushes many files at
-    // once (ReplacingFileBatch): close without flushing, and the rename.
+    // The two halves of Commit() without its flushes: close without
+    // flushing, and the rename (what the flush costs is measured by them).
     void CloseWithoutSync() { file_.Close(); }
     void MoveOverTarget();
 
@@ -47,6 +47,10 @@ private:
     File file_;
     bool committed_ = false;
 };
+
+// Refuses, as creating it would, an existing target that cannot be written
+// (a read-only file, a directory), before anything is written for it.
+void CheckTargetWritable(const std::filesystem::path& target);
 
 // Replaces (or creates) `target` with the given pieces, one after another.
 void ReplaceWholeFile(const std::filesystem::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces);

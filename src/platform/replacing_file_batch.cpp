@@ -1,28 +1,44 @@
 #include "replacing_file_batch.h"
 
-#include <set>
-
 #include "file.h"
+#include "file_error.h"
+#include "replacing_file.h"
 
 namespace platform {
 
+std::filesystem::path ReplacingFileBatch::StagedPathFor(const std::filesystem::path& target) {
+    const std::filesystem::path folder = target.parent_path();
+    std::unique_ptr<StagingFolder>& staging = stagingFolders_[folder];
+    if (!staging) staging = std::make_unique<StagingFolder>(folder);
+    return staging->NewFilePath();
+}
+
 void ReplacingFileBatch::Add(const std::filesystem::path& target,
                              std::initializer_list<std::span<const std::uint8_t>> pieces) {
-    auto file = std::make_unique<ReplacingFile>(target);
-    for (const auto& piece : pieces) file->file().Write(piece);
-    file->CloseWithoutSync();
+    CheckTargetWritable(target);
+    std::filesystem::path staged;
+    {
+        std::lock_guard lock(mutex_);
+        staged = StagedPathFor(target);
+    }
+    File file = File::CreateNew(staged, target);
+    for (const auto& piece : pieces) file.Write(piece);
+    file.Close();
     std::lock_guard lock(mutex_);
-    files_.push_back(std::move(file));
+    files_.push_back({staged, target});
 }
 
 void ReplacingFileBatch::Commit() {
     std::lock_guard lock(mutex_);
-    std::set<std::filesystem::path> directories;
-    for (const auto& file : files_) directories.insert(file->target().parent_path());
-    for (const auto& directory : directories) SyncFileSystemOf(directory);
-    for (const auto& file : files_) file->MoveOverTarget();
-    for (const auto& directory : directories) SyncDirectory(directory);
+    for (const auto& [folder, staging] : stagingFolders_) SyncFileSystemOf(staging->path());
+    for (const StagedFile& file : files_) {
+        std::error_code error;
+        std::filesystem::rename(file.staged, file.target, error);
+        if (error) ThrowFileError(error, file.target);
+    }
+    for (const auto& [folder, staging] : stagingFolders_) SyncDirectory(folder);
     files_.clear();
+    stagingFolders_.clear();  // each folder empty now, and removed
 }
 
 }  // namespace platform

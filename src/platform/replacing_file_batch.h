@@ -3,34 +3,48 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
 
-#include "replacing_file.h"
+#include "staging_folder.h"
 
 namespace platform {
 
 // Many files replaced together, as an unpack, an import or an export does:
-// each is written whole under its temporary name; Commit() flushes them all
-// to the disk in one go, then moves each over its target and flushes the
-// folders. One flush for the batch costs far less than one per file, and a
-// power cut still leaves each target old or new, never empty. Until
-// Commit() no target changes; a batch destroyed without Commit() removes its
-// temporary files. Add() may be called from several threads.
+// each is written whole into a hidden staging folder inside its target's
+// folder (StagingFolder); Commit() flushes them all to the disk in one go,
+// then renames each over its target and flushes the folders. One flush for
+// the batch costs far less than one per file, and a power cut still leaves
+// each target old or new, never empty. Until Commit() no target changes; a
+// batch destroyed without Commit() removes its staging folders, and one
+// killed outright leaves at most those folders for the next run to sweep.
+// Add() may be called from several threads.
 class ReplacingFileBatch {
 public:
     ReplacingFileBatch() = default;
     ReplacingFileBatch(const ReplacingFileBatch&) = delete;
     ReplacingFileBatch& operator=(const ReplacingFileBatch&) = delete;
 
+    // Fails at once, as creating the target would, when an existing target
+    // cannot be written (read-only file, a directory).
     void Add(const std::filesystem::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces);
     void Commit();
 
 private:
+    struct StagedFile {
+        std::filesystem::path staged;
+        std::filesystem::path target;
+    };
+
+    // A new name in the staging folder of `target`'s folder, made on first use.
+    std::filesystem::path StagedPathFor(const std::filesystem::path& target);
+
     std::mutex mutex_;
-    std::vector<std::unique_ptr<ReplacingFile>> files_;
+    std::map<std::filesystem::path, std::unique_ptr<StagingFolder>> stagingFolders_;  // by target folder
+    std::vector<StagedFile> files_;
 };
 
 }  // namespace platform

@@ -1,7 +1,12 @@
 #include "temporary_files.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <vector>
 
 #ifdef _WIN32
@@ -17,6 +22,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kSuffix = ".c100pic-tmp";
+constexpr const char* kStagingPrefix = ".c100pic-staging-";
 
 // Asked of the system once: every temporary name carries it.
 long ThisProcessId() {
@@ -45,6 +51,26 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
+bool AllHexDigits(const std::string& text) {
+    if (text.size() != 16) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+std::string RandomHexDigits() {
+    std::random_device source;
+    const std::uint64_t value = (std::uint64_t{source()} << 32) ^ source();
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(value));
+    return digits;
+}
+
+// Whether a sweep may remove this entry: of a process that no longer runs,
+// and of the kind it was made as (a link of such a name is not ours).
+bool IsStale(const std::filesystem::directory_entry& entry, long processId, std::filesystem::file_type kind) {
+    std::error_code error;
+    return !ProcessRuns(processId) && entry.symlink_status(error).type() == kind;
+}
+
 }  // namespace
 
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
@@ -71,19 +97,37 @@ bool IsTemporaryFileName(const std::string& name, long& processId) {
     return true;
 }
 
+std::string NewStagingFolderName() {
+    return kStagingPrefix + std::to_string(ThisProcessId()) + "-" + RandomHexDigits();
+}
+
+bool IsStagingFolderName(const std::string& name, long& processId) {
+    const std::string prefix = kStagingPrefix;
+    if (!name.starts_with(prefix)) return false;
+    const std::size_t dash = name.find('-', prefix.size());
+    if (dash == std::string::npos) return false;
+    const std::string process = name.substr(prefix.size(), dash - prefix.size());
+    if (!AllDigits(process) || !AllHexDigits(name.substr(dash + 1))) return false;
+    processId = std::stol(process);
+    return true;
+}
+
 void SweepStaleTemporaryFiles(const std::filesystem::path& directory) {
     std::error_code error;
-    std::vector<std::filesystem::path> stale;
+    std::vector<std::filesystem::path> staleFiles, staleFolders;
     const std::filesystem::path folder = directory.empty() ? std::filesystem::path(".") : directory;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = PathToUtf8(it->path().filename());
         long processId = 0;
-        std::error_code typeError;
-        if (IsTemporaryFileName(PathToUtf8(it->path().filename()), processId) && !ProcessRuns(processId) &&
-            it->symlink_status(typeError).type() == std::filesystem::file_type::regular) {
-            stale.push_back(it->path());
+        if (IsTemporaryFileName(name, processId) && IsStale(*it, processId, std::filesystem::file_type::regular)) {
+            staleFiles.push_back(it->path());
+        } else if (IsStagingFolderName(name, processId) &&
+                   IsStale(*it, processId, std::filesystem::file_type::directory)) {
+            staleFolders.push_back(it->path());
         }
     }
-    for (const auto& path : stale) std::filesystem::remove(path, error);
+    for (const auto& path : staleFiles) std::filesystem::remove(path, error);
+    for (const auto& path : staleFolders) std::filesystem::remove_all(path, error);
 }
 
 }  // namespace platform

@@ -14,9 +14,16 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& target);
 // True for a name of that pattern; `processId` receives its process id.
 bool IsTemporaryFileName(const std::string& name, long& processId);
 
-// Removes from `directory` the temporary files of processes that no longer
-// run (a run killed outright leaves them). Run before writing into a
-// folder; errors are ignored, as the files are only litter.
+// A batch of files is written into one hidden staging folder inside the
+// target folder (StagingFolder), named
+//   .c100pic-staging-<process id>-<16 random hexadecimal digits>
+std::string NewStagingFolderName();
+bool IsStagingFolderName(const std::string& name, long& processId);
+
+// Removes from `directory` the temporary files and staging folders of
+// processes that no longer run (a run killed outright leaves them); a link
+// of such a name is left alone. Run before writing into a folder; errors
+// are ignored, as these are only litter.
 void SweepStaleTemporaryFiles(const std::filesystem::path& directory);
 
 }  // namespace platform
