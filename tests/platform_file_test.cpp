@@ -135,7 +135,7 @@ TEST(TemporaryFiles, TheSweepRemovesOnlyWhatEndedRunsLeft) {
     const std::string ended = ".c100pic-staging-99999999-0123456789abcdef";  // no such process
     std::filesystem::create_directory(dir / ended);
     WriteFile(dir / ended / "0", {1});
-    WriteFile(dir / "Img1.c10.99999999-3.c100pic-tmp", {1});
+    WriteFile(dir / "Img1.c10.99999999-00000000000000a3.c100pic-tmp", {1});
     const std::string running = NewStagingFolderName();  // this process's
     std::filesystem::create_directory(dir / running);
     std::filesystem::create_directory(dir / "mine");
@@ -145,7 +145,7 @@ TEST(TemporaryFiles, TheSweepRemovesOnlyWhatEndedRunsLeft) {
 
     SweepStaleTemporaryFiles(dir.path());
     EXPECT_FALSE(std::filesystem::exists(dir / ended));
-    EXPECT_FALSE(std::filesystem::exists(dir / "Img1.c10.99999999-3.c100pic-tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Img1.c10.99999999-00000000000000a3.c100pic-tmp"));
     EXPECT_TRUE(std::filesystem::exists(dir / running));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / ".c100pic-staging-99999999-fedcba9876543210"));
     EXPECT_EQ(ReadFile(dir / "mine" / "keep"), (std::vector<std::uint8_t>{1}));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "container/work_directory.h"
 #include "firmware_builder.h"
 #include "temp_dir.h"
@@ -133,7 +135,7 @@ TEST_F(UnpackTest, AReadOnlyFirmwareFileUnpacks) {
     EXPECT_TRUE(std::filesystem::exists(workDir / "Firmware.info"));
 }
 
-TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndKeepWhatWasWritten) {
+TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndChangeNothing) {
     struct Case {
         const char* what;
         std::vector<TImgEntry> table;  // at 1024
@@ -149,6 +151,13 @@ TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndKeepWhatWasWritten) {
          {fw.Entry(10, 10, 96), fw.Entry(1, 1, 1100), fw.Entry(1, 1, 1110), fw.Entry(1, 1, 1120), fw.Entry(1, 1, 1402)},
          "Данные записи 4 (адрес 200057A) начинаются в последних 6 байтах файла (Footer.bin) или за ними"},
     };
+    // An earlier unpack of another firmware, in a folder of the user's.
+    const std::filesystem::path earlier = temp / "earlier";
+    WriteFile(temp / "other.bin", SampleFirmware());
+    ASSERT_EQ(Unpack(temp / "other.bin", earlier).error, "");
+    std::map<std::string, Bytes> before;
+    for (const std::string& name : FileNames(earlier)) before[name] = ReadFile(earlier / name);
+
     for (const Case& c : cases) {
         Bytes bytes =
             fw.Put(96, SolidC10(10, 10)).Put(1016, Bytes(8, 0xFF)).Table(kSampleTableOffset, c.table).Build(1400);
@@ -158,9 +167,14 @@ TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndKeepWhatWasWritten) {
         EXPECT_EQ(run.error, c.error) << c.what;
         EXPECT_EQ(run.result, 0) << c.what;
         EXPECT_TRUE(run.finishedCalled) << c.what;
-        EXPECT_TRUE(std::filesystem::exists(workDir / "ImgTbl.bin")) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(workDir / "Footer.bin")) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(workDir / "Firmware.info")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(workDir)) << c.what;  // the folder it created is gone again
+
+        EXPECT_EQ(Unpack(firmwarePath, earlier).error, c.error) << c.what;
+        std::map<std::string, Bytes> after;
+        for (const auto& entry : std::filesystem::directory_iterator(earlier)) {
+            after[entry.path().filename().string()] = ReadFile(entry.path());
+        }
+        EXPECT_EQ(after, before) << c.what;  // not one file of the earlier unpack replaced, nothing added
     }
 }
 
@@ -172,7 +186,7 @@ TEST_F(UnpackTest, AFileShorterThanTheHeaderFailsWithoutWritingAnything) {
     EXPECT_EQ(Unpack(temp / "absent.bin", workDir).error, "File not found");
 }
 
-TEST_F(UnpackTest, AStopRequestEndsTheJobQuietlyKeepingWhatItWrote) {
+TEST_F(UnpackTest, AStopRequestEndsTheJobQuietlyChangingNothing) {
     WriteFirmware(SampleFirmware());
     const UnpackRun run =
         Unpack(firmwarePath, workDir, unpack::kSearchForTable, [](TRepack& job, const std::string& text) {
@@ -181,5 +195,5 @@ TEST_F(UnpackTest, AStopRequestEndsTheJobQuietlyKeepingWhatItWrote) {
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.result, 0);
     EXPECT_TRUE(run.finishedCalled);
-    EXPECT_EQ(FileNames(workDir), (std::vector<std::string>{"Header.bin", "ImgTbl.bin", "ScndTbl.bin"}));
+    EXPECT_FALSE(std::filesystem::exists(workDir));
 }

@@ -25,7 +25,7 @@ void CheckTargetWritable(const std::filesystem::path& target) {
 ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
     CheckTargetWritable(target_);
     temporary_ = TemporaryNameFor(target_);
-    file_ = File::Create(temporary_, target_);
+    file_ = File::CreateNew(temporary_, target_);
 }
 
 ReplacingFile::~ReplacingFile() {

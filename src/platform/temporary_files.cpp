@@ -1,7 +1,6 @@
 #include "temporary_files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <process.h>
 #else
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -64,19 +64,29 @@ std::string RandomHexDigits() {
     return digits;
 }
 
+// Whether this user made the entry (where the system tells owners).
+bool OwnedByThisUser([[maybe_unused]] const std::filesystem::path& path) {
+#ifdef _WIN32
+    return true;
+#else
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 && status.st_uid == geteuid();
+#endif
+}
+
 // Whether a sweep may remove this entry: of a process that no longer runs,
-// and of the kind it was made as (a link of such a name is not ours).
+// of the kind it was made as (a link of such a name is not ours), and made
+// by this user.
 bool IsStale(const std::filesystem::directory_entry& entry, long processId, std::filesystem::file_type kind) {
     std::error_code error;
-    return !ProcessRuns(processId) && entry.symlink_status(error).type() == kind;
+    return !ProcessRuns(processId) && entry.symlink_status(error).type() == kind && OwnedByThisUser(entry.path());
 }
 
 }  // namespace
 
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
-    static std::atomic<unsigned long> counter{0};
     std::string suffix = ".";
-    suffix.append(std::to_string(ThisProcessId())).append("-").append(std::to_string(counter++)).append(kSuffix);
+    suffix.append(std::to_string(ThisProcessId())).append("-").append(RandomHexDigits()).append(kSuffix);
     std::filesystem::path name = target;
     name += suffix;
     return name;
@@ -92,7 +102,7 @@ bool IsTemporaryFileName(const std::string& name, long& processId) {
     const std::size_t dot = stem.rfind('.', dash);
     if (dash == std::string::npos || dot == std::string::npos || dot == 0) return false;
     const std::string process = stem.substr(dot + 1, dash - dot - 1);
-    if (!AllDigits(process) || !AllDigits(stem.substr(dash + 1))) return false;
+    if (!AllDigits(process) || !AllHexDigits(stem.substr(dash + 1))) return false;
     processId = std::stol(process);
     return true;
 }

@@ -7,8 +7,9 @@ namespace platform {
 
 // A file is written under a temporary name beside its target and renamed
 // over it when complete. The name has one fixed pattern, so that what an
-// interrupted run leaves can be recognised:
-//   <target name>.<process id>-<number>.c100pic-tmp
+// interrupted run leaves can be recognised, and a part no one can predict,
+// so that nothing can be planted under it beforehand:
+//   <target name>.<process id>-<16 random hexadecimal digits>.c100pic-tmp
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& target);
 
 // True for a name of that pattern; `processId` receives its process id.
@@ -21,8 +22,8 @@ std::string NewStagingFolderName();
 bool IsStagingFolderName(const std::string& name, long& processId);
 
 // Removes from `directory` the temporary files and staging folders of
-// processes that no longer run (a run killed outright leaves them); a link
-// of such a name is left alone. Run before writing into a folder; errors
+// processes that no longer run (a run killed outright leaves them), made by
+// this user; a link of such a name is left alone. Run before writing into a folder; errors
 // are ignored, as these are only litter.
 void SweepStaleTemporaryFiles(const std::filesystem::path& directory);
 

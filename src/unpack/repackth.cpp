@@ -35,8 +35,8 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 // A run that ends without completing leaves no folder of its own behind:
-// the work directory it created is removed again when it is still empty
-// (removing fails harmlessly when the folder holds anything).
+// the work directory it created is removed again (it is empty once the
+// batch's staging folder has gone; removing fails harmlessly otherwise).
 class CreatedFolderRemoval {
 public:
     CreatedFolderRemoval(const bool& created, const bool& complete, std::filesystem::path folder)
@@ -73,30 +73,26 @@ void TRepack::Execute() {
     createdUnpackDir_ = false;
     SetOnTerminate([this] { RepackTerminated(); });
     writtenNames_.clear();
-    // The files are flushed to the disk together and take their names when
-    // the job ends: after a stop or an error too (what was written stays),
-    // but not after an interruption by a signal, which removes them all.
+    // The files wait in the batch's staging folder and take their names only
+    // when the job got to its end: a stop, a refusal or an error (a full
+    // disk, a damaged or shrinking firmware) commits nothing, so the folder
+    // stays as it was and a folder the job created goes again.
     bool complete = false;
     // Declared before the batch, so that it acts once the batch has removed
-    // its temporary files.
+    // its staging folder.
     const CreatedFolderRemoval removeCreatedFolder(createdUnpackDir_, complete, platform::PathFromUtf8(UnpackDir));
     platform::ReplacingFileBatch written;
     written_ = &written;
     try {
-        complete = Unpack();
-    } catch (const platform::Interrupted&) {
-        throw;
+        if (!Unpack()) return;
     } catch (const container::ReadBeyondEnd&) {
-        written.Commit();
         throw platform::FileError(platform::kReadBeyondEndOfFile, platform::PathFromUtf8(FirmwareFileName));
-    } catch (...) {
-        written.Commit();
-        throw;
     }
     written.Commit();
+    complete = true;
     // The directory now holds this firmware alone: item files of an earlier
     // unpack would otherwise be built into the next firmware.
-    if (complete) unpack::RemoveItemFilesNotWritten(platform::PathFromUtf8(UnpackDir), writtenNames_);
+    unpack::RemoveItemFilesNotWritten(platform::PathFromUtf8(UnpackDir), writtenNames_);
 }
 
 bool TRepack::Unpack() {

@@ -46,9 +46,10 @@ extern std::vector<container::TScndEntry> ScndTable;
 
 // The unpack job: takes a firmware file apart into a work directory on a
 // worker thread. Create it, set the four parameters and the main-thread
-// hooks, then Start(). The job stops early, keeping what it has written,
-// when asked to (Terminate()) at a safe point: every 64 KiB of the table
-// search, between table entries, between items.
+// hooks, then Start(). Its files replace those of the work directory all
+// together at its end; a job that stops or fails changes nothing there. It
+// stops early when asked to (Terminate()) at a safe point: every 64 KiB of
+// the table search, between table entries, between items.
 class TRepack : public platform::WorkerThread {
 public:
     std::string FirmwareFileName;
