@@ -455,7 +455,7 @@ TEST_F(BuildTest, TheReplacedFileIsKeptOnceAsBak) {
     const Bytes firstBuild = ReadFile(output);
 
     WriteFile(output, {1, 2, 3});  // the original firmware
-    const build::BuildReport report = BuildFirmware(workDir, output);
+    build::BuildReport report = BuildFirmware(workDir, output);
     EXPECT_EQ(report.backup, backup);
     EXPECT_EQ(ReadFile(backup), (Bytes{1, 2, 3}));
     EXPECT_EQ(ReadFile(output), firstBuild);
@@ -469,6 +469,21 @@ TEST_F(BuildTest, TheReplacedFileIsKeptOnceAsBak) {
     WriteFile(output, {4});
     EXPECT_EQ(BuildFirmware(workDir, output, {.keepBackup = false}).backup, std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(backup));
+
+    // A .bak that is a dangling link, or a link to another file: the copy
+    // goes under the next name, and the report says why.
+    std::filesystem::create_symlink(temp / "nowhere", backup);
+    WriteFile(output, {7});
+    report = BuildFirmware(workDir, output);
+    EXPECT_EQ(report.backup, temp / "new.bin.bak.1");
+    EXPECT_EQ(ReadFile(temp / "new.bin.bak.1"), (Bytes{7}));
+    EXPECT_EQ(build::BuildReportLines(report)[report.keptAddresses.size() + 2].text,
+              "Исходный файл сохранён: " + (temp / "new.bin.bak.1").string() + " (" + backup.string() +
+                  " — не обычный файл)");
+    BuildFirmware(workDir, output);  // .bak.1 keeps the first original now
+    EXPECT_EQ(ReadFile(temp / "new.bin.bak.1"), (Bytes{7}));
+    std::filesystem::remove(temp / "new.bin.bak.1");
+    std::filesystem::remove(backup);
 
     WriteFile(output, {5});
     WriteFile(workDir / "Img1.bin", {});  // refused below: a failed build keeps both files

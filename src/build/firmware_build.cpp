@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backup_name.h"
 #include "build_verification.h"
 #include "container/byte_order.h"
 #include "firmware_assembly.h"
@@ -52,6 +53,22 @@ std::optional<std::string> LongerFileLine(const BuildReport& report) {
     return line + ".";
 }
 
+// "Исходный файл сохранён: ..." (naming a .bak passed over), a warning
+// that no copy could be kept, or nothing.
+ReportLine BackupLine(const BuildReport& report) {
+    const auto& passedOver = report.backupNamesPassedOver;
+    const std::string firstPassed = passedOver.empty() ? "" : platform::PathToUtf8(passedOver.front());
+    if (report.backup) {
+        std::string line = kBackupMadePrefix + platform::PathToUtf8(*report.backup);
+        if (!passedOver.empty()) line += " (" + firstPassed + " — не обычный файл)";
+        return {line};
+    }
+    if (!passedOver.empty()) {
+        return {"Резервная копия не сделана: " + firstPassed + " и следующие имена заняты не файлами.", true};
+    }
+    return {};
+}
+
 std::string SizeLine(const BuildReport& report) {
     const auto change = static_cast<std::int64_t>(report.newLength) - std::int64_t{report.recordedLength};
     const std::string sign = change > 0 ? "+" : "";
@@ -75,9 +92,13 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     platform::ReplacingFile file(output);
     file.file().Write(built.bytes);
     if (options.keepBackup) {
-        std::filesystem::path backup = output;
-        backup += ".bak";
-        if (file.CommitKeepingBackup(backup)) report.backup = backup;
+        const BackupName backup = ChooseBackupName(output);
+        report.backupNamesPassedOver = backup.passedOver;
+        if (backup.path.empty()) {
+            file.Commit();
+        } else if (file.CommitKeepingBackup(backup.path)) {
+            report.backup = backup.path;
+        }
     } else {
         file.Commit();
     }
@@ -99,7 +120,8 @@ std::vector<ReportLine> BuildReportLines(const BuildReport& report) {
     } else {
         lines.push_back({kVerificationFailedPrefix + report.verificationFailure, true});
     }
-    if (report.backup) lines.push_back({kBackupMadePrefix + platform::PathToUtf8(*report.backup)});
+    lines.push_back(BackupLine(report));
+    if (lines.back().text.empty()) lines.pop_back();
     lines.push_back({SizeLine(report)});
     if (const auto longer = LongerFileLine(report)) lines.push_back({*longer, true});
     return lines;

@@ -20,7 +20,8 @@ enum class BuildOutcome {
 };
 
 struct BuildOptions {
-    // Keep a file that the build replaces as "<file>.bak", unless that exists.
+    // Keep a file that the build replaces as "<file>.bak", unless that
+    // exists (see ChooseBackupName).
     bool keepBackup = true;
 };
 
@@ -29,7 +30,10 @@ struct BuildReport {
     std::uint64_t newLength = 0;
     std::uint32_t recordedLength = 0;             // Header.bin's size field
     std::optional<std::filesystem::path> backup;  // made by this build
-    std::string verificationFailure;              // empty: the new file unpacks again without loss
+    // Backup names taken by something that is not a regular file (a link, a
+    // folder), which the build passed over for the next (see BackupName).
+    std::vector<std::filesystem::path> backupNamesPassedOver;
+    std::string verificationFailure;  // empty: the new file unpacks again without loss
     // One sentence per entry with non-zero sides but no item file, which
     // keeps its old Address: "Запись 3: нет файла ...".
     std::vector<std::string> keptAddresses;
@@ -42,7 +46,8 @@ struct BuildReport {
 // beside `output` and moves it over `output` only when complete, so after
 // any error the file at `output` is as it was. When the build replaces an
 // existing file and `<output>.bak` does not exist yet, the old file is kept
-// under that name first. Then the new file is unpacked again in memory and
+// under that name first (or under `<output>.bak.1`, ... when `.bak` is a
+// link or a folder: ChooseBackupName). Then the new file is unpacked again in memory and
 // compared with the work directory (FindVerificationFailure); a failed check
 // leaves the new file in place and is reported, not raised.
 BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::filesystem::path& output,
