@@ -36,15 +36,20 @@ void BM_Build8MB(benchmark::State& state) {
 }
 BENCHMARK(BM_Build8MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The verification alone, on the same work directory assembled once.
+// The verification alone, on the same work directory assembled once, the
+// new file read back from the disk (the system's cache) as the build does.
 void BM_Build8MBVerification(benchmark::State& state) {
     ScratchDir scratch;
     PrepareWorkDir(scratch);
     const platform::DirectoryListing directory(scratch / "work");
     const workdir::WorkDirectoryContents contents = workdir::ReadWorkDirectory(directory);
-    const build::AssembledFirmware built =
-        build::AssembleFirmware(contents, [&](std::size_t index) { return workdir::ReadItem(directory, index); });
-    for (auto _ : state) benchmark::DoNotOptimize(build::FindVerificationFailure(contents, built));
+    platform::ReplacingFile file(scratch / "new.bin");
+    const build::AssembledFirmware built = build::AssembleFirmware(
+        contents, [&](std::size_t index) { return workdir::ReadItem(directory, index); }, file.file());
+    const container::FirmwareReader newFile(built.length, [&](std::uint64_t offset, std::span<std::uint8_t> out) {
+        file.file().ReadExactAt(offset, out.data(), out.size());
+    });
+    for (auto _ : state) benchmark::DoNotOptimize(build::FindVerificationFailure(contents, built, newFile));
 }
 BENCHMARK(BM_Build8MBVerification)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -113,6 +113,37 @@ void BM_CliUnpack256MB(benchmark::State& state) {
 }
 BENCHMARK(BM_CliUnpack256MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+// Peak memory of unpacking a 248 MB firmware of two raw items of 124 MB,
+// which are copied in pieces, and of building it again.
+void BM_CliUnpack248MBRawItems(benchmark::State& state) {
+    ScratchDir scratch;
+    bench::WriteBytes(scratch / "fw.bin", bench::MakeFirmware(6, 72, 124u << 20).bytes);
+    Measure(state, {kCli, "unpack", (scratch / "fw.bin").string(), (scratch / "work").string()}, 0);
+}
+BENCHMARK(BM_CliUnpack248MBRawItems)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_CliBuild248MBRawItems(benchmark::State& state) {
+    ScratchDir scratch;
+    bench::WriteBytes(scratch / "fw.bin", bench::MakeFirmware(6, 72, 124u << 20).bytes);
+    Run({kCli, "unpack", (scratch / "fw.bin").string(), (scratch / "work").string()});
+    Measure(state, {kCli, "build", "--no-backup", (scratch / "work").string(), (scratch / "new.bin").string()}, 0);
+}
+BENCHMARK(BM_CliBuild248MBRawItems)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Peak memory of a build whose Firmware.info puts the table 2 GB on: the new
+// file is 2 GB of holes.
+void BM_CliBuildFarTable(benchmark::State& state) {
+    ScratchDir scratch;
+    const auto fw = bench::MakeFirmware(1750, 72, 3600);
+    bench::WriteBytes(scratch / "fw.bin", fw.bytes);
+    Run({kCli, "unpack", (scratch / "fw.bin").string(), (scratch / "work").string()});
+    std::vector<std::uint8_t> info = bench::ReadBytes(scratch / "work" / "Firmware.info");
+    info[3] = 0x7F;  // table offset 7FxxxxxxXh
+    bench::WriteBytes(scratch / "work" / "Firmware.info", info);
+    Measure(state, {kCli, "build", "--no-backup", (scratch / "work").string(), (scratch / "new.bin").string()}, 0);
+}
+BENCHMARK(BM_CliBuildFarTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 // Build of the 1,755 files of the 8 MB unpack against cat of them into one file.
 void BM_CliBuild8MB(benchmark::State& state) {
     ScratchDir scratch;

@@ -147,12 +147,41 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
          "replace WORK 0x1 IN/a.png", 2, "'0x1' is not an entry index"},
         {"C10 bytes into a .png", [](auto&, auto& i) { platform::WritePictureFile(i / "a.png", codec::Bitmap(1, 1)); },
          "encode IN/a.png TEMP/b.png", 2, "b.png"},
+        // Lengths that the folder claims (files of holes, nothing on the
+        // disk) are checked before anything is read or allocated.
+        {"an ImgTbl.bin of 3 GB, listed",
+         [](auto& w, auto&) { std::filesystem::resize_file(w / "ImgTbl.bin", 3ull << 30); }, "list WORK", 1,
+         "ImgTbl.bin: слишком большой файл, 3221225472 байт (допустимо не больше 524280)", false},
+        {"the same, built", [](auto& w, auto&) { std::filesystem::resize_file(w / "ImgTbl.bin", 3ull << 30); },
+         "build WORK TEMP/new.bin", 1, "ImgTbl.bin: слишком большой файл", false},
+        {"an Img<N>.c10 of 3 GB, built",
+         [](auto& w, auto&) { std::filesystem::resize_file(w / "Img3.c10", 3ull << 30); }, "build WORK TEMP/new.bin", 1,
+         "Img3.c10: слишком большой файл", false},
+        {"the same, replaced",
+         [](auto& w, auto& i) {
+             std::filesystem::resize_file(w / "Img3.c10", 3ull << 30);
+             platform::WritePictureFile(i / "a.png", codec::Bitmap(2, 2));
+         },
+         "replace WORK 3 IN/a.png", 1, "не совпадает с размером картинки 0 x 0", false},  // its trailer alone is read
+        {"a raw item of 160 MB, built in pieces",
+         [](auto& w, auto&) { std::filesystem::resize_file(w / "Img5.bin", 160u << 20); }, "build WORK TEMP/raw.bin", 0,
+         "Проверка пройдена", false},
+        {"a second table of 160 MB, built in pieces",
+         [](auto& w, auto&) { std::filesystem::resize_file(w / "ScndTbl.bin", 160u << 20); },
+         "build WORK TEMP/second.bin", 0, "Проверка пройдена", false},
+        {"a table offset 2 GB on, built as a sparse file",
+         [](auto& w, auto&) {
+             Bytes info = ReadFile(w / "Firmware.info");
+             container::WriteU32(info.data(), 0x7FFFFFF0);
+             WriteFile(w / "Firmware.info", info);
+         },
+         "build WORK TEMP/far.bin", 0, "Внимание: новый файл длиннее исходного на 2147483370 байт", false},
     };
     for (const HostileCase& c : cases) {
         for (const auto& folder : {work, in, temp / "out"}) std::filesystem::remove_all(folder);
         SetUp();  // a fresh unpack
         c.damage(work, in);
-        const auto before = Snapshot(work);
+        const auto before = c.workUnchanged ? Snapshot(work) : std::map<std::string, Bytes>{};
         const std::map<std::string, std::filesystem::path> folders = {
             {"WORK", work}, {"IN", in}, {"TEMP", temp.path()}};
         const CommandResult run = RunCli(Expand(c.command, folders), kLimited);

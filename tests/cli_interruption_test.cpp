@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "container/byte_order.h"
@@ -23,9 +24,11 @@ using namespace testing_support;
 
 namespace {
 
-// Starts c100pic-cli with `arguments`, its output discarded, sends `signal`
-// after `delay` and waits for it to end. Returns its wait status.
-int RunAndKill(const std::vector<std::string>& arguments, int signal, std::chrono::milliseconds delay) {
+// Starts c100pic-cli with `arguments`, its output sent to `outputFile`;
+// after `delay` runs `meanwhile` and sends `signal` (none when 0), and waits
+// for it to end. Returns its wait status.
+int RunAndKill(const std::vector<std::string>& arguments, int signal, std::chrono::milliseconds delay,
+               const std::function<void()>& meanwhile = {}, const std::string& outputFile = "/dev/null") {
     std::vector<std::string> words = {C100PIC_CLI};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -33,13 +36,14 @@ int RunAndKill(const std::vector<std::string>& arguments, int signal, std::chron
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t child = 0;
     EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     std::this_thread::sleep_for(delay);
-    kill(child, signal);
+    if (meanwhile) meanwhile();
+    if (signal != 0) kill(child, signal);
     int status = 0;
     waitpid(child, &status, 0);
     return status;
@@ -128,5 +132,35 @@ TEST(CliInterruption, AKilledUnpackLeavesNoTemporaryFilesAfterTheNextRun) {
         ASSERT_EQ(RunAndKill(unpack, 0, std::chrono::milliseconds(0)), 0);
         EXPECT_FALSE(HasTemporaryFile(temp / "again")) << c.signal << " after " << c.delayMs << " ms";
         EXPECT_EQ(ReadFile(temp / "again" / "Img5.bin"), ReadFile(temp / "work" / "Img5.bin"));
+    }
+}
+
+TEST(CliInterruption, AFirmwareCutShortDuringTheUnpackIsAReadErrorNeverASignal) {
+    TempDir temp;
+    WriteLargeWorkDir(temp / "work");
+    ASSERT_EQ(
+        RunAndKill({"build", (temp / "work").string(), (temp / "ref.bin").string()}, 0, std::chrono::milliseconds(0)),
+        0);
+    const std::string firmware = (temp / "fw.bin").string();
+    const std::uintmax_t length = std::filesystem::file_size(temp / "ref.bin");
+    for (int delayMs : {0, 5, 15, 40}) {
+        std::filesystem::copy_file(temp / "ref.bin", firmware, std::filesystem::copy_options::overwrite_existing);
+        const std::string output = (temp / "output.txt").string();
+        const int status = RunAndKill(
+            {"unpack", firmware, (temp / "again").string(), "--table-offset", "60"}, 0,
+            std::chrono::milliseconds(delayMs), [&] { std::filesystem::resize_file(firmware, 3u << 20); }, output);
+        ASSERT_TRUE(WIFEXITED(status)) << "a signal after " << delayMs << " ms";
+        const Bytes printed = ReadFile(output);
+        const std::string text(printed.begin(), printed.end());
+        if (WEXITSTATUS(status) == 0) continue;  // done before the cut
+        EXPECT_EQ(WEXITSTATUS(status), 1) << text;
+        if (text != "Ошибка структуры BIN файла!\n") {  // cut before the size was checked
+            EXPECT_NE(text.find("Read beyond end of file: " + firmware + "\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("Файл прошивки стал короче во время распаковки: было " + std::to_string(length) +
+                                " байт, стало 3145728."),
+                      std::string::npos)
+                << text;
+        }
+        EXPECT_FALSE(std::filesystem::exists(temp / "again")) << delayMs << " ms";  // nothing committed
     }
 }

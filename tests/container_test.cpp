@@ -29,17 +29,42 @@ TEST(TableExtent, FirstEntryIsTakenWhateverItHoldsAndTheRunEndsAtTheFirstBadEntr
         200,
         {{0, 0, 5}, fw.Entry(10, 10, 400), fw.Entry(128, 1, 500), {129, 5, kLoadAddress + 600}, fw.Entry(10, 10, 700)});
     const Bytes file = fw.Build(1000);
-    const auto table = ReadPictureTable(file, 200, kLoadAddress);
+    const auto table = ReadPictureTable(FirmwareReader(file), 200, kLoadAddress);
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table[0], (TImgEntry{0, 0, 5}));
     EXPECT_EQ(table[2].Width, 128);
+}
+
+TEST(FirmwareReader, ReadsThroughAFunctionAChunkAtATime) {
+    Bytes file(3 * FirmwareReader::kChunkSize + 5);
+    for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7);
+    int reads = 0;
+    const FirmwareReader reader(file.size(), [&](std::uint64_t offset, std::span<std::uint8_t> out) {
+        ++reads;
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    });
+    EXPECT_EQ(reader.Bytes(10, 3)[2], file[12]);
+    EXPECT_EQ(reader.Bytes(1000, 8)[0], file[1000]);  // the same chunk: no second read
+    EXPECT_EQ(reads, 1);
+    const std::uint64_t last = file.size() - 4;
+    EXPECT_EQ(reader.Bytes(last, 4)[3], file.back());
+    Bytes copied;
+    reader.ForEachPiece(3, file.size() - 3, [&](std::span<const std::uint8_t> piece) {
+        EXPECT_LE(piece.size(), FirmwareReader::kChunkSize);
+        copied.insert(copied.end(), piece.begin(), piece.end());
+    });
+    EXPECT_EQ(copied, Bytes(file.begin() + 3, file.end()));
+    EXPECT_EQ(reader.Bytes(0, 2 * FirmwareReader::kChunkSize)[FirmwareReader::kChunkSize],
+              file[FirmwareReader::kChunkSize]);
+    EXPECT_THROW(reader.Bytes(last, 5), ReadBeyondEnd);
+    EXPECT_THROW(reader.Require(file.size() + 1, 0), ReadBeyondEnd);
 }
 
 TEST(TableExtent, ATableRunningToTheEndOfTheFileIsAReadPastTheEnd) {
     // Entry 0 then 4 bytes: the next record cannot be read whole.
     Bytes file = SerializeImgTable(std::vector<TImgEntry>{{1, 1, kLoadAddress}});
     file.resize(12);
-    EXPECT_THROW(ReadPictureTable(file, 0, kLoadAddress), ReadBeyondEnd);
+    EXPECT_THROW(ReadPictureTable(FirmwareReader(file), 0, kLoadAddress), ReadBeyondEnd);
 }
 
 TEST(TableExtent, SecondTableRecordsFromTheNearestFollowingItem) {
@@ -85,7 +110,8 @@ TEST(ItemExtent, ARawItemStopsAtTheTableOffsetAndAtTheFooter) {
     const std::vector<TImgEntry> entries = {fw.Entry(1, 1, 100), fw.Entry(1, 1, 300), fw.Entry(1, 1, 350),
                                             fw.Entry(1, 1, 600), fw.Entry(1, 1, 1002)};
     const Bytes file = fw.Put(96, Bytes(904, 0x11)).Table(400, entries).Build(1000);
-    const FirmwareItems items(file, entries, 400, kLoadAddress);
+    const FirmwareReader reader(file);
+    const FirmwareItems items(reader, entries, 400, kLoadAddress);
     struct Case {
         std::size_t index;
         std::uint64_t length;
@@ -128,7 +154,7 @@ TEST(TableExtent, ASecondTableThatWouldRunPastTheFileEndsAtTheNearestItemOrTheFo
         for (std::uint32_t at : c.itemsAt) entries.push_back(fw.Entry(1, 1, at));
         const std::uint32_t tableEnd = 200 + 8 * static_cast<std::uint32_t>(entries.size());
         const Bytes file = fw.Table(200, entries).Build(tableEnd + c.footerGap);
-        EXPECT_EQ(ReadSecondTable(file, entries, tableEnd, kLoadAddress).size(), c.records) << c.what;
+        EXPECT_EQ(ReadSecondTable(FirmwareReader(file), entries, tableEnd, kLoadAddress).size(), c.records) << c.what;
     }
 }
 
@@ -151,13 +177,13 @@ TEST(ItemExtent, C10WalkCases) {
     for (const Case& c : cases) {
         Bytes file(50, 0xEE);
         std::copy(c.picture.begin(), c.picture.end(), file.begin() + 20);
-        EXPECT_EQ(MeasureC10Picture(file, 20, c.width, c.height), c.length) << c.what;
+        EXPECT_EQ(MeasureC10Picture(FirmwareReader(file), 20, c.width, c.height), c.length) << c.what;
     }
 }
 
 TEST(ItemExtent, C10WalkPastTheEndOfTheFileFails) {
     const Bytes file = {9, 0, 0xC1, 0, 0xC1, 0};  // 2 of 3 pixels, then the file ends
-    EXPECT_THROW(MeasureC10Picture(file, 0, 3, 1), ReadBeyondEnd);
+    EXPECT_THROW(MeasureC10Picture(FirmwareReader(file), 0, 3, 1), ReadBeyondEnd);
 }
 
 TEST(TableSearch, WindowRules) {

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "container/byte_order.h"
-#include "container/firmware_bytes.h"
 #include "container/table_extent.h"
 #include "kept_address.h"
+#include "platform/file.h"
 
 namespace build {
 namespace {
@@ -15,28 +15,34 @@ namespace {
 using namespace container;
 using Bytes = std::span<const std::uint8_t>;
 
-// The firmware file taken apart again, in memory.
+// The firmware file taken apart again, as far as the check needs it.
 struct Unpacked {
-    WorkDirectoryContents parts;
+    FirmwareInfo info;
+    std::array<std::uint8_t, kHeaderSize> header{};
+    std::array<std::uint8_t, kFooterSize> footer{};
+    std::vector<TImgEntry> entries;
+    std::uint64_t tableEnd = 0;
+    std::uint64_t secondTableRecords = 0;
     std::vector<std::optional<ItemExtent>> items;  // per entry with non-zero sides
 };
 
-Unpacked UnpackInMemory(Bytes file, const FirmwareInfo& info) {
+Unpacked UnpackAgain(const FirmwareReader& file, const FirmwareInfo& info) {
     Unpacked unpacked;
-    WorkDirectoryContents& parts = unpacked.parts;
-    parts.info = info;
-    const Bytes header = BytesAt(file, 0, kHeaderSize);
-    std::copy(header.begin(), header.end(), parts.header.begin());
-    const Bytes footer = BytesAt(file, file.size() - std::min<std::size_t>(file.size(), kFooterSize), kFooterSize);
-    std::copy(footer.begin(), footer.end(), parts.footer.begin());
-    parts.entries = ReadPictureTable(file, info.TableOffset, info.LoadAddress);
-    const auto tableEnd = static_cast<std::uint32_t>(info.TableOffset + parts.entries.size() * kEntrySize);
-    parts.secondTable = SerializeScndTable(ReadSecondTable(file, parts.entries, tableEnd, info.LoadAddress));
+    unpacked.info = info;
+    const Bytes header = file.Bytes(0, kHeaderSize);
+    std::copy(header.begin(), header.end(), unpacked.header.begin());
+    const Bytes footer = file.Bytes(file.size() - std::min<std::uint64_t>(file.size(), kFooterSize), kFooterSize);
+    std::copy(footer.begin(), footer.end(), unpacked.footer.begin());
+    unpacked.entries = ReadPictureTable(file, info.TableOffset, info.LoadAddress);
+    const auto tableEnd = static_cast<std::uint32_t>(info.TableOffset + unpacked.entries.size() * kEntrySize);
+    unpacked.tableEnd = tableEnd;
+    unpacked.secondTableRecords = SecondTableRecords(file, unpacked.entries, tableEnd, info.LoadAddress);
+    file.Require(tableEnd, unpacked.secondTableRecords * kEntrySize);
 
-    const FirmwareItems items(file, parts.entries, info.TableOffset, info.LoadAddress);
-    unpacked.items.resize(parts.entries.size());
-    for (std::size_t index = 0; index < parts.entries.size(); ++index) {
-        if (!parts.entries[index].HasItem()) continue;
+    const FirmwareItems items(file, unpacked.entries, info.TableOffset, info.LoadAddress);
+    unpacked.items.resize(unpacked.entries.size());
+    for (std::size_t index = 0; index < unpacked.entries.size(); ++index) {
+        if (!unpacked.entries[index].HasItem()) continue;
         try {
             unpacked.items[index] = items.Locate(index);
         } catch (const std::exception& e) {
@@ -50,13 +56,17 @@ std::string ItemFileName(ItemKind kind, std::size_t index) {
     return kind == ItemKind::kPicture ? PictureFileName(index) : RawItemFileName(index);
 }
 
-bool AllZero(Bytes bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+bool AllZero(const FirmwareReader& file, std::uint64_t offset, std::uint64_t count) {
+    bool zero = true;
+    file.ForEachPiece(offset, count, [&](Bytes piece) {
+        zero = zero && std::all_of(piece.begin(), piece.end(), [](std::uint8_t b) { return b == 0; });
+    });
+    return zero;
 }
 
 // What differs between an item as placed and as unpacked again, or "".
 std::string CompareItem(std::size_t index, const PlacedItem& placed, const ItemExtent& found, const TImgEntry& entry,
-                        Bytes file) {
+                        const FirmwareReader& file) {
     const std::string name = ItemFileName(placed.kind, index);
     if (found.kind != placed.kind) return name + " распаковывается как " + ItemFileName(found.kind, index);
     if (found.offset != placed.offset) return name + " распаковывается с другого места";
@@ -70,13 +80,27 @@ std::string CompareItem(std::size_t index, const PlacedItem& placed, const ItemE
         return {};
     }
     if (found.length < placed.length) return name + " распаковывается короче: " + lengths;
-    if (!AllZero(file.subspan(found.offset + placed.length, found.length - placed.length))) {
+    if (!AllZero(file, found.offset + placed.length, found.length - placed.length)) {
         return name + " распаковывается длиннее: " + lengths;
     }
     return {};
 }
 
-std::string CompareParts(const WorkDirectoryContents& source, const WorkDirectoryContents& found) {
+// Whether the second table of the new file holds ScndTbl.bin byte for byte.
+bool SameSecondTable(const WorkDirectoryContents& source, const Unpacked& found, const FirmwareReader& file) {
+    bool same = true;
+    std::uint64_t at = found.tableEnd;
+    platform::ReadFileInPieces(source.secondTablePath, 0, source.secondTableLength, [&](Bytes piece) {
+        if (same) {
+            const Bytes written = file.Bytes(at, piece.size());
+            same = std::equal(piece.begin(), piece.end(), written.begin());
+        }
+        at += piece.size();
+    });
+    return same;
+}
+
+std::string CompareParts(const WorkDirectoryContents& source, const Unpacked& found, const FirmwareReader& file) {
     auto header = found.header;
     std::copy_n(source.header.begin() + kSizeFieldOffset, 4, header.begin() + kSizeFieldOffset);
     if (header != source.header) return std::string("заголовок нового файла отличается от ") + kHeaderFileName;
@@ -85,10 +109,11 @@ std::string CompareParts(const WorkDirectoryContents& source, const WorkDirector
         return "в таблице картинок нового файла " + std::to_string(found.entries.size()) + " записей, а в " +
                kImgTableFileName + " " + std::to_string(source.entries.size());
     }
-    if (found.secondTable != source.secondTable) {
+    const std::uint64_t sourceRecords = source.secondTableLength / kEntrySize;
+    if (found.secondTableRecords != sourceRecords || !SameSecondTable(source, found, file)) {
         return std::string("вторая таблица нового файла отличается от ") + kScndTableFileName +
-               " (записей: " + std::to_string(found.secondTable.size() / kEntrySize) + " вместо " +
-               std::to_string(source.secondTable.size() / kEntrySize) + ")";
+               " (записей: " + std::to_string(found.secondTableRecords) + " вместо " + std::to_string(sourceRecords) +
+               ")";
     }
     return {};
 }
@@ -98,25 +123,26 @@ std::string CompareParts(const WorkDirectoryContents& source, const WorkDirector
 bool SameItemFile(const Unpacked& unpacked, std::size_t earlier, std::size_t index) {
     const ItemExtent& a = *unpacked.items[earlier];
     const ItemExtent& b = *unpacked.items[index];
-    const TImgEntry& entryA = unpacked.parts.entries[earlier];
-    const TImgEntry& entryB = unpacked.parts.entries[index];
+    const TImgEntry& entryA = unpacked.entries[earlier];
+    const TImgEntry& entryB = unpacked.entries[index];
     return a.kind == b.kind && a.offset == b.offset && a.length == b.length &&
            (a.kind == ItemKind::kRaw || (entryA.Width == entryB.Width && entryA.Height == entryB.Height));
 }
 
 // Whether assembling the unpacked file again gives the same file. Every
 // byte of the new file outside the items, the header, the tables and the
-// footer is a zero that the assembly wrote, and the items that came back
+// footer is a zero that the assembly left, and the items that came back
 // cover at least the items placed. So the file comes back byte for byte
 // exactly when the placement and sharing rules put every item that came
 // back where it was found, and the footer at the end.
-std::string FindReassemblyDifference(const Unpacked& unpacked, Bytes file) {
-    ItemPlacer placer(unpacked.parts.info.TableOffset, TableRegionEnd(unpacked.parts));
+std::string FindReassemblyDifference(const Unpacked& unpacked, std::uint64_t fileLength) {
+    ItemPlacer placer(unpacked.info.TableOffset, TableRegionEnd(unpacked.info.TableOffset, unpacked.entries.size(),
+                                                                unpacked.secondTableRecords * kEntrySize));
     SharedItems shared;
     for (std::size_t index = 0; index < unpacked.items.size(); ++index) {
         const auto& found = unpacked.items[index];
         if (!found) continue;
-        const std::uint32_t address = unpacked.parts.entries[index].Address;
+        const std::uint32_t address = unpacked.entries[index].Address;
         if (shared.Find(address, [&](std::size_t earlier) { return SameItemFile(unpacked, earlier, index); })) continue;
         if (placer.Place(found->length) != found->offset) {
             return "повторная сборка распакованного нового файла кладёт " + ItemFileName(found->kind, index) +
@@ -124,40 +150,41 @@ std::string FindReassemblyDifference(const Unpacked& unpacked, Bytes file) {
         }
         shared.Remember(address, index);
     }
-    if (placer.FooterOffset() + kFooterSize != file.size()) {
+    if (placer.FooterOffset() + kFooterSize != fileLength) {
         return "повторная сборка распакованного нового файла даёт файл другой длины";
     }
     return {};
 }
 
-std::string FirstDifference(const WorkDirectoryContents& source, const AssembledFirmware& built) {
-    const Bytes file = built.bytes;
+std::string FirstDifference(const WorkDirectoryContents& source, const AssembledFirmware& built,
+                            const FirmwareReader& file) {
     Unpacked unpacked;
     try {
-        unpacked = UnpackInMemory(file, source.info);
+        unpacked = UnpackAgain(file, source.info);
     } catch (const std::exception& e) {
         return std::string("новый файл не распаковывается: ") + e.what();
     }
-    if (std::string failure = CompareParts(source, unpacked.parts); !failure.empty()) return failure;
+    if (std::string failure = CompareParts(source, unpacked, file); !failure.empty()) return failure;
     for (std::size_t index = 0; index < built.items.size(); ++index) {
         const auto& placed = built.items[index];
         if (!placed) continue;
         if (!unpacked.items[index]) return ItemFileName(placed->kind, index) + " не распаковывается";
-        std::string failure = CompareItem(index, *placed, *unpacked.items[index], unpacked.parts.entries[index], file);
+        std::string failure = CompareItem(index, *placed, *unpacked.items[index], unpacked.entries[index], file);
         if (!failure.empty()) return failure;
     }
-    return FindReassemblyDifference(unpacked, file);
+    return FindReassemblyDifference(unpacked, file.size());
 }
 
 }  // namespace
 
-std::string FindVerificationFailure(const WorkDirectoryContents& source, const AssembledFirmware& built) {
-    std::string difference = FirstDifference(source, built);
+std::string FindVerificationFailure(const WorkDirectoryContents& source, const AssembledFirmware& built,
+                                    const FirmwareReader& newFile) {
+    std::string difference = FirstDifference(source, built, newFile);
     if (difference.empty()) return {};
     if (built.entriesWithoutItem.empty()) return difference;
     const std::size_t index = built.entriesWithoutItem.front();
     return "запись " + std::to_string(index) + ": " +
-           KeptAddressText(index, source.entries[index], source.info, built.bytes.size()) + " (" + difference + ")";
+           KeptAddressText(index, source.entries[index], source.info, built.length) + " (" + difference + ")";
 }
 
 }  // namespace build

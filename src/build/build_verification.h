@@ -2,14 +2,15 @@
 
 #include <string>
 
+#include "container/firmware_bytes.h"
 #include "firmware_assembly.h"
 #include "workdir/work_directory_contents.h"
 
 namespace build {
 
-// Unpacks a newly assembled firmware file again in memory, at the work
-// directory's table offset and load address, as page 1 would, and checks
-// that nothing is lost:
+// Unpacks a newly assembled firmware file again, at the work directory's
+// table offset and load address, as page 1 would (reading it through
+// `newFile`, piece by piece), and checks that nothing is lost:
 //   - it unpacks;
 //   - the header (its size field aside), the footer and the second table
 //     come back as the work directory holds them, and the picture table
@@ -23,6 +24,7 @@ namespace build {
 // Returns what differs first, or an empty text when everything matches.
 // When an entry kept its old Address for want of an item file, the first
 // such entry is named in front as the likely cause.
-std::string FindVerificationFailure(const WorkDirectoryContents& source, const AssembledFirmware& built);
+std::string FindVerificationFailure(const WorkDirectoryContents& source, const AssembledFirmware& built,
+                                    const container::FirmwareReader& newFile);
 
 }  // namespace build

@@ -1,40 +1,64 @@
 #include "firmware_assembly.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "container/byte_order.h"
-#include "platform/prefault.h"
+#include "platform/file.h"
 
 namespace build {
 namespace {
 
 using namespace container;
 
-constexpr std::uint64_t kMaxFirmwareLength = 0xFFFFFFFFu;
-
 std::uint64_t CheckedEnd(std::uint64_t position, std::uint64_t count) {
-    if (position + count > kMaxFirmwareLength) {
+    if (position + count > kLongestFirmware) {
         throw std::runtime_error("Новый файл прошивки получается длиннее 4 ГБ: его размер не поместится в заголовок");
     }
     return position + count;
 }
 
-void Append(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> piece) {
-    bytes.insert(bytes.end(), piece.begin(), piece.end());
+// Whether `item` is byte for byte the item already placed as `placed`,
+// read back from the new file.
+bool IsPlacedItem(const WorkDirectoryItem& item, const PlacedItem& placed, platform::File& out) {
+    if (placed.kind != item.kind || placed.trailer != item.trailer || placed.length != item.length) return false;
+    bool same = true;
+    std::uint64_t at = placed.offset;
+    std::vector<std::uint8_t> written;
+    workdir::ForEachItemPiece(item, [&](std::span<const std::uint8_t> piece) {
+        if (!same) return;
+        written.resize(piece.size());
+        out.ReadExactAt(at, written.data(), written.size());
+        same = std::equal(piece.begin(), piece.end(), written.begin());
+        at += piece.size();
+    });
+    return same;
 }
 
-// Room for a file of the length Header.bin records, with some to spare for
-// grown pictures, so the buffer is seldom moved while it fills.
-std::size_t ExpectedLength(const WorkDirectoryContents& contents) {
-    constexpr std::uint64_t kSpare = 1u << 20, kMostReserved = 64u << 20;
-    return static_cast<std::size_t>(std::min(ReadU32(&contents.header[kSizeFieldOffset]) + kSpare, kMostReserved));
+// Writes the item at `offset` of the new file, piece by piece.
+void WriteItem(const WorkDirectoryItem& item, std::uint64_t offset, platform::File& out) {
+    workdir::ForEachItemPiece(item, [&](std::span<const std::uint8_t> piece) {
+        out.WriteAt(offset, piece);
+        offset += piece.size();
+    });
 }
 
-// Whether `item` is byte for byte the item already placed as `placed`.
-bool IsPlacedItem(const WorkDirectoryItem& item, const PlacedItem& placed, const std::vector<std::uint8_t>& bytes) {
-    return placed.kind == item.kind && placed.trailer == item.trailer && placed.length == item.bytes.size() &&
-           std::equal(item.bytes.begin(), item.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(placed.offset));
+// The picture table with its new Address values at T, then the second table
+// (or the zero bytes that stand for an empty one).
+void WriteTables(const WorkDirectoryContents& contents, const std::vector<TImgEntry>& entries, platform::File& out) {
+    const std::uint64_t tableOffset = contents.info.TableOffset;
+    const std::vector<std::uint8_t> table = SerializeImgTable(entries);
+    out.WriteAt(tableOffset, table);
+    std::uint64_t at = tableOffset + table.size();
+    if (contents.secondTableLength == 0) {
+        const std::array<std::uint8_t, kEmptySecondTableGap> zeros{};
+        out.WriteAt(at, zeros);
+        return;
+    }
+    platform::ReadFileInPieces(contents.secondTablePath, 0, contents.secondTableLength,
+                               [&](std::span<const std::uint8_t> piece) {
+                                   out.WriteAt(at, piece);
+                                   at += piece.size();
+                               });
 }
 
 }  // namespace
@@ -46,24 +70,20 @@ std::uint64_t ItemPlacer::Place(std::uint64_t length) {
     return offset;
 }
 
-std::uint64_t TableRegionEnd(const WorkDirectoryContents& contents) {
+std::uint64_t TableRegionEnd(std::uint64_t tableOffset, std::uint64_t entries, std::uint64_t secondTableLength) {
     const std::uint64_t tablesLength =
-        contents.entries.size() * kEntrySize +
-        (contents.secondTable.empty() ? kEmptySecondTableGap : contents.secondTable.size());
-    return CheckedEnd(contents.info.TableOffset, tablesLength);
+        entries * kEntrySize + (secondTableLength == 0 ? kEmptySecondTableGap : secondTableLength);
+    return CheckedEnd(tableOffset, tablesLength);
 }
 
-AssembledFirmware AssembleFirmware(const WorkDirectoryContents& contents, const ItemSource& itemOf) {
+AssembledFirmware AssembleFirmware(const WorkDirectoryContents& contents, const ItemSource& itemOf,
+                                   platform::File& out) {
     const std::uint64_t tableOffset = contents.info.TableOffset;
-    ItemPlacer placer(tableOffset, TableRegionEnd(contents));
+    ItemPlacer placer(tableOffset, TableRegionEnd(tableOffset, contents.entries.size(), contents.secondTableLength));
 
     AssembledFirmware firmware;
     firmware.entries = contents.entries;
     firmware.items.resize(contents.entries.size());
-    std::vector<std::uint8_t>& bytes = firmware.bytes;
-    bytes.reserve(ExpectedLength(contents));
-    platform::PrefaultForWriting(bytes.data(), bytes.capacity());
-    bytes.assign(contents.header.begin(), contents.header.end());
     SharedItems shared;
     for (std::size_t index = 0; index < firmware.entries.size(); ++index) {
         const auto item = itemOf(index);
@@ -75,36 +95,29 @@ AssembledFirmware AssembleFirmware(const WorkDirectoryContents& contents, const 
         }
         const std::uint32_t tableAddress = entry.Address;
         const auto earlier = shared.Find(
-            tableAddress, [&](std::size_t placed) { return IsPlacedItem(*item, *firmware.items[placed], bytes); });
+            tableAddress, [&](std::size_t placed) { return IsPlacedItem(*item, *firmware.items[placed], out); });
         if (earlier) {
             entry.Address = firmware.entries[*earlier].Address;
             firmware.items[index] = firmware.items[*earlier];
             continue;
         }
-        const std::uint64_t offset = placer.Place(item->bytes.size());
-        bytes.resize(offset, 0);  // the zeros in front of the tables, when the item moved behind them
-        Append(bytes, item->bytes);
+        const std::uint64_t offset = placer.Place(item->length);
+        WriteItem(*item, offset, out);
         entry.Address = static_cast<std::uint32_t>(offset) + contents.info.LoadAddress;
-        firmware.items[index] = PlacedItem{item->kind, offset, item->bytes.size(), item->trailer};
+        firmware.items[index] = PlacedItem{item->kind, offset, item->length, item->trailer};
         shared.Remember(tableAddress, index);
     }
 
     const std::uint64_t footerOffset = placer.FooterOffset();
-    CheckedEnd(footerOffset, kFooterSize);
-    bytes.resize(footerOffset, 0);
-    Append(bytes, contents.footer);
+    firmware.length = CheckedEnd(footerOffset, kFooterSize);
+    out.WriteAt(footerOffset, contents.footer);
 
-    // The header's size field, then both tables at T (which may overwrite
-    // part of the header or items when T points there).
-    WriteU32(&bytes[kSizeFieldOffset], static_cast<std::uint32_t>(bytes.size()));
-    const std::vector<std::uint8_t> table = SerializeImgTable(firmware.entries);
-    std::copy(table.begin(), table.end(), bytes.begin() + static_cast<std::ptrdiff_t>(tableOffset));
-    const auto secondTableAt = bytes.begin() + static_cast<std::ptrdiff_t>(tableOffset + table.size());
-    if (contents.secondTable.empty()) {
-        std::fill_n(secondTableAt, kEmptySecondTableGap, 0);
-    } else {
-        std::copy(contents.secondTable.begin(), contents.secondTable.end(), secondTableAt);
-    }
+    // The header with its size field, then both tables at T (which may
+    // overwrite part of the header or items when T points there).
+    std::array<std::uint8_t, kHeaderSize> header = contents.header;
+    WriteU32(&header[kSizeFieldOffset], static_cast<std::uint32_t>(firmware.length));
+    out.WriteAt(0, header);
+    WriteTables(contents, firmware.entries, out);
     return firmware;
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file.h"
 #include "workdir/work_directory_contents.h"
 
 namespace build {
@@ -23,7 +24,7 @@ struct PlacedItem {
 };
 
 struct AssembledFirmware {
-    std::vector<std::uint8_t> bytes;               // the new firmware file
+    std::uint64_t length = 0;                      // of the new firmware file
     std::vector<container::TImgEntry> entries;     // with their new Address values
     std::vector<std::optional<PlacedItem>> items;  // per entry; nothing where no item was placed
     // Entries with non-zero sides for which the work directory holds no
@@ -87,23 +88,27 @@ private:
 };
 
 // The end of the table region: T + 8n + 8m, or T + 8n + 4 when m = 0.
-std::uint64_t TableRegionEnd(const WorkDirectoryContents& contents);
+std::uint64_t TableRegionEnd(std::uint64_t tableOffset, std::uint64_t entries, std::uint64_t secondTableLength);
 
-// Lays out a new firmware file in memory:
+// Lays out a new firmware file in `out` (a file created for it, which it
+// reads back where the sharing rule compares items):
 //
 //   0                 header, size field set to the file's length
 //   96                the items of the entries in table order, back to back,
 //                     up to the first item that would reach into the table
-//                     region; zeros from its end up to T
+//                     region; zeros from its end up to T (left as a hole)
 //   T                 the picture table with new Address values, then the
 //                     second table (or 4 zero bytes when it is empty)
 //   T + 8n + 8m       the remaining items, back to back  (8m: 4 when m = 0)
 //   max(P, T+8n+8m)   the footer (P: the end of the last item)
 //
-// T and the load address come from `contents.info`. An entry with no item,
-// or with a zero side, keeps its Address and gets no bytes; an entry that
-// shares an earlier entry's item (SharedItems) gets that entry's Address. A file that
-// would pass 4 GiB is refused: its size field could not hold its length.
-AssembledFirmware AssembleFirmware(const WorkDirectoryContents& contents, const ItemSource& itemOf);
+// Items and the second table are copied in pieces, so memory stays bounded
+// whatever the work directory holds. T and the load address come from
+// `contents.info`. An entry with no item, or with a zero side, keeps its
+// Address and gets no bytes; an entry that shares an earlier entry's item
+// (SharedItems) gets that entry's Address. A file that would pass 4 GiB is
+// refused: its size field could not hold its length.
+AssembledFirmware AssembleFirmware(const WorkDirectoryContents& contents, const ItemSource& itemOf,
+                                   platform::File& out);
 
 }  // namespace build

@@ -31,7 +31,7 @@ std::vector<std::string> KeptAddresses(const WorkDirectoryContents& contents, co
     std::vector<std::string> sentences;
     for (std::size_t index : built.entriesWithoutItem) {
         sentences.push_back("Запись " + std::to_string(index) + ": " +
-                            KeptAddressText(index, contents.entries[index], contents.info, built.bytes.size()) + ".");
+                            KeptAddressText(index, contents.entries[index], contents.info, built.length) + ".");
     }
     return sentences;
 }
@@ -86,11 +86,17 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     if (!workdir::HasRequiredFiles(directory)) return report;
 
     const WorkDirectoryContents contents = workdir::ReadWorkDirectory(directory);
-    const AssembledFirmware built = AssembleFirmware(contents, WorkDirectoryItems(directory, contents));
 
+    // Assembled straight into the new file (beside `output`, which changes
+    // only at the commit), then checked by reading that file back.
     platform::SweepStaleTemporaryFiles(output.parent_path());
     platform::ReplacingFile file(output);
-    file.file().Write(built.bytes);
+    const AssembledFirmware built = AssembleFirmware(contents, WorkDirectoryItems(directory, contents), file.file());
+    const container::FirmwareReader newFile(built.length, [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+        file.file().ReadExactAt(offset, out.data(), out.size());
+    });
+    report.verificationFailure = FindVerificationFailure(contents, built, newFile);
+
     if (options.keepBackup) {
         const BackupName backup = ChooseBackupName(output);
         report.backupNamesPassedOver = backup.passedOver;
@@ -104,9 +110,8 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     }
 
     report.outcome = BuildOutcome::kBuilt;
-    report.newLength = built.bytes.size();
+    report.newLength = built.length;
     report.recordedLength = container::ReadU32(&contents.header[container::kSizeFieldOffset]);
-    report.verificationFailure = FindVerificationFailure(contents, built);
     report.keptAddresses = KeptAddresses(contents, built);
     return report;
 }

@@ -41,15 +41,16 @@ struct BuildReport {
     bool Verified() const { return outcome == BuildOutcome::kBuilt && verificationFailure.empty(); }
 };
 
-// Builds a new firmware file from a work directory: assembles it in memory
-// (every input read and checked before anything is written), writes it
-// beside `output` and moves it over `output` only when complete, so after
-// any error the file at `output` is as it was. When the build replaces an
+// Builds a new firmware file from a work directory: assembles it into a new
+// file beside `output` (items copied in pieces, gaps left as holes, so
+// memory stays bounded whatever the work directory says) and moves it over
+// `output` only when complete, so after any error the file at `output` is as
+// it was. When the build replaces an
 // existing file and `<output>.bak` does not exist yet, the old file is kept
 // under that name first (or under `<output>.bak.1`, ... when `.bak` is a
-// link or a folder: ChooseBackupName). Then the new file is unpacked again in memory and
-// compared with the work directory (FindVerificationFailure); a failed check
-// leaves the new file in place and is reported, not raised.
+// link or a folder: ChooseBackupName). The new file is unpacked again from
+// the disk and compared with the work directory (FindVerificationFailure); a
+// failed check leaves the new file in place and is reported, not raised.
 BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::filesystem::path& output,
                           const BuildOptions& options = {});
 

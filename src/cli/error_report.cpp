@@ -1,6 +1,7 @@
 #include "error_report.h"
 
 #include <iostream>
+#include <new>
 
 #include "platform/directory_listing.h"
 #include "platform/file_error.h"
@@ -18,6 +19,10 @@ int ReportError(const std::exception_ptr& error) {
         std::cerr << e.what();
         if (!e.path().empty()) std::cerr << ": " << platform::PathToUtf8(e.path());
         std::cerr << '\n';
+    } catch (const std::bad_alloc&) {
+        // Every file's length is checked before it is read; what is left is
+        // a machine short of memory for a legitimately large job.
+        std::cerr << "Недостаточно памяти для этой работы\n";
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
     } catch (...) {

@@ -42,8 +42,11 @@ int RunUnpack(const UnpackOptions& options) {
 
     if (job.Error()) {
         const int status = ReportError(job.Error());
-        if (givenOffset != unpack::kSearchForTable && IsContentError(job.Error()))
+        if (!job.FirmwareChange().empty()) {
+            std::cerr << job.FirmwareChange() << '\n';
+        } else if (givenOffset != unpack::kSearchForTable && IsContentError(job.Error())) {
             std::cerr << kWrongOffsetHint << '\n';
+        }
         return status;
     }
     if (job.UnpackResult() == unpack::kCannotCreateDirectory) {

@@ -11,6 +11,10 @@ namespace codec {
 
 // The largest picture the decoder accepts: 4096 x 4096 pixels.
 inline constexpr std::uint64_t kMaxDecodedPixels = 16777216;
+// The longest C10 file (trailer included) such a picture can need: a full
+// palette and every pixel a literal colour, 63 to a control byte. A longer
+// file is no picture this program reads.
+inline constexpr std::uint64_t kLongestC10File = 2 + 2 * 255 + kMaxDecodedPixels / 63 * 127 + 128;
 
 // Decodes a C10 picture followed by its trailer (the whole of an Img<N>.c10).
 // The trailer alone gives the size. Palette entries holding the transparency

@@ -19,21 +19,21 @@ std::runtime_error RawItemInFooter(std::size_t index, std::uint32_t address) {
 
 }  // namespace
 
-FirmwareItems::FirmwareItems(std::span<const std::uint8_t> file, std::span<const TImgEntry> entries,
-                             std::uint32_t tableOffset, std::uint32_t loadAddress)
+FirmwareItems::FirmwareItems(const FirmwareReader& file, std::span<const TImgEntry> entries, std::uint32_t tableOffset,
+                             std::uint32_t loadAddress)
     : file_(file), entries_(entries), tableOffset_(tableOffset), loadAddress_(loadAddress), rawItemLengths_(entries) {}
 
 ItemExtent FirmwareItems::Locate(std::size_t index) const {
     const TImgEntry& entry = entries_[index];
     const std::uint64_t offset = static_cast<std::uint32_t>(entry.Address - loadAddress_);
-    if (BytesAt(file_, offset, 2)[0] == codec::kFormatTag) {
+    if (file_.Bytes(offset, 2)[0] == codec::kFormatTag) {
         const std::uint64_t length =
             MeasureC10Picture(file_, static_cast<std::uint32_t>(offset), entry.Width, entry.Height);
-        BytesAt(file_, offset, length);
+        file_.Require(offset, length);
         return {ItemKind::kPicture, offset, length};
     }
     const std::uint64_t length = RawItemLength(index, offset);
-    BytesAt(file_, offset, length);
+    file_.Require(offset, length);
     return {ItemKind::kRaw, offset, length};
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "firmware_bytes.h"
 #include "img_entry.h"
 #include "item_extent.h"
 
@@ -30,7 +31,7 @@ struct ItemExtent {
 // the item does not swallow the tables.
 class FirmwareItems {
 public:
-    FirmwareItems(std::span<const std::uint8_t> file, std::span<const TImgEntry> entries, std::uint32_t tableOffset,
+    FirmwareItems(const FirmwareReader& file, std::span<const TImgEntry> entries, std::uint32_t tableOffset,
                   std::uint32_t loadAddress);
 
     // The item of entry `index`, which must have one (non-zero sides).
@@ -42,7 +43,7 @@ public:
 private:
     std::uint64_t RawItemLength(std::size_t index, std::uint64_t offset) const;
 
-    std::span<const std::uint8_t> file_;
+    const FirmwareReader& file_;
     std::span<const TImgEntry> entries_;
     std::uint32_t tableOffset_;
     std::uint32_t loadAddress_;

@@ -20,6 +20,11 @@ inline constexpr std::size_t kSizeFieldOffset = 64;
 inline constexpr std::size_t kFooterSize = 6;
 inline constexpr std::size_t kEntrySize = 8;
 inline constexpr std::uint16_t kMaxPictureSide = 128;
+// The picture table holds at most this many entries (the picture page
+// counts them in 16 bits): 512 KiB as ImgTbl.bin.
+inline constexpr std::size_t kMostTableEntries = 65535;
+// The size field is 32 bits: no firmware file, and no part of one, is longer.
+inline constexpr std::uint64_t kLongestFirmware = 0xFFFFFFFFu;
 
 // An entry address minus this many bytes of wrap-around is "no length".
 inline constexpr std::uint32_t kUnboundedLength = 0xFFFFFFFFu;

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "firmware_bytes.h"
 #include "img_entry.h"
 
 namespace container {
@@ -37,7 +38,7 @@ std::optional<std::uint64_t> WalkC10Operations(std::span<const std::uint8_t> pic
 
 // Length of the C10 picture at `offset` of a file: its walk, made even.
 // Control bytes past the end of the file raise "Read beyond end of file".
-std::uint64_t MeasureC10Picture(std::span<const std::uint8_t> file, std::uint32_t offset, std::uint16_t width,
+std::uint64_t MeasureC10Picture(const FirmwareReader& file, std::uint32_t offset, std::uint16_t width,
                                 std::uint16_t height);
 
 }  // namespace container

@@ -1,5 +1,8 @@
 #include "table_extent.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "firmware_bytes.h"
 #include "rounding.h"
 
@@ -21,13 +24,16 @@ std::uint64_t NearestItemUpToFooter(std::span<const TImgEntry> entries, std::uin
 
 }  // namespace
 
-std::vector<TImgEntry> ReadPictureTable(std::span<const std::uint8_t> file, std::uint32_t tableOffset,
+std::vector<TImgEntry> ReadPictureTable(const FirmwareReader& file, std::uint32_t tableOffset,
                                         std::uint32_t loadAddress, const std::function<bool()>& stopRequested) {
-    std::vector<TImgEntry> entries{ReadImgEntry(BytesAt(file, tableOffset, kEntrySize).data())};
+    std::vector<TImgEntry> entries{ReadImgEntry(file.Bytes(tableOffset, kEntrySize).data())};
     for (std::uint64_t position = std::uint64_t{tableOffset} + kEntrySize;; position += kEntrySize) {
         if (stopRequested && stopRequested()) break;
-        const TImgEntry entry = ReadImgEntry(BytesAt(file, position, kEntrySize).data());
+        const TImgEntry entry = ReadImgEntry(file.Bytes(position, kEntrySize).data());
         if (!IsAcceptableEntry(entry, loadAddress)) break;
+        if (entries.size() == kMostTableEntries) {
+            throw std::runtime_error("Таблица картинок длиннее " + std::to_string(kMostTableEntries) + " записей");
+        }
         entries.push_back(entry);
     }
     return entries;
@@ -46,16 +52,20 @@ std::uint64_t SecondTableRecordCount(std::uint32_t lengthInBytes) {
     return DivideRoundHalfEven(lengthInBytes, kEntrySize);
 }
 
-std::vector<TScndEntry> ReadSecondTable(std::span<const std::uint8_t> file, std::span<const TImgEntry> entries,
-                                        std::uint32_t tableEnd, std::uint32_t loadAddress) {
+std::uint64_t SecondTableRecords(const FirmwareReader& file, std::span<const TImgEntry> entries, std::uint32_t tableEnd,
+                                 std::uint32_t loadAddress) {
     const std::uint64_t roomBehindTable = file.size() > tableEnd ? file.size() - tableEnd : 0;
-    std::uint64_t records = SecondTableRecordCount(SecondTableLength(entries, tableEnd, loadAddress));
-    if (records > roomBehindTable / kEntrySize) {
-        const std::uint64_t footerStart = file.size() >= kFooterSize ? file.size() - kFooterSize : 0;
-        const std::uint64_t end = NearestItemUpToFooter(entries, tableEnd, footerStart, loadAddress);
-        records = end > tableEnd ? DivideRoundHalfEven(end - tableEnd, kEntrySize) : 0;
-    }
-    return ParseScndTable(BytesAt(file, tableEnd, records * kEntrySize));
+    const std::uint64_t records = SecondTableRecordCount(SecondTableLength(entries, tableEnd, loadAddress));
+    if (records <= roomBehindTable / kEntrySize) return records;
+    const std::uint64_t footerStart = file.size() >= kFooterSize ? file.size() - kFooterSize : 0;
+    const std::uint64_t end = NearestItemUpToFooter(entries, tableEnd, footerStart, loadAddress);
+    return end > tableEnd ? DivideRoundHalfEven(end - tableEnd, kEntrySize) : 0;
+}
+
+std::vector<TScndEntry> ReadSecondTable(const FirmwareReader& file, std::span<const TImgEntry> entries,
+                                        std::uint32_t tableEnd, std::uint32_t loadAddress) {
+    const std::uint64_t records = SecondTableRecords(file, entries, tableEnd, loadAddress);
+    return ParseScndTable(file.Bytes(tableEnd, records * kEntrySize));
 }
 
 }  // namespace container

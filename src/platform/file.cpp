@@ -118,11 +118,11 @@ File File::Create(const std::filesystem::path& path, std::filesystem::path shown
 File File::CreateNew(const std::filesystem::path& path, std::filesystem::path shownPath) {
     errno = 0;
 #ifdef _WIN32
-    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    std::FILE* handle = fd < 0 ? nullptr : _fdopen(fd, "wb");
+    const int fd = _wopen(path.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    std::FILE* handle = fd < 0 ? nullptr : _fdopen(fd, "w+b");
 #else
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    std::FILE* handle = fd < 0 ? nullptr : fdopen(fd, "wb");
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* handle = fd < 0 ? nullptr : fdopen(fd, "w+b");
 #endif
     if (handle == nullptr) {
         const int error = errno != 0 ? errno : EACCES;
@@ -147,6 +147,7 @@ File File::ForWriting(std::FILE* handle, std::filesystem::path shownPath) {
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
       path_(std::move(other.path_)),
+      writePosition_(other.writePosition_),
       writeBuffer_(std::move(other.writeBuffer_)) {}
 
 File& File::operator=(File&& other) noexcept {
@@ -154,6 +155,7 @@ File& File::operator=(File&& other) noexcept {
         if (handle_ != nullptr) std::fclose(handle_);
         handle_ = std::exchange(other.handle_, nullptr);
         path_ = std::move(other.path_);
+        writePosition_ = other.writePosition_;
         writeBuffer_ = std::move(other.writeBuffer_);
     }
     return *this;
@@ -201,8 +203,10 @@ void File::ReadExact(void* buffer, std::size_t count) {
 }
 
 void File::ReadExactAt(std::uint64_t offset, void* buffer, std::size_t count) {
+    if (writeBuffer_ && std::fflush(handle_) != 0) Fail(errno);  // what was written, read back
 #ifdef _WIN32
     Seek(offset);
+    writePosition_ = kUnknownPosition;
     ReadExact(buffer, count);
 #else
     // A positioned read: no seek, and nothing copied through the handle's buffer.
@@ -227,8 +231,18 @@ void File::Write(std::span<const std::uint8_t> bytes) {
         const std::size_t piece = std::min(bytes.size(), kWritePiece);
         errno = 0;
         if (piece > 0 && std::fwrite(bytes.data(), 1, piece, handle_) != piece) Fail(errno);
+        writePosition_ += piece;
         bytes = bytes.subspan(piece);
     } while (!bytes.empty());
+}
+
+void File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    if (offset != writePosition_) {
+        if (std::fflush(handle_) != 0) Fail(errno);
+        Seek(offset);
+        writePosition_ = offset;
+    }
+    Write(bytes);
 }
 
 void File::Sync() {
@@ -252,8 +266,35 @@ void File::Close() {
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    return ReadWholeFileUpTo(path, ~std::uint64_t{0});
+}
+
+FileTooLarge::FileTooLarge(const std::filesystem::path& path, std::uint64_t length, std::uint64_t mostBytes)
+    : std::runtime_error(PathToUtf8(path) + ": слишком большой файл, " + std::to_string(length) +
+                         " байт (допустимо не больше " + std::to_string(mostBytes) + ")") {}
+
+std::uint64_t FileLengthUpTo(const std::filesystem::path& path, std::uint64_t mostBytes) {
 #ifdef _WIN32
     File file = File::OpenForReading(path);
+    const std::uint64_t length = file.Length();
+#else
+    std::uint64_t length = 0;
+    errno = 0;
+    const int fd = OpenRegularDescriptor(path, length);
+    if (fd < 0) ThrowFileError(errno != 0 ? errno : ENOENT, path);
+    close(fd);
+#endif
+    if (length > mostBytes) throw FileTooLarge(path, length, mostBytes);
+    return length;
+}
+
+// Opens, learns the length from the open file, refuses a file longer than
+// `mostBytes`, reads and closes: nothing more.
+std::vector<std::uint8_t> ReadWholeFileUpTo(const std::filesystem::path& path, std::uint64_t mostBytes) {
+#ifdef _WIN32
+    File file = File::OpenForReading(path);
+    const std::uint64_t length = file.Length();
+    if (length > mostBytes) throw FileTooLarge(path, length, mostBytes);
     return file.ReadWhole();
 #else
     ThrowIfInterrupted();
@@ -265,6 +306,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     int error = 0;
     std::size_t got = 0;
     try {
+        if (length > mostBytes) throw FileTooLarge(path, length, mostBytes);
         bytes.resize(static_cast<std::size_t>(length));
         got = ReadDescriptorAt(fd, 0, bytes.data(), bytes.size());
         error = errno;
@@ -277,6 +319,19 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     if (got < bytes.size()) throw FileError(kReadBeyondEndOfFile, path);
     return bytes;
 #endif
+}
+
+void ReadFileInPieces(const std::filesystem::path& path, std::uint64_t offset, std::uint64_t count,
+                      const std::function<void(std::span<const std::uint8_t>)>& use) {
+    File file = File::OpenForReading(path);
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min<std::uint64_t>(count, kWritePiece)));
+    while (count > 0) {
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(count, piece.size()));
+        file.ReadExactAt(offset, piece.data(), size);
+        use(std::span<const std::uint8_t>(piece.data(), size));
+        offset += size;
+        count -= size;
+    }
 }
 
 std::vector<std::uint8_t> ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count) {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace platform {
@@ -24,7 +26,8 @@ public:
     static File Create(const std::filesystem::path& path, std::filesystem::path shownPath);
     // Creates `path` only where nothing of that name exists, not even a
     // link (O_CREAT | O_EXCL | O_NOFOLLOW): a file planted there in advance
-    // is never written through. Errors name `shownPath`.
+    // is never written through. It may be read back (ReadExactAt). Errors
+    // name `shownPath`.
     static File CreateNew(const std::filesystem::path& path, std::filesystem::path shownPath);
 
     File() = default;
@@ -45,6 +48,9 @@ public:
     void ReadExactAt(std::uint64_t offset, void* buffer, std::size_t count);
     std::vector<std::uint8_t> ReadWhole();
     void Write(std::span<const std::uint8_t> bytes);
+    // Writes at `offset`; a gap left behind the end reads as zeros (a hole
+    // where the file system allows). Later writes go on from there.
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
     // Flushes what was written to the disk itself (before it replaces a file).
     void Sync();
@@ -58,8 +64,11 @@ private:
     void Seek(std::uint64_t offset);
     void ReadExact(void* buffer, std::size_t count);
 
+    static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
+
     std::FILE* handle_ = nullptr;
     std::filesystem::path path_;
+    std::uint64_t writePosition_ = 0;  // where the next Write goes, in a file created here
     // The write buffer of a created file: small files go out in one write
     // when closed, and the system is not asked for a buffer size.
     std::unique_ptr<char[]> writeBuffer_;
@@ -68,6 +77,17 @@ private:
 // Convenience wrappers for whole-file work. ReadWholeFile opens, learns the
 // length from the open file, reads and closes: nothing more.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
+// The same for a file that cannot rightly be longer than `mostBytes`: a
+// longer one is refused before anything is read or allocated
+// ("<path>: слишком большой файл, N байт (допустимо не больше M)").
+std::vector<std::uint8_t> ReadWholeFileUpTo(const std::filesystem::path& path, std::uint64_t mostBytes);
+// A file's length, refused as above when it is longer than `mostBytes`.
+std::uint64_t FileLengthUpTo(const std::filesystem::path& path, std::uint64_t mostBytes);
+// Hands `count` bytes of a file from `offset` on to `use`, piece by piece
+// (each at most 1 MiB): a file of any length costs one buffer. A file that
+// ends early is "Read beyond end of file".
+void ReadFileInPieces(const std::filesystem::path& path, std::uint64_t offset, std::uint64_t count,
+                      const std::function<void(std::span<const std::uint8_t>)>& use);
 // Exactly `count` bytes at `offset` of a file.
 std::vector<std::uint8_t> ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count);
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
@@ -77,6 +97,12 @@ void SyncDirectory(const std::filesystem::path& directory);
 // Flushes everything written to the file system that holds `directory`, in
 // one go (syncfs on Linux, sync elsewhere); errors ignored.
 void SyncFileSystemOf(const std::filesystem::path& directory);
+
+// A file longer than it can rightly be; the message names it and both lengths.
+class FileTooLarge : public std::runtime_error {
+public:
+    FileTooLarge(const std::filesystem::path& path, std::uint64_t length, std::uint64_t mostBytes);
+};
 
 // "<path>: это не файл", for a directory, FIFO or device where a file is expected.
 [[noreturn]] void ThrowNotAFile(const std::filesystem::path& path);

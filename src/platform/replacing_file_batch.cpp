@@ -1,6 +1,5 @@
 #include "replacing_file_batch.h"
 
-#include "file.h"
 #include "file_error.h"
 #include "replacing_file.h"
 
@@ -15,6 +14,12 @@ std::filesystem::path ReplacingFileBatch::StagedPathFor(const std::filesystem::p
 
 void ReplacingFileBatch::Add(const std::filesystem::path& target,
                              std::initializer_list<std::span<const std::uint8_t>> pieces) {
+    Add(target, [&pieces](File& file) {
+        for (const auto& piece : pieces) file.Write(piece);
+    });
+}
+
+void ReplacingFileBatch::Add(const std::filesystem::path& target, const std::function<void(File& file)>& write) {
     CheckTargetWritable(target);
     std::filesystem::path staged;
     {
@@ -22,7 +27,7 @@ void ReplacingFileBatch::Add(const std::filesystem::path& target,
         staged = StagedPathFor(target);
     }
     File file = File::CreateNew(staged, target);
-    for (const auto& piece : pieces) file.Write(piece);
+    write(file);
     file.Close();
     std::lock_guard lock(mutex_);
     files_.push_back({staged, target});

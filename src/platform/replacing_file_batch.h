@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "file.h"
 #include "staging_folder.h"
 
 namespace platform {
@@ -31,6 +33,8 @@ public:
     // Fails at once, as creating the target would, when an existing target
     // cannot be written (read-only file, a directory).
     void Add(const std::filesystem::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces);
+    // The same, the file's content written by `write` (in pieces, say).
+    void Add(const std::filesystem::path& target, const std::function<void(File& file)>& write);
     void Commit();
 
 private:

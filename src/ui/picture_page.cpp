@@ -93,7 +93,7 @@ void TMainForm::ShowCurrentPicture() {
 
     const auto picture = platform::FindFileIgnoringCase(directory, container::PictureFileName(CurrentIndex));
     if (picture) {
-        const std::vector<std::uint8_t> data = platform::ReadWholeFile(*picture);
+        const std::vector<std::uint8_t> data = platform::ReadWholeFileUpTo(*picture, codec::kLongestC10File);
         fsListBox2->addItem(Q("S: " + D(data.size()) + " b."));
         Image1->SetBitmap(codec::DecodePicture(data, ShownDisplayColor()));
         CurrentIsC10 = true;

@@ -68,7 +68,8 @@ void TMainForm::fsSpeedButton2Click(QObject*) {
     }
     if (LowerExtension(name) == ".c10" || filter == 3) {
         name = ChangeExtension(name, ".c10");
-        platform::ReplaceWholeFile(platform::PathFromUtf8(name), {platform::ReadWholeFile(CurrentPicturePath())});
+        platform::ReplaceWholeFile(platform::PathFromUtf8(name),
+                                   {platform::ReadWholeFileUpTo(CurrentPicturePath(), codec::kLongestC10File)});
     }
     if (LowerExtension(name) == ".png" || filter == 4) {
         name = ChangeExtension(name, ".png");
@@ -78,7 +79,9 @@ void TMainForm::fsSpeedButton2Click(QObject*) {
 
 std::vector<bool> TMainForm::ShownTransparency() const {
     if (ShownDisplayColor()) return {};
-    return codec::DecodePictureWithTransparency(platform::ReadWholeFile(CurrentPicturePath())).transparent;
+    return codec::DecodePictureWithTransparency(
+               platform::ReadWholeFileUpTo(CurrentPicturePath(), codec::kLongestC10File))
+        .transparent;
 }
 
 void TMainForm::fsBitBtn3Click(QObject*) {
@@ -107,7 +110,7 @@ void TMainForm::fsBitBtn3Click(QObject*) {
     }
     // Written beside the old picture and moved over it: a failed write keeps it.
     const std::filesystem::path target = CurrentPicturePath();
-    std::vector<std::uint8_t> before = platform::ReadWholeFile(target);
+    std::vector<std::uint8_t> before = platform::ReadWholeFileUpTo(target, codec::kLongestC10File);
     EncodedPicture =
         workdir::WriteC10File(target, {Image2->bitmap(), ReplacementTransparency}, ChosenTransparentColor());
     RememberForUndo(target, std::move(before));

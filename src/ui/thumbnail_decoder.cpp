@@ -56,7 +56,8 @@ void ThumbnailDecoder::Run() {
 
 QImage ThumbnailDecoder::Thumbnail(const std::filesystem::path& file, int side) {
     try {
-        const codec::DecodedPicture picture = codec::DecodePictureWithTransparency(platform::ReadWholeFile(file));
+        const codec::DecodedPicture picture =
+            codec::DecodePictureWithTransparency(platform::ReadWholeFileUpTo(file, codec::kLongestC10File));
         const auto width = static_cast<int>(picture.bitmap.width()), height = static_cast<int>(picture.bitmap.height());
         QImage image(width, height, QImage::Format_ARGB32);
         if (image.isNull()) return {};

@@ -10,7 +10,6 @@
 #include "container/work_directory.h"
 #include "platform/file_error.h"
 #include "platform/interruption.h"
-#include "platform/mapped_file.h"
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
 #include "stale_item_files.h"
@@ -60,16 +59,24 @@ private:
 // Writes one work-directory file (replacing a file of that name in any
 // letter case) and records the name it now has.
 void TRepack::WriteWorkFile(platform::DirectoryListing& directory, const std::string& name,
-                            std::initializer_list<std::span<const std::uint8_t>> pieces) {
+                            const std::function<void(platform::File& file)>& write) {
     const std::filesystem::path path = directory.PathFor(name);
-    written_->Add(path, pieces);
+    written_->Add(path, write);
     if (!directory.Contains(name)) directory.Add(name);
     writtenNames_.insert(platform::PathToUtf8(path.filename()));
+}
+
+void TRepack::WriteWorkFile(platform::DirectoryListing& directory, const std::string& name,
+                            std::initializer_list<std::span<const std::uint8_t>> pieces) {
+    WriteWorkFile(directory, name, [&pieces](platform::File& file) {
+        for (const auto& piece : pieces) file.Write(piece);
+    });
 }
 
 void TRepack::Execute() {
     unpackResult_ = unpack::kSuccess;
     unpackDirError_.clear();
+    firmwareChange_.clear();
     createdUnpackDir_ = false;
     SetOnTerminate([this] { RepackTerminated(); });
     writtenNames_.clear();
@@ -87,6 +94,9 @@ void TRepack::Execute() {
         if (!Unpack()) return;
     } catch (const container::ReadBeyondEnd&) {
         throw platform::FileError(platform::kReadBeyondEndOfFile, platform::PathFromUtf8(FirmwareFileName));
+    } catch (const platform::FileError& e) {
+        NoteWhetherTheFirmwareShrank(e);
+        throw;
     }
     written.Commit();
     complete = true;
@@ -108,16 +118,17 @@ bool TRepack::Unpack() {
         return false;
     }
     platform::SweepStaleTemporaryFiles(platform::PathFromUtf8(UnpackDir));
-    // The search reads the file in chunks; the rest is read through a
-    // mapping, so that only the header, the tables and the items are read
-    // in. The size field (at most 4 GiB - 1) bounds the mapping.
+    // The file is read through positioned reads into one buffer of 128 KiB
+    // (the search through its own): memory stays the same however long the
+    // file is, and a file cut short meanwhile is a read error, not a fault.
     const std::uint64_t length = ReadU32(&HeaderBuffer[kSizeFieldOffset]);
     if (!LocateTable(length)) {
         if (!Terminated()) unpackResult_ = unpack::kTableNotFound;
         return false;
     }
-    const platform::MappedFile mapped(FirmwareFile, length);
-    const Bytes firmware = mapped.bytes();
+    const FirmwareReader firmware(length, [](std::uint64_t offset, std::span<std::uint8_t> out) {
+        FirmwareFile.ReadExactAt(offset, out.data(), out.size());
+    });
     ReadTables(firmware);
     if (Terminated()) return false;
 
@@ -127,6 +138,22 @@ bool TRepack::Unpack() {
     if (Terminated()) return false;
     SaveFooterAndInfo(firmware, directory);
     return true;
+}
+
+// A read past the end of a firmware whose length was checked at the start
+// means that another program cut it short meanwhile: say so.
+void TRepack::NoteWhetherTheFirmwareShrank(const platform::FileError& error) {
+    if (error.what() != std::string(platform::kReadBeyondEndOfFile) || !FirmwareFile.IsOpen()) return;
+    const std::uint64_t before = ReadU32(&HeaderBuffer[kSizeFieldOffset]);
+    try {
+        const std::uint64_t now = FirmwareFile.Length();
+        if (now < before) {
+            firmwareChange_ = "Файл прошивки стал короче во время распаковки: было " + std::to_string(before) +
+                              " байт, стало " + std::to_string(now) + ".";
+        }
+    } catch (const platform::FileError&) {
+        // Its length is no longer known: nothing to add.
+    }
 }
 
 bool TRepack::SizeFieldMatchesLength() { return FirmwareFile.Length() == ReadU32(&HeaderBuffer[kSizeFieldOffset]); }
@@ -159,7 +186,7 @@ bool TRepack::LocateTable(std::uint64_t length) {
     return true;
 }
 
-void TRepack::ReadTables(std::span<const std::uint8_t> firmware) {
+void TRepack::ReadTables(const FirmwareReader& firmware) {
     Announce(unpack::kPhaseReadTable);
     ImgTable = ReadPictureTable(firmware, TableOffset, LoadAddress, [this] { return Terminated(); });
     entriesRead_ = ImgTable.size();
@@ -176,7 +203,7 @@ void TRepack::SaveHeaderAndTables(platform::DirectoryListing& directory) {
     WriteWorkFile(directory, kScndTableFileName, {SerializeScndTable(ScndTable)});
 }
 
-void TRepack::SaveItems(std::span<const std::uint8_t> firmware, platform::DirectoryListing& directory) {
+void TRepack::SaveItems(const FirmwareReader& firmware, platform::DirectoryListing& directory) {
     Announce(unpack::kPhaseSavePictures);
     const FirmwareItems items(firmware, ImgTable, TableOffset, LoadAddress);
     for (std::size_t index = 0; index < ImgTable.size(); ++index) {
@@ -184,19 +211,19 @@ void TRepack::SaveItems(std::span<const std::uint8_t> firmware, platform::Direct
         const TImgEntry& entry = ImgTable[index];
         if (!entry.HasItem()) continue;
 
+        // Copied in pieces: an item of any length costs one buffer.
         const ItemExtent item = items.Locate(index);
-        const Bytes bytes = BytesAt(firmware, item.offset, item.length);
-        if (item.kind == ItemKind::kPicture) {
-            WriteWorkFile(directory, PictureFileName(index), {bytes, SerializeTrailer(entry.Width, entry.Height)});
-        } else {
-            WriteWorkFile(directory, RawItemFileName(index), {bytes});
-        }
+        const bool picture = item.kind == ItemKind::kPicture;
+        WriteWorkFile(directory, picture ? PictureFileName(index) : RawItemFileName(index), [&](platform::File& file) {
+            firmware.ForEachPiece(item.offset, item.length, [&](Bytes piece) { file.Write(piece); });
+            if (picture) file.Write(SerializeTrailer(entry.Width, entry.Height));
+        });
         ShowPercent(static_cast<std::uint8_t>(DivideRoundHalfEven(index * 100, ImgTable.size())));
     }
 }
 
-void TRepack::SaveFooterAndInfo(std::span<const std::uint8_t> firmware, platform::DirectoryListing& directory) {
-    WriteWorkFile(directory, kFooterFileName, {BytesAt(firmware, firmware.size() - kFooterSize, kFooterSize)});
+void TRepack::SaveFooterAndInfo(const FirmwareReader& firmware, platform::DirectoryListing& directory) {
+    WriteWorkFile(directory, kFooterFileName, {firmware.Bytes(firmware.size() - kFooterSize, kFooterSize)});
     WriteWorkFile(directory, kInfoFileName, {SerializeFirmwareInfo({TableOffset, LoadAddress})});
 }
 

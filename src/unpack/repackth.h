@@ -11,10 +11,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "container/firmware_bytes.h"
 #include "container/firmware_layout.h"
 #include "container/img_entry.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
+#include "platform/file_error.h"
 #include "platform/replacing_file_batch.h"
 #include "platform/worker_thread.h"
 #include "unpack_result.h"
@@ -71,6 +73,9 @@ public:
     std::size_t EntriesRead() const { return entriesRead_; }
     // Why the work directory could not be created (with kCannotCreateDirectory).
     const std::error_code& UnpackDirError() const { return unpackDirError_; }
+    // After a read past the end of a firmware that another program cut short
+    // during the job: a sentence saying so; otherwise empty.
+    const std::string& FirmwareChange() const { return firmwareChange_; }
 
 protected:
     void Execute() override;
@@ -86,17 +91,21 @@ private:
     bool SizeFieldMatchesLength();
     bool PrepareUnpackDir();
     bool LocateTable(std::uint64_t length);
-    void ReadTables(std::span<const std::uint8_t> firmware);
+    void ReadTables(const container::FirmwareReader& firmware);
     void SaveHeaderAndTables(platform::DirectoryListing& directory);
-    void SaveItems(std::span<const std::uint8_t> firmware, platform::DirectoryListing& directory);
-    void SaveFooterAndInfo(std::span<const std::uint8_t> firmware, platform::DirectoryListing& directory);
+    void SaveItems(const container::FirmwareReader& firmware, platform::DirectoryListing& directory);
+    void SaveFooterAndInfo(const container::FirmwareReader& firmware, platform::DirectoryListing& directory);
+    void NoteWhetherTheFirmwareShrank(const platform::FileError& error);
 
+    void WriteWorkFile(platform::DirectoryListing& directory, const std::string& name,
+                       const std::function<void(platform::File& file)>& write);
     void WriteWorkFile(platform::DirectoryListing& directory, const std::string& name,
                        std::initializer_list<std::span<const std::uint8_t>> pieces);
 
     std::atomic<std::uint8_t> unpackResult_{0};
     std::size_t entriesRead_ = 0;
     std::error_code unpackDirError_;
+    std::string firmwareChange_;
     bool createdUnpackDir_ = false;
     std::unordered_set<std::string> writtenNames_;  // as they are named on disk
     platform::ReplacingFileBatch* written_ = nullptr;

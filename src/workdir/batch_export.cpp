@@ -81,7 +81,8 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
     auto decode = [&](std::size_t i) {
         ExportTask& task = tasks[i];
         try {
-            task.c10 = platform::ReadWholeFile(listing.PathFor(container::PictureFileName(task.index)));
+            task.c10 = platform::ReadWholeFileUpTo(listing.PathFor(container::PictureFileName(task.index)),
+                                                   codec::kLongestC10File);
             task.picture = codec::DecodePictureWithTransparency(task.c10, options.displayColor);
             task.shown = codec::ShownPicture(task.picture.bitmap, task.picture.transparent);
         } catch (const platform::Interrupted&) {

@@ -21,10 +21,6 @@ std::string Size(std::uint32_t width, std::uint32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-// The longest C10 file of the largest picture the decoder takes: every
-// pixel a literal colour, 63 to a control byte.
-constexpr std::uint64_t kLongestC10File = codec::kPaletteStart + 2 * 255 + codec::kMaxDecodedPixels / 63 * 127 + 128;
-
 // An Img<N>.c10 as it is now: its trailer's width and height, and its bytes
 // when it is no longer than a C10 file can be (else none: not compared).
 struct CurrentPicture {
@@ -41,7 +37,7 @@ CurrentPicture ReadCurrentPicture(const std::filesystem::path& path, const std::
     CurrentPicture current;
     std::uint8_t trailerOnly[codec::kTrailerSize];
     const std::uint8_t* trailer = trailerOnly;
-    if (length <= kLongestC10File) {
+    if (length <= codec::kLongestC10File) {
         current.bytes.resize(length);
         file.ReadExactAt(0, current.bytes.data(), length);
         trailer = current.bytes.data() + length - codec::kTrailerSize;
@@ -130,7 +126,8 @@ EntryReplacement ReplaceEntryPicture(const platform::DirectoryListing& workDir, 
 }
 
 std::vector<container::TImgEntry> ReadPictureTableFile(const platform::DirectoryListing& workDir) {
-    return container::ParseImgTable(platform::ReadWholeFile(workDir.PathFor(container::kImgTableFileName)));
+    return container::ParseImgTable(platform::ReadWholeFileUpTo(workDir.PathFor(container::kImgTableFileName),
+                                                                container::kMostTableEntries * container::kEntrySize));
 }
 
 }  // namespace workdir

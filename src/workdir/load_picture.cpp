@@ -1,6 +1,7 @@
 #include "load_picture.h"
 
 #include "codec/c10_format.h"
+#include "codec/decoder.h"
 #include "codec/encoder.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
@@ -16,7 +17,7 @@ bool IsC10FileName(const std::filesystem::path& path) {
 }
 
 codec::DecodedPicture ReadC10File(const std::filesystem::path& path, std::optional<Color> displayColor) {
-    const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
+    const std::vector<std::uint8_t> bytes = platform::ReadWholeFileUpTo(path, codec::kLongestC10File);
     try {
         codec::RequireFormatTag(bytes);
         return codec::DecodePictureWithTransparency(bytes, displayColor);

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "container/firmware_items.h"
@@ -13,30 +16,43 @@
 
 namespace workdir {
 
-// The five fixed files of a work directory, as the build needs them.
+// The five fixed files of a work directory, as the build needs them. The
+// second table, which may be long, stays in its file and is read in pieces.
 struct WorkDirectoryContents {
     container::FirmwareInfo info;
     std::array<std::uint8_t, container::kHeaderSize> header{};
     std::array<std::uint8_t, container::kFooterSize> footer{};
     std::vector<container::TImgEntry> entries;
-    std::vector<std::uint8_t> secondTable;  // whole records, carried unchanged
+    std::filesystem::path secondTablePath;  // ScndTbl.bin: whole records, carried unchanged
+    std::uint64_t secondTableLength = 0;
 };
 
-// The item of one entry as the work directory holds it.
+// Reads them, each opened for reading only, every length checked before
+// anything is read: a file shorter than what is needed is "Read beyond end
+// of file"; a table file whose length is not a multiple of 8 is refused with
+// a message naming it, and so is an ImgTbl.bin of more than 65,535 entries
+// or a ScndTbl.bin longer than a firmware file can be.
+WorkDirectoryContents ReadWorkDirectory(const platform::DirectoryListing& directory);
+
+// The item of one entry as the work directory holds it. A picture's bytes
+// are read (a C10 file is never longer than kLongestC10File); a raw item,
+// which may be as long as a firmware file, is read in pieces when copied.
 struct WorkDirectoryItem {
     container::ItemKind kind = container::ItemKind::kRaw;
-    std::vector<std::uint8_t> bytes;                              // without the trailer
+    std::filesystem::path path;
+    std::uint64_t length = 0;                                     // the item's bytes, without a picture's trailer
+    std::vector<std::uint8_t> bytes;                              // a picture's bytes, without the trailer
     std::array<std::uint8_t, container::kTrailerSize> trailer{};  // pictures only
 };
 
-// Reads them, each opened for reading only. A file shorter than what is
-// needed is "Read beyond end of file"; a table file whose length is not a
-// multiple of 8 is refused with a message naming it.
-WorkDirectoryContents ReadWorkDirectory(const platform::DirectoryListing& directory);
-
 // The item of entry `index`: Img<N>.c10 less its trailer, else Img<N>.bin,
-// else nothing. An Img<N>.c10 shorter than its trailer is refused.
+// else nothing. An Img<N>.c10 shorter than its trailer, or longer than a
+// C10 file can be, and an Img<N>.bin longer than a firmware file, are refused.
 std::optional<WorkDirectoryItem> ReadItem(const platform::DirectoryListing& directory, std::size_t index);
+
+// Hands the bytes of an item to `use` piece by piece: a picture's at once,
+// a raw item's read from its file.
+void ForEachItemPiece(const WorkDirectoryItem& item, const std::function<void(std::span<const std::uint8_t>)>& use);
 
 // Refuses, with a message naming Img<N>.c10, a picture whose operations do
 // not produce the width x height pixels its trailer gives before its data
