@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "bmp_builder.h"
 #include "cli_runner.h"
 #include "codec/encoder.h"
 #include "container/byte_order.h"
@@ -169,6 +170,25 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
         {"a second table of 160 MB, built in pieces",
          [](auto& w, auto&) { std::filesystem::resize_file(w / "ScndTbl.bin", 160u << 20); },
          "build WORK TEMP/second.bin", 0, "Проверка пройдена", false},
+        // Picture files cost memory in proportion to the picture they give.
+        {"a BMP of 1 x 16,777,216 pixels in a few bytes, fitted",
+         [](auto&, auto& i) {
+             const Bytes palette = {0, 0, 255, 0};
+             WriteFile(i / "tall.bmp", Bmp(1, 16777216, 8, 1, palette, {0, 1}));  // RLE8: the picture ends at once
+         },
+         "replace WORK 0 IN/tall.bmp --fit", 0, "Img0.c10", false},
+        {"a PNG followed by a hole of 2 GB",
+         [](auto&, auto& i) {
+             platform::WritePictureFile(i / "holey.png", codec::Bitmap(10, 10));
+             std::filesystem::resize_file(i / "holey.png", 2ull << 30);
+         },
+         "replace WORK 0 IN/holey.png", 0, "Img0.c10", false},
+        {"a JPEG followed by a hole of 2 GB",
+         [](auto&, auto& i) {
+             platform::WritePictureFile(i / "holey.jpg", codec::Bitmap(10, 10));
+             std::filesystem::resize_file(i / "holey.jpg", 2ull << 30);
+         },
+         "replace WORK 0 IN/holey.jpg", 0, "Img0.c10", false},
         {"a table offset 2 GB on, built as a sparse file",
          [](auto& w, auto&) {
              Bytes info = ReadFile(w / "Firmware.info");

@@ -175,6 +175,30 @@ TEST(PictureFiles, AJpegMissingOnlyItsEndMarkerIsWholeButOneMissingAScanIsRefuse
     EXPECT_THROW(DecodePictureBytes(file, PictureFormat::Jpeg), PictureFileError);
 }
 
+TEST(PictureFiles, AJpegOfTooManyScansIsRefused) {
+    // The last scan repeated: the library warns of the progression and goes
+    // on, pass after pass over the whole picture.
+    const Bytes file = LibjpegFile(3, JCS_RGB, true, {10, 200, 30}, 16);
+    std::size_t lastScan = 0;
+    for (std::size_t i = 0; i + 1 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) lastScan = i;
+    }
+    const Bytes scan(file.begin() + static_cast<std::ptrdiff_t>(lastScan), file.end() - 2);
+    auto withScans = [&](int repeats) {
+        Bytes bytes(file.begin(), file.end() - 2);
+        for (int i = 0; i < repeats; ++i) bytes.insert(bytes.end(), scan.begin(), scan.end());
+        bytes.insert(bytes.end(), {0xFF, 0xD9});
+        return bytes;
+    };
+    EXPECT_NO_THROW(DecodePictureBytes(withScans(400), PictureFormat::Jpeg));
+    try {
+        DecodePictureBytes(withScans(600), PictureFormat::Jpeg);
+        ADD_FAILURE() << "read";
+    } catch (const PictureFileError& e) {
+        EXPECT_STREQ(e.what(), "слишком много проходов (сканов): больше 500");
+    }
+}
+
 TEST(PictureFiles, DamagedFilesGiveAClearErrorNamingTheFile) {
     TempDir dir;
     Bitmap bitmap(16, 16, kRed);

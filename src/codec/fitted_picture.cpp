@@ -4,10 +4,17 @@
 
 namespace codec {
 
+// Made at its new size in one step: setting the width first and then the
+// height, as the page's rule reads, would pass through a picture of the new
+// width and the old height (4096 x 16,777,216 for a tall, narrow file).
 Bitmap FittedTo(Bitmap bitmap, std::uint32_t width, std::uint32_t height) {
-    bitmap.SetWidth(width);
-    bitmap.SetHeight(height);
-    return bitmap;
+    Bitmap fitted(width, height, kWhite);
+    const std::uint32_t columns = std::min(width, bitmap.width());
+    for (std::uint32_t y = 0; y < std::min(height, bitmap.height()); ++y) {
+        const auto row = bitmap.pixels().begin() + static_cast<std::ptrdiff_t>(std::size_t{y} * bitmap.width());
+        std::copy_n(row, columns, fitted.pixels().begin() + static_cast<std::ptrdiff_t>(std::size_t{y} * width));
+    }
+    return fitted;
 }
 
 std::vector<bool> FittedTo(const std::vector<bool>& flags, std::uint32_t oldWidth, std::uint32_t oldHeight,

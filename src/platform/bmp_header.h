@@ -41,8 +41,14 @@ struct BmpHeader {
     std::uint64_t dataOffset = 0;
 };
 
-// The headers, masks and palette of a BMP file. Anything this reader does
-// not read correctly is refused with PictureFileError, saying what it is.
+// The file header, the longest info header, three masks and a palette of
+// 256 entries fit in this many bytes from the start of the file.
+inline constexpr std::size_t kLongestBmpHeader = 14 + 124 + 16 + 256 * 4;
+
+// The headers, masks and palette of a BMP file, from its first bytes (up
+// to kLongestBmpHeader, or the whole of a shorter file). Anything this
+// reader does not read correctly is refused with PictureFileError, saying
+// what it is.
 BmpHeader ReadBmpHeader(std::span<const std::uint8_t> file);
 
 }  // namespace platform

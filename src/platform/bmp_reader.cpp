@@ -19,6 +19,7 @@
 #include "bmp_header.h"
 #include "picture_codecs.h"
 #include "picture_files.h"
+#include "picture_source.h"
 
 namespace platform {
 namespace {
@@ -104,19 +105,32 @@ std::uint64_t RowBytes(const BmpHeader& header) {
     return (std::uint64_t{header.width} * header.bitsPerPixel + 31) / 32 * 4;
 }
 
-// The rows must all be there (the last one's padding aside).
-void CheckRowsArePresent(std::span<const std::uint8_t> file, const BmpHeader& header) {
+// The bytes of the rows, all there (the last one's padding aside), read from
+// where the pixel data starts.
+std::vector<std::uint8_t> ReadRowBytes(const PictureSource& source, const BmpHeader& header) {
     const std::uint64_t lastRowBytes = (std::uint64_t{header.width} * header.bitsPerPixel + 7) / 8;
-    if (header.dataOffset + RowBytes(header) * (header.height - 1) + lastRowBytes > file.size()) RefuseTruncated();
+    const std::uint64_t needed = RowBytes(header) * (header.height - 1) + lastRowBytes;
+    if (header.dataOffset + needed > source.size()) RefuseTruncated();
+    std::vector<std::uint8_t> rows = source.Read(header.dataOffset, needed);
+    if (rows.size() < needed) RefuseTruncated();
+    rows.resize(RowBytes(header) * header.height);  // the last row's padding
+    return rows;
 }
 
-void ReadRows(std::span<const std::uint8_t> file, const BmpHeader& header, codec::Bitmap& bitmap) {
+void ReadRows(std::span<const std::uint8_t> rows, const BmpHeader& header, codec::Bitmap& bitmap) {
     const std::uint64_t rowBytes = RowBytes(header);
     const RowReader reader(header, bitmap);
     for (std::uint32_t stored = 0; stored < header.height; ++stored) {
         const std::uint32_t y = header.topDown ? stored : header.height - 1 - stored;
-        reader.Read(file.data() + header.dataOffset + stored * rowBytes, y);
+        reader.Read(rows.data() + stored * rowBytes, y);
     }
+}
+
+// The most bytes a sensible RLE stream of the picture takes: every pixel a
+// run of one (2 bytes), an end of line per row and the end of the picture.
+// A longer stream is read only this far, and then ends too early.
+std::uint64_t LongestRleStream(const BmpHeader& header) {
+    return 2 * std::uint64_t{header.width} * header.height + 2 * std::uint64_t{header.height} + 64;
 }
 
 // Draws an RLE stream; the cursor counts rows from the bottom. Writers may
@@ -164,10 +178,8 @@ unsigned RleIndex(bool nibbles, const std::uint8_t* data, unsigned i) {
     return i % 2 == 0 ? data[i / 2] >> 4 : data[i / 2] & 0x0F;
 }
 
-void ReadRle(std::span<const std::uint8_t> file, const BmpHeader& header, codec::Bitmap& bitmap) {
+void ReadRle(std::span<const std::uint8_t> stream, const BmpHeader& header, codec::Bitmap& bitmap) {
     const bool nibbles = header.pixels == BmpPixels::kRle4;
-    const std::span<const std::uint8_t> stream =
-        header.dataOffset < file.size() ? file.subspan(header.dataOffset) : std::span<const std::uint8_t>{};
     RleCanvas canvas(header, bitmap);
     std::size_t at = 0;
     while (stream.size() - at >= 2) {
@@ -196,15 +208,17 @@ void ReadRle(std::span<const std::uint8_t> file, const BmpHeader& header, codec:
 
 }  // namespace
 
-codec::Bitmap DecodeBmp(std::span<const std::uint8_t> file) {
-    const BmpHeader header = ReadBmpHeader(file);
+codec::Bitmap DecodeBmp(const PictureSource& source) {
+    const BmpHeader header = ReadBmpHeader(source.Read(0, kLongestBmpHeader));
     const bool rle = header.pixels == BmpPixels::kRle8 || header.pixels == BmpPixels::kRle4;
-    if (!rle) CheckRowsArePresent(file, header);
+    // The pixel data alone is read, as much as the picture can need.
+    const std::vector<std::uint8_t> data =
+        rle ? source.Read(header.dataOffset, LongestRleStream(header)) : ReadRowBytes(source, header);
     codec::Bitmap bitmap(header.width, header.height, codec::kBlack);
     if (rle) {
-        ReadRle(file, header, bitmap);
+        ReadRle(data, header, bitmap);
     } else {
-        ReadRows(file, header, bitmap);
+        ReadRows(data, header, bitmap);
     }
     return bitmap;
 }

@@ -192,30 +192,26 @@ void File::Seek(std::uint64_t offset) {
     if (SeekHandle(handle_, offset, SEEK_SET) != 0) Fail(errno);
 }
 
-void File::ReadExact(void* buffer, std::size_t count) {
-    ThrowIfInterrupted();
-    if (count == 0) return;
-    errno = 0;
-    const std::size_t got = std::fread(buffer, 1, count, handle_);
-    if (got == count) return;
-    if (std::ferror(handle_)) Fail(errno);
-    throw FileError(kReadBeyondEndOfFile, path_);
+void File::ReadExactAt(std::uint64_t offset, void* buffer, std::size_t count) {
+    if (ReadAt(offset, buffer, count) < count) throw FileError(kReadBeyondEndOfFile, path_);
 }
 
-void File::ReadExactAt(std::uint64_t offset, void* buffer, std::size_t count) {
+std::size_t File::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) {
+    ThrowIfInterrupted();
     if (writeBuffer_ && std::fflush(handle_) != 0) Fail(errno);  // what was written, read back
+    if (count == 0) return 0;
+    errno = 0;
 #ifdef _WIN32
     Seek(offset);
     writePosition_ = kUnknownPosition;
-    ReadExact(buffer, count);
+    const std::size_t got = std::fread(buffer, 1, count, handle_);
+    if (got < count && std::ferror(handle_)) Fail(errno);
 #else
     // A positioned read: no seek, and nothing copied through the handle's buffer.
-    ThrowIfInterrupted();
-    errno = 0;
     const std::size_t got = ReadDescriptorAt(Descriptor(), offset, buffer, count);
     if (got == static_cast<std::size_t>(-1)) Fail(errno);
-    if (got < count) throw FileError(kReadBeyondEndOfFile, path_);
 #endif
+    return got;
 }
 
 std::vector<std::uint8_t> File::ReadWhole() {

@@ -46,6 +46,8 @@ public:
     std::uint64_t Length();
     // Reads at a position without moving to it (where the system allows).
     void ReadExactAt(std::uint64_t offset, void* buffer, std::size_t count);
+    // The same, returning how many bytes it read: fewer only where the file ends.
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count);
     std::vector<std::uint8_t> ReadWhole();
     void Write(std::span<const std::uint8_t> bytes);
     // Writes at `offset`; a gap left behind the end reads as zeros (a hole
@@ -62,7 +64,6 @@ private:
     static File ForWriting(std::FILE* handle, std::filesystem::path shownPath);
     [[noreturn]] void Fail(int errorCode) const;
     void Seek(std::uint64_t offset);
-    void ReadExact(void* buffer, std::size_t count);
 
     static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
 

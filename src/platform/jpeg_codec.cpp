@@ -2,20 +2,29 @@
 // callback that must not return: it jumps back to the setjmp point of the
 // function that called the library, which cleans up and raises an error.
 // Everything that lives across that jump is created before setjmp.
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
 #include "cmyk_color.h"
+#include "interruption.h"
 #include "picture_codecs.h"
 #include "picture_files.h"
 
 namespace platform {
 namespace {
+
+// A progressive file of more scans than this is refused, as libjpeg-turbo's
+// own fuzzers refuse them: each scan passes over the whole picture again, so
+// a small file of tens of thousands of scans would take minutes.
+constexpr int kMostScans = 500;
 
 struct ErrorHandler {
     jpeg_error_mgr manager;
@@ -23,7 +32,19 @@ struct ErrorHandler {
     char message[JMSG_LENGTH_MAX];
     bool endOfFile;     // the data ended before the end marker
     bool scanCutShort;  // a scan's data ended before its pixels did
+    // What stopped the library from our side (an interruption, a failed
+    // read): raised again once the library has been left.
+    std::exception_ptr stop;
 };
+
+// Keeps what was raised inside a callback (which must not pass through the
+// library), to leave the library through its error exit once the catch
+// block is over.
+void KeepStop(j_common_ptr info) { reinterpret_cast<ErrorHandler*>(info->err)->stop = std::current_exception(); }
+
+void LeaveIfStopped(j_common_ptr info) {
+    if (reinterpret_cast<ErrorHandler*>(info->err)->stop) (*info->err->error_exit)(info);
+}
 
 [[noreturn]] void OnFatalError(j_common_ptr info) {
     auto* handler = reinterpret_cast<ErrorHandler*>(info->err);
@@ -41,6 +62,80 @@ void OnMessage(j_common_ptr info, int level) {
     if (info->err->msg_code == JWRN_HIT_MARKER) handler->scanCutShort = true;
 }
 
+// Called as the library works: a Ctrl+C stops it within a fraction of a
+// second, and a file of too many scans is refused.
+void OnProgress(j_common_ptr info) {
+    try {
+        ThrowIfInterrupted();
+        if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans) {
+            throw PictureFileError("слишком много проходов (сканов): больше " + std::to_string(kMostScans));
+        }
+    } catch (...) {
+        KeepStop(info);
+    }
+    LeaveIfStopped(info);
+}
+
+// Reads the file 64 KiB at a time, as the library asks for data; its end
+// is met as libjpeg's own readers meet it (a warning and an end marker).
+struct SourceReader {
+    jpeg_source_mgr manager;
+    const PictureSource* source;
+    std::uint64_t position;
+    std::array<JOCTET, 64 * 1024> buffer;
+};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr info) {
+    static const JOCTET kEndMarker[] = {0xFF, JPEG_EOI};
+    auto* reader = reinterpret_cast<SourceReader*>(info->src);
+    std::size_t got = 0;
+    try {
+        got = reader->source->ReadAt(reader->position, reader->buffer);
+    } catch (...) {
+        KeepStop(reinterpret_cast<j_common_ptr>(info));
+    }
+    LeaveIfStopped(reinterpret_cast<j_common_ptr>(info));
+    reader->position += got;
+    if (got == 0) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        reader->manager.next_input_byte = kEndMarker;
+        reader->manager.bytes_in_buffer = sizeof kEndMarker;
+        return TRUE;
+    }
+    reader->manager.next_input_byte = reader->buffer.data();
+    reader->manager.bytes_in_buffer = got;
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr info, long count) {
+    auto* reader = reinterpret_cast<SourceReader*>(info->src);
+    if (count <= 0) return;
+    const auto skipped = static_cast<std::size_t>(count);
+    if (skipped <= reader->manager.bytes_in_buffer) {
+        reader->manager.next_input_byte += skipped;
+        reader->manager.bytes_in_buffer -= skipped;
+        return;
+    }
+    reader->position += skipped - reader->manager.bytes_in_buffer;  // past what is held, unread
+    reader->manager.bytes_in_buffer = 0;
+}
+
+void InstallSource(jpeg_decompress_struct& info, SourceReader& reader, const PictureSource& source) {
+    reader.source = &source;
+    reader.position = 0;
+    reader.manager.init_source = InitSource;
+    reader.manager.fill_input_buffer = FillInputBuffer;
+    reader.manager.skip_input_data = SkipInputData;
+    reader.manager.resync_to_restart = jpeg_resync_to_restart;
+    reader.manager.term_source = TermSource;
+    reader.manager.next_input_byte = nullptr;
+    reader.manager.bytes_in_buffer = 0;
+    info.src = &reader.manager;
+}
+
 void InstallHandler(ErrorHandler& handler) {
     jpeg_std_error(&handler.manager);
     handler.manager.error_exit = OnFatalError;
@@ -48,6 +143,7 @@ void InstallHandler(ErrorHandler& handler) {
     handler.message[0] = '\0';
     handler.endOfFile = false;
     handler.scanCutShort = false;
+    handler.stop = nullptr;
 }
 
 // A file whose data ends early is whole only when no scan was cut short
@@ -85,9 +181,11 @@ void StoreRow(const jpeg_decompress_struct& info, const std::uint8_t* row, std::
 
 }  // namespace
 
-codec::Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
+codec::Bitmap DecodeJpeg(const PictureSource& source) {
     jpeg_decompress_struct info{};
     ErrorHandler handler{};
+    jpeg_progress_mgr progress{};
+    auto reader = std::make_unique<SourceReader>();
     codec::Bitmap bitmap;
     std::vector<std::uint8_t> row;
     std::string refusal;
@@ -95,10 +193,13 @@ codec::Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
     info.err = &handler.manager;
     if (setjmp(handler.jump)) {
         jpeg_destroy_decompress(&info);
+        if (handler.stop) std::rethrow_exception(handler.stop);
         throw PictureFileError(handler.message);
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    progress.progress_monitor = OnProgress;
+    info.progress = &progress;
+    InstallSource(info, *reader, source);
     jpeg_read_header(&info, TRUE);
     if (std::uint64_t{info.image_width} * info.image_height > kMaxPictureFilePixels) {
         refusal = "слишком большая картинка, " + std::to_string(info.image_width) + " x " +

@@ -1,5 +1,6 @@
 #include "picture_files.h"
 #include "picture_codecs.h"
+#include "picture_source.h"
 
 #include "directory_listing.h"
 #include "file.h"
@@ -35,14 +36,22 @@ std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& path) 
     return std::nullopt;
 }
 
-codec::Bitmap DecodePictureBytes(std::span<const std::uint8_t> bytes, PictureFormat format,
-                                 std::vector<bool>* transparent) {
+namespace {
+
+codec::Bitmap Decode(const PictureSource& source, PictureFormat format, std::vector<bool>* transparent) {
     if (transparent != nullptr) transparent->clear();
     switch (format) {
-        case PictureFormat::Jpeg: return DecodeJpeg(bytes);
-        case PictureFormat::Bmp: return DecodeBmp(bytes);
-        default: return DecodePng(bytes, transparent);
+        case PictureFormat::Jpeg: return DecodeJpeg(source);
+        case PictureFormat::Bmp: return DecodeBmp(source);
+        default: return DecodePng(source, transparent);
     }
+}
+
+}  // namespace
+
+codec::Bitmap DecodePictureBytes(std::span<const std::uint8_t> bytes, PictureFormat format,
+                                 std::vector<bool>* transparent) {
+    return Decode(MemorySource(bytes), format, transparent);
 }
 
 std::vector<std::uint8_t> EncodePictureBytes(const codec::Bitmap& bitmap, PictureFormat format,
@@ -57,9 +66,9 @@ std::vector<std::uint8_t> EncodePictureBytes(const codec::Bitmap& bitmap, Pictur
 
 codec::Bitmap ReadPictureFile(const std::filesystem::path& path, std::vector<bool>* transparent) {
     const PictureFormat format = RequireFormat(path);
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    const FileSource source(path);
     try {
-        return DecodePictureBytes(bytes, format, transparent);
+        return Decode(source, format, transparent);
     } catch (const PictureFileError& e) {
         throw PictureFileError("Файл «" + PathToUtf8(path) + "» не читается как картинка " + FormatName(format) + ": " +
                                e.what());

@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 
+#include "interruption.h"
 #include "picture_codecs.h"
 #include "picture_files.h"
 
@@ -29,6 +31,9 @@ constexpr std::uint8_t kTransparentBelow = 128;
 
 struct ErrorState {
     std::string message;
+    // What stopped the library from our side (an interruption, a failed
+    // read): raised again once the library has been left.
+    std::exception_ptr stop;
 };
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message) {
@@ -38,16 +43,54 @@ struct ErrorState {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-struct MemorySource {
-    std::span<const std::uint8_t> bytes;
-    std::size_t at = 0;
+// Reads the source 64 KiB at a time, handing libpng what it asks for.
+struct SourceReader {
+    const PictureSource* source;
+    std::uint64_t position = 0;  // of the first byte behind the buffer
+    std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(64 * 1024);
+    std::size_t begin = 0, end = 0;  // what the buffer holds, not yet handed out
 };
 
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
-    auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
-    if (source->bytes.size() - source->at < length) png_error(png, "truncated");
-    std::memcpy(out, source->bytes.data() + source->at, length);
-    source->at += length;
+ErrorState& StateOf(png_structp png) { return *static_cast<ErrorState*>(png_get_error_ptr(png)); }
+
+// No C++ exception may pass through libpng: one raised here is kept and the
+// library left through png_error once the catch block is over.
+void LeaveIfStopped(png_structp png) {
+    if (StateOf(png).stop) png_error(png, "stopped");
+}
+
+void ReadFromSource(png_structp png, png_bytep out, png_size_t length) {
+    auto* reader = static_cast<SourceReader*>(png_get_io_ptr(png));
+    while (length > 0) {
+        if (reader->begin == reader->end) {
+            std::size_t got = 0;
+            try {
+                got = reader->source->ReadAt(reader->position, reader->buffer);
+            } catch (...) {
+                StateOf(png).stop = std::current_exception();
+            }
+            LeaveIfStopped(png);
+            if (got == 0) png_error(png, "truncated");
+            reader->position += got;
+            reader->begin = 0;
+            reader->end = got;
+        }
+        const std::size_t piece = std::min<std::size_t>(length, reader->end - reader->begin);
+        std::memcpy(out, reader->buffer.data() + reader->begin, piece);
+        reader->begin += piece;
+        out += piece;
+        length -= piece;
+    }
+}
+
+// After each row: a Ctrl+C stops a long read within a fraction of a second.
+void OnRowRead(png_structp png, png_uint_32, int) {
+    try {
+        ThrowIfInterrupted();
+    } catch (...) {
+        StateOf(png).stop = std::current_exception();
+    }
+    LeaveIfStopped(png);
 }
 
 void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
@@ -145,9 +188,9 @@ void StorePixels(const std::vector<std::uint8_t>& rgba, codec::Bitmap& bitmap, s
 
 }  // namespace
 
-codec::Bitmap DecodePng(std::span<const std::uint8_t> bytes, std::vector<bool>* transparent) {
+codec::Bitmap DecodePng(const PictureSource& source, std::vector<bool>* transparent) {
     ErrorState error;
-    MemorySource source{bytes};
+    SourceReader reader{&source};
     std::vector<std::uint8_t> rgba;
     std::vector<png_bytep> rows;
     std::string refusal;
@@ -157,10 +200,12 @@ codec::Bitmap DecodePng(std::span<const std::uint8_t> bytes, std::vector<bool>* 
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
+        if (error.stop) std::rethrow_exception(error.stop);
         throw PictureFileError(ReadRefusal(error.message));
     }
     if (info == nullptr) png_error(png, "out of memory");
-    png_set_read_fn(png, &source, ReadFromMemory);
+    png_set_read_fn(png, &reader, ReadFromSource);
+    png_set_read_status_fn(png, OnRowRead);
     LimitReading(png);
     png_read_info(png, info);
     const std::uint32_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
