@@ -7,6 +7,7 @@
 #include "container/byte_order.h"
 #include "firmware_assembly.h"
 #include "kept_address.h"
+#include "platform/path_lock.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
 #include "workdir/required_files.h"
@@ -85,6 +86,8 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     const platform::DirectoryListing directory(workDir);
     if (!workdir::HasRequiredFiles(directory)) return report;
 
+    const platform::PathLock reading(workDir, platform::PathLock::Mode::kShared);
+    const platform::PathLock writing(output, platform::PathLock::Mode::kExclusive);
     const WorkDirectoryContents contents = workdir::ReadWorkDirectory(directory);
 
     // Assembled straight into the new file (beside `output`, which changes

@@ -8,6 +8,7 @@
 #include "index_option.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
+#include "platform/path_lock.h"
 #include "quiet_output.h"
 #include "terminal_progress.h"
 #include "workdir/batch_export.h"
@@ -51,6 +52,7 @@ ReplaceOptions ReplaceOptionsOf(const Options& options) {
 
 int RunInfo(const Options& options) {
     const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
+    const platform::PathLock reading(listing.directory(), platform::PathLock::Mode::kShared);
     const container::FirmwareInfo info = workdir::ReadFirmwareInfo(listing);
     const std::uint64_t pictures = workdir::ReadPictureCount(listing);
     const std::uint32_t firmwareSize = workdir::ReadFirmwareSize(listing);
@@ -98,7 +100,9 @@ std::vector<ListedEntry> ListEntries(const platform::DirectoryListing& listing) 
 }
 
 int RunList(const Options& options) {
-    const std::vector<ListedEntry> entries = ListEntries(OpenWorkDir(options.workDir));
+    const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
+    const platform::PathLock reading(listing.directory(), platform::PathLock::Mode::kShared);
+    const std::vector<ListedEntry> entries = ListEntries(listing);
     if (options.json) {
         std::cout << '[';
         for (const ListedEntry& e : entries) {

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 
 #include "main_form.h"
+#include "platform/directory_listing.h"
 #include "platform/file.h"
+#include "platform/path_lock.h"
 #include "platform/replacing_file.h"
 
 namespace {
@@ -64,7 +66,10 @@ void TMainForm::UndoReplacement() {
     if (UndoStack.empty()) return;
     const UndoStep step = std::move(UndoStack.back());
     UndoStack.pop_back();
-    platform::ReplaceWholeFile(step.file, {step.bytes});
+    {
+        const platform::PathLock writing(platform::PathFromUtf8(WorkDir), platform::PathLock::Mode::kExclusive);
+        platform::ReplaceWholeFile(step.file, {step.bytes});
+    }
     NoteReplaced(step.index);
     if (ScrollBar1->value() == step.index) {
         ShowCurrentPicture();

@@ -8,6 +8,7 @@
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/hex_number.h"
+#include "platform/path_lock.h"
 #include "platform/qt_text.h"
 #include "workdir/required_files.h"
 #include "workdir/work_directory_facts.h"
@@ -38,6 +39,7 @@ void TMainForm::fsBitBtn2Click(QObject*) {
     }
     fsListBox1->clear();
 
+    const platform::PathLock reading(listing.directory(), platform::PathLock::Mode::kShared);
     const container::FirmwareInfo info = workdir::ReadFirmwareInfo(listing);
     fsListBox1->addItem(Q(workdir::TableOffsetLine(info.TableOffset)));
     fsListBox1->addItem(Q(workdir::LoadAddressLine(info.LoadAddress)));
@@ -84,6 +86,7 @@ std::optional<codec::Color> TMainForm::ShownDisplayColor() const {
 
 void TMainForm::ShowCurrentPicture() {
     const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
+    const platform::PathLock reading(directory, platform::PathLock::Mode::kShared);
     const container::TImgEntry entry = workdir::ReadTableEntry(
         platform::FindFileIgnoringCase(directory, container::kImgTableFileName).value_or(directory / "ImgTbl.bin"),
         CurrentIndex);

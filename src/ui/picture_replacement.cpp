@@ -9,6 +9,7 @@
 #include "main_form.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
+#include "platform/path_lock.h"
 #include "platform/picture_files.h"
 #include "platform/replacing_file.h"
 #include "workdir/c10_file.h"
@@ -108,12 +109,16 @@ void TMainForm::fsBitBtn3Click(QObject*) {
                                                   Image2->bitmap().height(), shown.width(), shown.height());
         Image2->SetBitmap(codec::FittedTo(Image2->bitmap(), shown.width(), shown.height()));
     }
-    // Written beside the old picture and moved over it: a failed write keeps it.
+    // Written beside the old picture and moved over it: a failed write keeps
+    // it. The work directory is held while it changes.
     const std::filesystem::path target = CurrentPicturePath();
-    std::vector<std::uint8_t> before = platform::ReadWholeFileUpTo(target, codec::kLongestC10File);
-    EncodedPicture =
-        workdir::WriteC10File(target, {Image2->bitmap(), ReplacementTransparency}, ChosenTransparentColor());
-    RememberForUndo(target, std::move(before));
+    {
+        const platform::PathLock writing(platform::PathFromUtf8(WorkDir), platform::PathLock::Mode::kExclusive);
+        std::vector<std::uint8_t> before = platform::ReadWholeFileUpTo(target, codec::kLongestC10File);
+        EncodedPicture =
+            workdir::WriteC10File(target, {Image2->bitmap(), ReplacementTransparency}, ChosenTransparentColor());
+        RememberForUndo(target, std::move(before));
+    }
     NoteReplaced(CurrentIndex);
     ShowCurrentPicture();
 }

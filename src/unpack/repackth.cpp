@@ -80,6 +80,12 @@ void TRepack::Execute() {
     createdUnpackDir_ = false;
     SetOnTerminate([this] { RepackTerminated(); });
     writtenNames_.clear();
+    // The work directory is held from its creation to the end of the commit
+    // (declared first, this lets it go last).
+    struct ReleaseLock {
+        std::optional<platform::PathLock>& lock;
+        ~ReleaseLock() { lock.reset(); }
+    } releaseLock{unpackDirLock_};
     // The files wait in the batch's staging folder and take their names only
     // when the job got to its end: a stop, a refusal or an error (a full
     // disk, a damaged or shrinking firmware) commits nothing, so the folder
@@ -117,6 +123,7 @@ bool TRepack::Unpack() {
         unpackResult_ = unpack::kCannotCreateDirectory;
         return false;
     }
+    unpackDirLock_.emplace(platform::PathFromUtf8(UnpackDir), platform::PathLock::Mode::kExclusive);
     platform::SweepStaleTemporaryFiles(platform::PathFromUtf8(UnpackDir));
     // The file is read through positioned reads into one buffer of 128 KiB
     // (the search through its own): memory stays the same however long the

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/file_error.h"
+#include "platform/path_lock.h"
 #include "platform/replacing_file_batch.h"
 #include "platform/worker_thread.h"
 #include "unpack_result.h"
@@ -106,6 +108,7 @@ private:
     std::size_t entriesRead_ = 0;
     std::error_code unpackDirError_;
     std::string firmwareChange_;
+    std::optional<platform::PathLock> unpackDirLock_;  // held while the job writes the directory
     bool createdUnpackDir_ = false;
     std::unordered_set<std::string> writtenNames_;  // as they are named on disk
     platform::ReplacingFileBatch* written_ = nullptr;

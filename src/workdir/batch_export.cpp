@@ -13,6 +13,7 @@
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/interruption.h"
+#include "platform/path_lock.h"
 #include "platform/picture_files.h"
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
@@ -61,6 +62,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
                             const ExportOptions& options,
                             const std::function<void(std::size_t, std::size_t)>& progress) {
     const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
+    const platform::PathLock reading(workDir, platform::PathLock::Mode::kShared);
     const std::optional<platform::PictureFormat> format = ExportFormat(options.format);
     const std::vector<TImgEntry> entries = ReadPictureTableFile(listing);
     if (entries.size() > kMostEntries) {

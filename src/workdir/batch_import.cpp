@@ -7,6 +7,7 @@
 
 #include "container/work_directory.h"
 #include "platform/directory_listing.h"
+#include "platform/path_lock.h"
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
 #include "platform/two_stages.h"
@@ -59,6 +60,7 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
                             const ReplaceOptions& options,
                             const std::function<void(std::size_t, std::size_t)>& progress) {
     const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
+    const platform::PathLock writing(workDir, platform::PathLock::Mode::kExclusive);
     platform::SweepStaleTemporaryFiles(workDir);
     const std::vector<container::TImgEntry> table = ReadPictureTableFile(listing);
 

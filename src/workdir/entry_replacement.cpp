@@ -10,6 +10,7 @@
 #include "load_picture.h"
 #include "platform/file.h"
 #include "platform/interruption.h"
+#include "platform/path_lock.h"
 #include "platform/picture_files.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
@@ -117,6 +118,7 @@ EntryReplacement PrepareEntryReplacement(const platform::DirectoryListing& workD
 
 EntryReplacement ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t index,
                                      const std::filesystem::path& pictureFile, const ReplaceOptions& options) {
+    const platform::PathLock writing(workDir.directory(), platform::PathLock::Mode::kExclusive);
     platform::SweepStaleTemporaryFiles(workDir.directory());
     const std::vector<container::TImgEntry> table = ReadPictureTableFile(workDir);
     EntryReplacement replacement =
