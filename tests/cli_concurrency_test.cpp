@@ -105,8 +105,8 @@ TEST_F(CliConcurrencyTest, TwoImportsAtOnceLeaveOneSetWhole) {
         }
     }
     for (int run = 0; run < 5; ++run) {
-        auto first = std::async(std::launch::async,
-                                [&] { return RunCli("import " + Quoted(work) + " " + Quoted(temp / "a")); });
+        auto first =
+            std::async(std::launch::async, [&] { return RunCli("import " + Quoted(work) + " " + Quoted(temp / "a")); });
         const CommandResult second = RunCli("import " + Quoted(work) + " " + Quoted(temp / "b"));
         EXPECT_EQ(first.get().status, 0);
         EXPECT_EQ(second.status, 0) << second.output;
