@@ -20,10 +20,10 @@ _c100pic_cli() {
     case $command in
         "") COMPREPLY=($(compgen -W "$commands -h --help --version -q --quiet" -- "$cur")); return ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
-        unpack) options+=" --table-offset --load-address" ;;
+        unpack) options+=" --table-offset --load-address --overwrite" ;;
         decode) options+=" --display-color" ;;
         encode) options+=" --transparent" ;;
-        build) options+=" --no-backup" ;;
+        build) options+=" --no-backup --overwrite" ;;
         info|list) options+=" --json" ;;
         replace|import) options+=" --transparent --fit" ;;
         export) options+=" --format --display-color" ;;

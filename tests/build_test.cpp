@@ -42,6 +42,14 @@ void WriteWorkDir(const std::filesystem::path& dir, const WorkDirLayout& layout)
 
 Bytes Filled(std::size_t count, std::uint8_t value) { return Bytes(count, value); }
 
+// A firmware file the work directory could have come from: its header, then
+// one byte.
+Bytes Original(std::uint8_t tail) {
+    Bytes file = Header();
+    file.push_back(tail);
+    return file;
+}
+
 // The entries as the built file holds them at the table offset.
 std::vector<TImgEntry> TableOf(const Bytes& file, std::uint32_t tableOffset, std::size_t count) {
     return container::ParseImgTable(std::span(file).subspan(tableOffset, count * 8));
@@ -201,7 +209,7 @@ TEST_F(BuildTest, RefusalsAndErrorsLeaveTheExistingOutputUntouched) {
         std::string error;
         BuildOutcome outcome = BuildOutcome::kBuilt;
         try {
-            outcome = BuildFirmware(workDir, output).outcome;
+            outcome = BuildFirmware(workDir, output, {.replaceOtherFirmware = true}).outcome;
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -454,46 +462,62 @@ TEST_F(BuildTest, TheReplacedFileIsKeptOnceAsBak) {
     EXPECT_FALSE(std::filesystem::exists(backup));
     const Bytes firstBuild = ReadFile(output);
 
-    WriteFile(output, {1, 2, 3});  // the original firmware
+    WriteFile(output, Original(1));  // the firmware the folder came from
     build::BuildReport report = BuildFirmware(workDir, output);
     EXPECT_EQ(report.backup, backup);
-    EXPECT_EQ(ReadFile(backup), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadFile(backup), Original(1));
     EXPECT_EQ(ReadFile(output), firstBuild);
     EXPECT_EQ(build::BuildReportLines(report)[report.keptAddresses.size() + 2].text,
               "Исходный файл сохранён: " + backup.string());
 
     BuildFirmware(workDir, output);  // the .bak keeps the first original
-    EXPECT_EQ(ReadFile(backup), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadFile(backup), Original(1));
 
     std::filesystem::remove(backup);
-    WriteFile(output, {4});
+    WriteFile(output, Original(4));
     EXPECT_EQ(BuildFirmware(workDir, output, {.keepBackup = false}).backup, std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(backup));
 
     // A .bak that is a dangling link, or a link to another file: the copy
     // goes under the next name, and the report says why.
     std::filesystem::create_symlink(temp / "nowhere", backup);
-    WriteFile(output, {7});
+    WriteFile(output, Original(7));
     report = BuildFirmware(workDir, output);
     EXPECT_EQ(report.backup, temp / "new.bin.bak.1");
-    EXPECT_EQ(ReadFile(temp / "new.bin.bak.1"), (Bytes{7}));
+    EXPECT_EQ(ReadFile(temp / "new.bin.bak.1"), Original(7));
     EXPECT_EQ(build::BuildReportLines(report)[report.keptAddresses.size() + 2].text,
               "Исходный файл сохранён: " + (temp / "new.bin.bak.1").string() + " (" + backup.string() +
                   " — не обычный файл)");
     BuildFirmware(workDir, output);  // .bak.1 keeps the first original now
-    EXPECT_EQ(ReadFile(temp / "new.bin.bak.1"), (Bytes{7}));
+    EXPECT_EQ(ReadFile(temp / "new.bin.bak.1"), Original(7));
     std::filesystem::remove(temp / "new.bin.bak.1");
     std::filesystem::remove(backup);
 
-    WriteFile(output, {5});
+    WriteFile(output, Original(5));
     WriteFile(workDir / "Img1.bin", {});  // refused below: a failed build keeps both files
     WriteFile(workDir / "Img2.c10", {9});
     EXPECT_THROW(BuildFirmware(workDir, output), std::exception);
-    EXPECT_EQ(ReadFile(output), (Bytes{5}));
+    EXPECT_EQ(ReadFile(output), Original(5));
     EXPECT_FALSE(std::filesystem::exists(backup));
     WriteFile(backup, {6});
     EXPECT_THROW(BuildFirmware(workDir, output), std::exception);
     EXPECT_EQ(ReadFile(backup), (Bytes{6}));
+}
+
+TEST_F(BuildTest, AnotherFirmwareAtTheTargetIsReplacedOnlyWhenAskedTo) {
+    WriteWorkDir(workDir, PlacementLayout(10));
+    for (const Bytes& other : {Bytes{1, 2, 3}, Bytes(200, 0x77)}) {  // shorter than a header, or another header
+        WriteFile(output, other);
+        EXPECT_EQ(BuildFirmware(workDir, output).outcome, BuildOutcome::kOtherFirmware);
+        EXPECT_EQ(ReadFile(output), other);
+        EXPECT_FALSE(std::filesystem::exists(temp / "new.bin.bak"));
+    }
+    EXPECT_EQ(build::OtherFirmwareSentence(output),
+              output.string() + ": это другая прошивка (её заголовок не совпадает с Header.bin).");
+    EXPECT_EQ(BuildFirmware(workDir, output, {.replaceOtherFirmware = true}).outcome, BuildOutcome::kBuilt);
+    EXPECT_EQ(ReadFile(temp / "new.bin.bak"), Bytes(200, 0x77));
+    // An earlier build of it (the same header, another size field) goes on.
+    EXPECT_EQ(BuildFirmware(workDir, output).outcome, BuildOutcome::kBuilt);
 }
 
 TEST_F(BuildTest, TheReportSaysHowTheSizeChangedAndWarnsWhenTheFileGrew) {
@@ -508,19 +532,19 @@ TEST_F(BuildTest, TheReportSaysHowTheSizeChangedAndWarnsWhenTheFileGrew) {
         std::vector<std::string> lastLines;  // the size line, then the warning
     };
     const std::vector<Case> cases = {
-        {1200, {"Размер файла: было 1200 байт, стало 1111 байт (-89)."}},
-        {1111, {"Размер файла: было 1111 байт, стало 1111 байт (без изменений)."}},
+        {1200, {"Размер: исходная прошивка 1200 байт, новый файл 1111 байт (-89)."}},
+        {1111, {"Размер: исходная прошивка 1111 байт, новый файл 1111 байт (без изменений)."}},
         {1000,
-         {"Размер файла: было 1000 байт, стало 1111 байт (+111).",
+         {"Размер: исходная прошивка 1000 байт, новый файл 1111 байт (+111).",
           "Внимание: новый файл длиннее исходного на 111 байт (+11 %)."}},
         {1105,
-         {"Размер файла: было 1105 байт, стало 1111 байт (+6).",
+         {"Размер: исходная прошивка 1105 байт, новый файл 1111 байт (+6).",
           "Внимание: новый файл длиннее исходного на 6 байт (+0,5 %)."}},
         {1110,
-         {"Размер файла: было 1110 байт, стало 1111 байт (+1).",
+         {"Размер: исходная прошивка 1110 байт, новый файл 1111 байт (+1).",
           "Внимание: новый файл длиннее исходного на 1 байт (+0,1 %)."}},
         {0,
-         {"Размер файла: было 0 байт, стало 1111 байт (+1111).",
+         {"Размер: исходная прошивка 0 байт, новый файл 1111 байт (+1111).",
           "Внимание: новый файл длиннее исходного на 1111 байт."}},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,7 @@ TEST(CliBuild, BuildsReportsRefusalsAndWrongCalls) {
     EXPECT_EQ(run.output,
               "Сборка завершена успешно.\n"
               "Проверка пройдена: новый файл распаковывается заново без потерь.\n"
-              "Размер файла: было 1406 байт, стало 1102 байт (-304).\n");
+              "Размер: исходная прошивка 1406 байт, новый файл 1102 байт (-304).\n");
     EXPECT_TRUE(std::filesystem::exists(temp / "new.bin"));
 
     // Over the unpacked firmware itself: kept once as .bak, unless --no-backup.
@@ -31,6 +31,18 @@ TEST(CliBuild, BuildsReportsRefusalsAndWrongCalls) {
     run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "new.bin") + " --no-backup");
     EXPECT_EQ(run.output.find("Исходный файл"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(temp / "new.bin.bak"));
+
+    // Another firmware at the target: refused unless --overwrite.
+    WriteFile(temp / "other.bin", Bytes(300, 0x42));
+    run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "other.bin"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, (temp / "other.bin").string() +
+                              ": это другая прошивка (её заголовок не совпадает с Header.bin). Чтобы заменить её, "
+                              "повторите с --overwrite.\n");
+    EXPECT_EQ(ReadFile(temp / "other.bin"), Bytes(300, 0x42));
+    EXPECT_EQ(RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "other.bin") + " --overwrite").status, 0);
+    std::filesystem::remove(temp / "other.bin");
+    std::filesystem::remove(temp / "other.bin.bak");
 
     // A file longer than the original: a warning on its own line, status 0.
     Bytes header = ReadFile(temp / "work" / "Header.bin");

@@ -98,8 +98,8 @@ TEST(CliInterruption, AKilledBuildLeavesTheOldFileOrTheNewOne) {
     const Bytes old = {1, 2, 3};
     for (const Interruption& c : kInterruptions) {
         WriteFile(temp / "new.bin", old);
-        const int status =
-            RunAndKill({"build", work, target, "--no-backup"}, c.signal, std::chrono::milliseconds(c.delayMs));
+        const int status = RunAndKill({"build", work, target, "--no-backup", "--overwrite"}, c.signal,
+                                      std::chrono::milliseconds(c.delayMs));
         const Bytes now = ReadFile(temp / "new.bin");
         EXPECT_TRUE(now == old || now == built) << c.signal << " after " << c.delayMs << " ms";
         if (c.signal != SIGKILL) {
@@ -108,7 +108,8 @@ TEST(CliInterruption, AKilledBuildLeavesTheOldFileOrTheNewOne) {
             EXPECT_FALSE(HasTemporaryFile(temp.path())) << c.signal << " after " << c.delayMs << " ms";
         }
         // The next run sweeps what a killed one left.
-        ASSERT_EQ(RunAndKill({"build", work, target, "--no-backup"}, 0, std::chrono::milliseconds(0)), 0);
+        ASSERT_EQ(RunAndKill({"build", work, target, "--no-backup", "--overwrite"}, 0, std::chrono::milliseconds(0)),
+                  0);
         EXPECT_FALSE(HasTemporaryFile(temp.path())) << c.signal << " after " << c.delayMs << " ms";
         EXPECT_EQ(ReadFile(temp / "new.bin"), built);
     }

@@ -101,3 +101,28 @@ TEST(CliUnpack, FailuresNameThePathAndLeaveNoFolderBehind) {
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(std::filesystem::is_directory(temp / "mine"));
 }
+
+TEST(CliUnpack, AnUnpackOverEditedPicturesWritesNothingUnlessToldToOverwrite) {
+    TempDir temp;
+    WriteFile(temp / "fw.bin", SmallFirmware());
+    const std::string unpack = "unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "work");
+    ASSERT_EQ(RunCli(unpack).status, 0);
+    EXPECT_EQ(RunCli(unpack).status, 0);  // the same pictures: nothing to lose
+
+    const Bytes edited = WithTrailer(SolidC10(2, 2, 0x07E0), 2, 2);
+    WriteFile(temp / "work" / "Img2.c10", edited);
+    std::filesystem::rename(temp / "work" / "Img4.c10", temp / "work" / "Img4.bin");  // would be removed
+    CommandResult run = RunCli(unpack);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "Каталог " + (temp / "work").string() +
+                              " уже содержит распакованную прошивку, и 2 картинки в нём отличаются от картинок этого "
+                              "файла (Img2.c10, Img4.bin): распаковка заменит их. Чтобы заменить, повторите с "
+                              "--overwrite.\n");
+    EXPECT_EQ(ReadFile(temp / "work" / "Img2.c10"), edited);
+    EXPECT_TRUE(std::filesystem::exists(temp / "work" / "Img4.bin"));
+
+    run = RunCli(unpack + " --overwrite");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadFile(temp / "work" / "Img2.c10"), WithTrailer(SolidC10(2, 2), 2, 2));
+    EXPECT_FALSE(std::filesystem::exists(temp / "work" / "Img4.bin"));
+}

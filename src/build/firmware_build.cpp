@@ -70,12 +70,26 @@ ReportLine BackupLine(const BuildReport& report) {
     return {};
 }
 
+// "Размер: исходная прошивка N байт, новый файл M байт (±K)." The original
+// is the firmware the folder was unpacked from (Header.bin's size field).
 std::string SizeLine(const BuildReport& report) {
     const auto change = static_cast<std::int64_t>(report.newLength) - std::int64_t{report.recordedLength};
     const std::string sign = change > 0 ? "+" : "";
-    return "Размер файла: было " + std::to_string(report.recordedLength) + " байт, стало " +
+    return "Размер: исходная прошивка " + std::to_string(report.recordedLength) + " байт, новый файл " +
            std::to_string(report.newLength) + " байт (" +
            (change == 0 ? "без изменений" : sign + std::to_string(change)) + ").";
+}
+
+// Whether `target` is a file other than this firmware or a build of it: its
+// first 96 bytes are not Header.bin's, the size field aside.
+bool IsOtherFirmware(const std::filesystem::path& target, const WorkDirectoryContents& contents) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(target, error)) return false;
+    platform::File file = platform::File::OpenForReading(target);
+    std::array<std::uint8_t, container::kHeaderSize> header{};
+    if (file.ReadAt(0, header.data(), header.size()) < header.size()) return true;
+    std::copy_n(contents.header.begin() + container::kSizeFieldOffset, 4, header.begin() + container::kSizeFieldOffset);
+    return header != contents.header;
 }
 
 }  // namespace
@@ -89,6 +103,10 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     const platform::PathLock reading(workDir, platform::PathLock::Mode::kShared);
     const platform::PathLock writing(output, platform::PathLock::Mode::kExclusive);
     const WorkDirectoryContents contents = workdir::ReadWorkDirectory(directory);
+    if (!options.replaceOtherFirmware && IsOtherFirmware(output, contents)) {
+        report.outcome = BuildOutcome::kOtherFirmware;
+        return report;
+    }
 
     // Assembled straight into the new file (beside `output`, which changes
     // only at the commit), then checked by reading that file back.
@@ -117,6 +135,10 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     report.recordedLength = container::ReadU32(&contents.header[container::kSizeFieldOffset]);
     report.keptAddresses = KeptAddresses(contents, built);
     return report;
+}
+
+std::string OtherFirmwareSentence(const std::filesystem::path& target) {
+    return platform::PathToUtf8(target) + ": это другая прошивка (её заголовок не совпадает с Header.bin).";
 }
 
 std::vector<ReportLine> BuildReportLines(const BuildReport& report) {

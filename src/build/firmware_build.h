@@ -16,13 +16,17 @@ inline constexpr const char* kBackupMadePrefix = "Исходный файл со
 
 enum class BuildOutcome {
     kBuilt,
-    kMissingFiles,  // a required file is missing; nothing was created or touched
+    kMissingFiles,   // a required file is missing; nothing was created or touched
+    kOtherFirmware,  // the target is another firmware (OtherFirmwareSentence); nothing written
 };
 
 struct BuildOptions {
     // Keep a file that the build replaces as "<file>.bak", unless that
     // exists (see ChooseBackupName).
     bool keepBackup = true;
+    // Replace a target whose header is not Header.bin's (its size field
+    // aside): another firmware, not this one or an earlier build of it.
+    bool replaceOtherFirmware = false;
 };
 
 struct BuildReport {
@@ -58,6 +62,9 @@ struct ReportLine {
     std::string text;
     bool warning = false;  // wants attention (the command line prints it to stderr)
 };
+
+// "<path>: это другая прошивка (её заголовок не совпадает с Header.bin)."
+std::string OtherFirmwareSentence(const std::filesystem::path& target);
 
 // What a finished build tells the user, line by line: the entries that
 // kept their old Address, that it succeeded, the verification, the backup

@@ -14,6 +14,7 @@ struct BuildOptions {
     std::string workDir;
     std::string output;
     bool noBackup = false;
+    bool overwrite = false;  // replace another firmware
 };
 
 // Why NEWFILE cannot be written, found before any work: the message names
@@ -43,9 +44,14 @@ int RunBuild(const BuildOptions& options) {
         return 1;
     }
     const build::BuildReport report =
-        build::BuildFirmware(platform::PathFromUtf8(options.workDir), target, {!options.noBackup});
+        build::BuildFirmware(platform::PathFromUtf8(options.workDir), target,
+                             {.keepBackup = !options.noBackup, .replaceOtherFirmware = options.overwrite});
     if (report.outcome == build::BuildOutcome::kMissingFiles) {
         std::cerr << workdir::DescribeMissingFiles(platform::PathFromUtf8(options.workDir)) << '\n';
+        return 1;
+    }
+    if (report.outcome == build::BuildOutcome::kOtherFirmware) {
+        std::cerr << build::OtherFirmwareSentence(target) << " Чтобы заменить её, повторите с --overwrite.\n";
         return 1;
     }
     for (const build::ReportLine& line : build::BuildReportLines(report)) {
@@ -65,6 +71,8 @@ void AddBuildCommand(CLI::App& app, CommandAction& action) {
                      "The firmware file to write; replaced only once the new one is complete")
         ->required();
     command->add_flag("--no-backup", options->noBackup, "Do not keep the file that NEWFILE replaces as NEWFILE.bak");
+    command->add_flag("--overwrite", options->overwrite,
+                      "Replace NEWFILE even when it is another firmware (its header is not Header.bin's)");
     command->footer(
         "Examples:\n  c100pic-cli build work new.bin\n  c100pic-cli build work firmware.bin   (keeps the old one "
         "as firmware.bin.bak)");

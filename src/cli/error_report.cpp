@@ -31,16 +31,4 @@ int ReportError(const std::exception_ptr& error) {
     return 1;
 }
 
-bool IsContentError(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const platform::Interrupted&) {
-        return false;
-    } catch (const platform::FileError& e) {
-        return std::string(e.what()) == platform::kReadBeyondEndOfFile;
-    } catch (...) {
-        return true;
-    }
-}
-
 }  // namespace cli

@@ -8,9 +8,4 @@ namespace cli {
 // the file layer names one. Returns the exit status for a failure (1).
 int ReportError(const std::exception_ptr& error);
 
-// True for an error in what a file holds (a table that does not fit, a file
-// that ends too early), as opposed to a file that cannot be opened or an
-// interruption.
-bool IsContentError(const std::exception_ptr& error);
-
 }  // namespace cli

@@ -17,6 +17,7 @@ struct UnpackOptions {
     std::string workDir;
     std::string tableOffset;  // empty: search
     std::string loadAddress = "2000000";
+    bool overwrite = false;  // replace item files that differ from this firmware's
 };
 
 constexpr const char* kWrongOffsetHint =
@@ -31,6 +32,7 @@ int RunUnpack(const UnpackOptions& options) {
         options.tableOffset.empty() ? unpack::kSearchForTable : platform::ParseHexNumber(options.tableOffset);
     job.TableOffset = givenOffset;
     job.LoadAddress = platform::ParseHexNumber(options.loadAddress);
+    if (options.overwrite) job.ConfirmReplacingEdits = [](const std::string&) { return true; };
 
     TerminalProgress progress(stderr);
     if (progress.enabled()) {
@@ -44,7 +46,7 @@ int RunUnpack(const UnpackOptions& options) {
         const int status = ReportError(job.Error());
         if (!job.FirmwareChange().empty()) {
             std::cerr << job.FirmwareChange() << '\n';
-        } else if (givenOffset != unpack::kSearchForTable && IsContentError(job.Error())) {
+        } else if (job.GivenOffsetLikelyWrong()) {
             std::cerr << kWrongOffsetHint << '\n';
         }
         return status;
@@ -52,6 +54,10 @@ int RunUnpack(const UnpackOptions& options) {
     if (job.UnpackResult() == unpack::kCannotCreateDirectory) {
         std::cerr << unpack::UnpackResultMessage(job.UnpackResult()) << '\n'
                   << options.workDir << ": " << job.UnpackDirError().message() << '\n';
+        return 1;
+    }
+    if (job.UnpackResult() == unpack::kWouldReplaceEdits) {
+        std::cerr << job.ReplacedEditsSentence() << " Чтобы заменить, повторите с --overwrite.\n";
         return 1;
     }
     if (job.UnpackResult() != unpack::kSuccess) {
@@ -78,6 +84,9 @@ void AddUnpackCommand(CLI::App& app, CommandAction& action) {
     command->add_option("--load-address", options->loadAddress, "Load address of the firmware file in hex")
         ->transform(HexNumberValidator())
         ->capture_default_str();
+    command->add_flag("--overwrite", options->overwrite,
+                      "Replace the pictures of an earlier unpack in WORKDIR even where they differ from this "
+                      "firmware's (edits)");
     command->footer(
         "Examples:\n  c100pic-cli unpack firmware.bin work\n"
         "  c100pic-cli unpack firmware.bin work --table-offset 0x37CFC8 --load-address 2000000");

@@ -17,12 +17,19 @@ void TMainForm::fsBitBtn4Click(QObject*) {
     const std::string directory = fsComboEdit5->text().toStdString();
     const std::string output = fsComboEdit4->text().toStdString();
     if (directory.empty() || output.empty()) return;
-    const build::BuildReport report =
-        build::BuildFirmware(platform::PathFromUtf8(directory), platform::PathFromUtf8(output));
+    const std::filesystem::path workDir = platform::PathFromUtf8(directory), target = platform::PathFromUtf8(output);
+    build::BuildReport report = build::BuildFirmware(workDir, target);
     if (report.outcome == build::BuildOutcome::kMissingFiles) {
-        dialogs_->ShowMessage(workdir::kMissingFilesMessage, "Ошибка", platform::MessageIcon::kError,
+        dialogs_->ShowMessage(workdir::DescribeMissingFiles(workDir), "Ошибка", platform::MessageIcon::kError,
                               platform::MessageButtons::kOk);
         return;
+    }
+    if (report.outcome == build::BuildOutcome::kOtherFirmware) {
+        const auto answer =
+            dialogs_->ShowMessage(build::OtherFirmwareSentence(target) + " Заменить её?", "Предупреждение",
+                                  platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo);
+        if (answer != platform::MessageAnswer::kYes) return;
+        report = build::BuildFirmware(workDir, target, {.replaceOtherFirmware = true});
     }
     // The entries that kept their old address, the success text, then the
     // verification, the backup, the size and whether it grew; a failed

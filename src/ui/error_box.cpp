@@ -1,5 +1,8 @@
 #include "error_box.h"
 
+#include "platform/directory_listing.h"
+#include "platform/file_error.h"
+
 namespace ui {
 
 std::string ErrorBoxText(const std::string& message) {
@@ -7,17 +10,21 @@ std::string ErrorBoxText(const std::string& message) {
     return message + ".";
 }
 
-void ShowErrorBox(platform::Dialogs& dialogs, const std::exception_ptr& error) {
+void ShowErrorBox(platform::Dialogs& dialogs, const std::exception_ptr& error, const std::string& note) {
     std::string message;
     try {
         std::rethrow_exception(error);
+    } catch (const platform::FileError& e) {
+        message = e.what();
+        if (!e.path().empty()) message += ": " + platform::PathToUtf8(e.path());
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
         message = "Unknown error";
     }
-    dialogs.ShowMessage(ErrorBoxText(message), kApplicationTitle, platform::MessageIcon::kError,
-                        platform::MessageButtons::kOk);
+    std::string text = ErrorBoxText(message);
+    if (!note.empty()) text += "\n" + note;
+    dialogs.ShowMessage(text, kApplicationTitle, platform::MessageIcon::kError, platform::MessageButtons::kOk);
 }
 
 }  // namespace ui

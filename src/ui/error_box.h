@@ -13,8 +13,10 @@ inline constexpr const char* kApplicationTitle = "Замена картинок 
 // last character is a full stop or has a smaller code ("Готово!" stays).
 std::string ErrorBoxText(const std::string& message);
 
-// Shows an error that escaped a handler: its message, captioned with the
-// application title, with the error icon and an OK button.
-void ShowErrorBox(platform::Dialogs& dialogs, const std::exception_ptr& error);
+// Shows an error that escaped a handler: its message (a file error's
+// followed by the file: "File not found: /data/fw.bin."), then `note` on a
+// line of its own when given, captioned with the application title, with
+// the error icon and an OK button.
+void ShowErrorBox(platform::Dialogs& dialogs, const std::exception_ptr& error, const std::string& note = {});
 
 }  // namespace ui

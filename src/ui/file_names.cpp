@@ -1,5 +1,7 @@
 #include "file_names.h"
 
+#include <filesystem>
+
 #include "platform/directory_listing.h"
 
 namespace ui {
@@ -20,6 +22,13 @@ std::string LowerExtension(const std::string& name) { return platform::FoldCase(
 
 std::string ChangeExtension(const std::string& name, const std::string& extension) {
     return WithoutExtension(name) + extension;
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    const std::filesystem::path first = platform::PathFromUtf8(a), second = platform::PathFromUtf8(b);
+    std::error_code error;
+    if (std::filesystem::equivalent(first, second, error)) return true;
+    return (first / "").lexically_normal() == (second / "").lexically_normal();
 }
 
 }  // namespace ui

@@ -76,6 +76,10 @@ public:
     // remembered from the last run.
     codec::Color InitialDisplayColor = codec::MakeColor(236, 0, 140);
     std::vector<std::uint8_t> EncodedPicture;
+    // The folder as it was typed when page 2 last opened it (WorkDir ends in
+    // a separator), and what page 1 says of the last completed unpack.
+    std::string OpenedFolderText;
+    std::string UnpackSummary;
 
     // --- Dialogs (each keeps its last choice) --------------------------------
     platform::FileDialog OpenDialog1;
@@ -145,6 +149,11 @@ public:
     void ScrollBar1Change(QObject* sender);
     void fsEdit3KeyPress(QObject* sender, char key);
     void ShowCurrentPicture();
+    // Opens a work directory on page 2; false when it lacks a fixed file
+    // (said in a box). ReopenWorkDir opens the open one again, keeping the
+    // shown entry where it still exists.
+    bool OpenWorkDirAt(const std::string& directory);
+    void ReopenWorkDir();
     // The colour transparent pixels are shown in: DisplayColor while the
     // transparency switch is on, else none (the marker's own colour).
     std::optional<codec::Color> ShownDisplayColor() const;

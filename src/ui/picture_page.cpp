@@ -29,13 +29,39 @@ void TMainForm::fsComboEdit3ButtonClick(QObject*) {
 }
 
 void TMainForm::fsBitBtn2Click(QObject*) {
-    std::string directory = fsComboEdit3->text().toStdString();
+    const std::string directory = fsComboEdit3->text().toStdString();
     if (directory.empty()) return;
+    const std::string previous = OpenedFolderText;
+    // A failed open leaves the folder that stays open in the field, so the
+    // page never names one folder and writes into another.
+    bool opened = false;
+    try {
+        opened = OpenWorkDirAt(directory);
+    } catch (...) {
+        if (!OpenedFolderText.empty()) fsComboEdit3->setText(Q(OpenedFolderText));
+        throw;
+    }
+    if (!opened) {
+        if (!OpenedFolderText.empty()) fsComboEdit3->setText(Q(OpenedFolderText));
+        return;
+    }
+    // Page 3 builds what page 2 shows, unless the user named another folder there.
+    const QString buildFolder = fsComboEdit5->text();
+    if (buildFolder.isEmpty() || buildFolder.toStdString() == previous) fsComboEdit5->setText(Q(directory));
+}
+
+void TMainForm::ReopenWorkDir() {
+    const int shown = CurrentIndex;
+    if (!OpenWorkDirAt(OpenedFolderText)) return;
+    if (shown < PictureCount) ScrollBar1->setValue(shown);
+}
+
+bool TMainForm::OpenWorkDirAt(const std::string& directory) {
     const platform::DirectoryListing listing(platform::PathFromUtf8(directory));
     if (!workdir::HasRequiredFiles(listing)) {
-        dialogs_->ShowMessage(workdir::kMissingFilesMessage, "Ошибка", platform::MessageIcon::kError,
-                              platform::MessageButtons::kOk);
-        return;
+        dialogs_->ShowMessage(workdir::DescribeMissingFiles(listing.directory()), "Ошибка",
+                              platform::MessageIcon::kError, platform::MessageButtons::kOk);
+        return false;
     }
     fsListBox1->clear();
 
@@ -52,6 +78,7 @@ void TMainForm::fsBitBtn2Click(QObject*) {
     if (count == 0) throw std::runtime_error("Таблица картинок пуста");
 
     WorkDir = platform::PathToUtf8(platform::PathFromUtf8(directory) / "");
+    OpenedFolderText = directory;
     UndoStack.clear();
     ReplacedEntries.clear();
     PictureCount = static_cast<std::uint16_t>(count);
@@ -62,6 +89,7 @@ void TMainForm::fsBitBtn2Click(QObject*) {
     DisplayColor = InitialDisplayColor;
     Image4->FillSwatch(DisplayColor);
     ShowCurrentPicture();
+    return true;
 }
 
 void TMainForm::ScrollBar1Change(QObject*) {

@@ -1,6 +1,7 @@
 // Page 1: choosing the firmware file and the work directory, and starting,
 // cancelling and completing the unpack job.
 #include "error_box.h"
+#include "file_names.h"
 #include "main_form.h"
 #include "platform/hex_number.h"
 #include "platform/qt_text.h"
@@ -9,6 +10,9 @@
 using platform::Q;
 
 namespace {
+
+constexpr const char* kWrongOffsetHint =
+    "Возможно, адрес таблицы картинок указан неверно: в режиме «автоматически» таблица будет найдена поиском.";
 
 void ShowRefusal(platform::Dialogs& dialogs, const std::string& text) {
     dialogs.ShowMessage(text, "Ошибка", platform::MessageIcon::kError, platform::MessageButtons::kOk);
@@ -34,6 +38,7 @@ void TMainForm::fsRadioButton1Click(QObject*) { UpdateControls(); }
 // job's completion (without one): report the result and return to rest.
 void TMainForm::fsBitBtn1Click(QObject* sender) {
     if (!UnpackRunning) {
+        UnpackSummary.clear();
         if (fsComboEdit1->text().isEmpty()) return ShowRefusal(*dialogs_, "Не выбран файл BIN!");
         if (fsComboEdit2->text().isEmpty()) return ShowRefusal(*dialogs_, "Не выбран каталог распаковки!");
         fsLabel4->setText(QString::fromUtf8("Распаковка..."));
@@ -48,13 +53,20 @@ void TMainForm::fsBitBtn1Click(QObject* sender) {
     }
     if (sender != nullptr) {
         // Cancelled: the job stops at its next safe point, and neither its
-        // progress nor its completion reaches the page any more.
+        // progress, its question nor its completion reaches the page any more.
         DetachFromJob();
         UnpackResult = unpack::kSuccess;
+        UnpackSummary.clear();
     }
     const std::string message = unpack::UnpackResultMessage(UnpackResult);
     if (!message.empty()) ShowRefusal(*dialogs_, message);
-    fsLabel4->hide();
+    // A completed unpack says so where the progress was, until the next start.
+    if (UnpackSummary.empty()) {
+        fsLabel4->hide();
+    } else {
+        fsLabel4->setText(Q(UnpackSummary));
+        fsLabel4->adjustSize();
+    }
     ProgressBar1->hide();
     fsBitBtn1->setText(QString::fromUtf8("Приступить"));
     UnpackRunning = false;
@@ -73,6 +85,10 @@ void TMainForm::StartUnpackJob() {
     job.LoadAddress = platform::ParseHexNumber(fsEdit2->text().toStdString());
     job.OnProgress = [this](const std::string& text, std::uint8_t percent) { SyncProgress(text, percent); };
     job.OnFinished = [this](TRepack& finished) { RepackTerminated(finished); };
+    job.ConfirmReplacingEdits = [this](const std::string& sentence) {
+        return dialogs_->ShowMessage(sentence, "Предупреждение", platform::MessageIcon::kWarning,
+                                     platform::MessageButtons::kYesNo) == platform::MessageAnswer::kYes;
+    };
     job.Start();
 }
 
@@ -82,17 +98,30 @@ void TMainForm::SyncProgress(const std::string& statusText, std::uint8_t percent
     ProgressBar1->setValue(percent);
 }
 
-// The job has ended (its file is closed): report it, then any error.
+// The job has ended (its file is closed): report it, then any error (with
+// a hint when a given table offset is the likely cause), and show page 2's
+// folder again when the job rewrote it.
 void TMainForm::RepackTerminated(TRepack& job) {
     if (!UnpackRunning) return;
     UnpackResult = job.UnpackResult();
+    const bool completed = !job.Error() && UnpackResult == unpack::kSuccess;
+    if (completed) {
+        UnpackSummary = "Готово: таблица " + platform::FormatHexNumber(job.TableOffset) +
+                        "h, картинок: " + std::to_string(job.EntriesRead()) + ".";
+    }
     Guarded([this] { fsBitBtn1Click(nullptr); });
-    if (job.Error()) ui::ShowErrorBox(*dialogs_, job.Error());
+    if (job.Error()) {
+        std::string note = job.FirmwareChange();
+        if (note.empty() && job.GivenOffsetLikelyWrong()) note = kWrongOffsetHint;
+        ui::ShowErrorBox(*dialogs_, job.Error(), note);
+    }
+    if (completed && !WorkDir.empty() && ui::SameFolder(WorkDir, job.UnpackDir)) Guarded([this] { ReopenWorkDir(); });
 }
 
 void TMainForm::DetachFromJob() {
     if (!RepackThread) return;
     RepackThread->OnProgress = nullptr;
     RepackThread->OnFinished = nullptr;
+    RepackThread->ConfirmReplacingEdits = nullptr;
     RepackThread->Terminate();
 }

@@ -12,8 +12,10 @@
 #include "platform/interruption.h"
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
+#include "replaced_edits.h"
 #include "stale_item_files.h"
 #include "table_search.h"
+#include "workdir/required_files.h"
 
 namespace repackth {
 
@@ -77,6 +79,9 @@ void TRepack::Execute() {
     unpackResult_ = unpack::kSuccess;
     unpackDirError_.clear();
     firmwareChange_.clear();
+    holdsEarlierUnpack_ = false;
+    replacedEdits_.clear();
+    offsetGiven_ = TableOffset != unpack::kSearchForTable;
     createdUnpackDir_ = false;
     SetOnTerminate([this] { RepackTerminated(); });
     writtenNames_.clear();
@@ -140,12 +145,75 @@ bool TRepack::Unpack() {
     if (Terminated()) return false;
 
     platform::DirectoryListing directory(platform::PathFromUtf8(UnpackDir));
+    holdsEarlierUnpack_ = workdir::HasRequiredFiles(directory);
     SaveHeaderAndTables(directory);
     SaveItems(firmware, directory);
     if (Terminated()) return false;
     SaveFooterAndInfo(firmware, directory);
-    return true;
+    return MayReplaceEdits(directory);
 }
+
+namespace {
+
+// Whether the file at `path` holds exactly the item's bytes and trailer.
+bool HoldsItem(const std::filesystem::path& path, const FirmwareReader& firmware, std::uint64_t offset,
+               std::uint64_t length, Bytes trailer) {
+    try {
+        if (platform::FileLengthUpTo(path, kLongestFirmware) != length + trailer.size()) return false;
+        bool same = true;
+        std::uint64_t at = offset;
+        platform::ReadFileInPieces(path, 0, length, [&](Bytes piece) {
+            if (same) same = std::ranges::equal(piece, firmware.Bytes(at, piece.size()));
+            at += piece.size();
+        });
+        return same && std::ranges::equal(platform::ReadFileAt(path, length, trailer.size()), trailer);
+    } catch (const platform::FileError&) {
+        return false;  // unreadable, or no file at all: not what this firmware gives
+    }
+}
+
+}  // namespace
+
+// An item file of an earlier unpack that this one would replace with other
+// bytes: the user's edit, perhaps.
+void TRepack::NoteIfEdited(const platform::DirectoryListing& directory, const std::string& name,
+                           const FirmwareReader& firmware, std::uint64_t offset, std::uint64_t length, Bytes trailer) {
+    if (!holdsEarlierUnpack_ || !directory.Contains(name)) return;
+    const std::filesystem::path path = directory.PathFor(name);
+    if (!HoldsItem(path, firmware, offset, length, trailer))
+        replacedEdits_.push_back(platform::PathToUtf8(path.filename()));
+}
+
+// Adds the earlier unpack's item files that this one would remove, and asks
+// whether to go on when any would be lost.
+bool TRepack::MayReplaceEdits(const platform::DirectoryListing& directory) {
+    if (!holdsEarlierUnpack_) return true;
+    for (const auto& path : unpack::ItemFilesNotWritten(directory.directory(), writtenNames_)) {
+        replacedEdits_.push_back(platform::PathToUtf8(path.filename()));
+    }
+    if (replacedEdits_.empty()) return true;
+    // The hook is looked at on the main thread, where a window may take it away.
+    bool confirmed = false;
+    const std::string sentence = ReplacedEditsSentence();
+    Synchronize([&] { confirmed = ConfirmReplacingEdits && ConfirmReplacingEdits(sentence); });
+    if (!confirmed) unpackResult_ = unpack::kWouldReplaceEdits;
+    return confirmed;
+}
+
+bool TRepack::GivenOffsetLikelyWrong() const {
+    if (!offsetGiven_ || !Error() || !firmwareChange_.empty()) return false;
+    try {
+        std::rethrow_exception(Error());
+    } catch (const platform::Interrupted&) {
+        return false;
+    } catch (const platform::FileError& e) {
+        return std::string(e.what()) == platform::kReadBeyondEndOfFile;  // not a file that cannot be opened
+    } catch (...) {
+        return true;  // a table or item that does not fit
+    }
+}
+
+std::string TRepack::ReplacedEditsSentence() const { return unpack::ReplacedEditsSentence(UnpackDir, replacedEdits_); }
 
 // A read past the end of a firmware whose length was checked at the start
 // means that another program cut it short meanwhile: say so.
@@ -221,9 +289,13 @@ void TRepack::SaveItems(const FirmwareReader& firmware, platform::DirectoryListi
         // Copied in pieces: an item of any length costs one buffer.
         const ItemExtent item = items.Locate(index);
         const bool picture = item.kind == ItemKind::kPicture;
-        WriteWorkFile(directory, picture ? PictureFileName(index) : RawItemFileName(index), [&](platform::File& file) {
+        const std::string name = picture ? PictureFileName(index) : RawItemFileName(index);
+        const auto trailer = SerializeTrailer(entry.Width, entry.Height);
+        const Bytes ownTrailer = picture ? Bytes(trailer) : Bytes();
+        NoteIfEdited(directory, name, firmware, item.offset, item.length, ownTrailer);
+        WriteWorkFile(directory, name, [&](platform::File& file) {
             firmware.ForEachPiece(item.offset, item.length, [&](Bytes piece) { file.Write(piece); });
-            if (picture) file.Write(SerializeTrailer(entry.Width, entry.Height));
+            file.Write(ownTrailer);
         });
         ShowPercent(static_cast<std::uint8_t>(DivideRoundHalfEven(index * 100, ImgTable.size())));
     }

@@ -65,6 +65,11 @@ public:
     // and the end of the job (RepackTerminated, after closing the file).
     std::function<void(const std::string& statusText, std::uint8_t percent)> OnProgress;
     std::function<void(TRepack& job)> OnFinished;
+    // Asked on the main thread, with ReplacedEditsSentence, before the job
+    // replaces (or removes) item files of an earlier unpack in the folder
+    // that differ from this firmware's; true lets it go on. Without it, or
+    // answered false, the job ends with kWouldReplaceEdits, writing nothing.
+    std::function<bool(const std::string& sentence)> ConfirmReplacingEdits;
 
     TRepack() = default;
     ~TRepack() override { StopAndWait(); }
@@ -75,6 +80,14 @@ public:
     std::size_t EntriesRead() const { return entriesRead_; }
     // Why the work directory could not be created (with kCannotCreateDirectory).
     const std::error_code& UnpackDirError() const { return unpackDirError_; }
+    // True when the job ended with an error in the firmware's content after
+    // it was given a table offset (not told to search): that offset is then
+    // likely wrong, and a search would find the table.
+    bool GivenOffsetLikelyWrong() const;
+    // The item files that differ from this firmware's (kWouldReplaceEdits),
+    // and the sentence that names them.
+    const std::vector<std::string>& ReplacedEdits() const { return replacedEdits_; }
+    std::string ReplacedEditsSentence() const;
     // After a read past the end of a firmware that another program cut short
     // during the job: a sentence saying so; otherwise empty.
     const std::string& FirmwareChange() const { return firmwareChange_; }
@@ -98,6 +111,10 @@ private:
     void SaveItems(const container::FirmwareReader& firmware, platform::DirectoryListing& directory);
     void SaveFooterAndInfo(const container::FirmwareReader& firmware, platform::DirectoryListing& directory);
     void NoteWhetherTheFirmwareShrank(const platform::FileError& error);
+    void NoteIfEdited(const platform::DirectoryListing& directory, const std::string& name,
+                      const container::FirmwareReader& firmware, std::uint64_t offset, std::uint64_t length,
+                      std::span<const std::uint8_t> trailer);
+    bool MayReplaceEdits(const platform::DirectoryListing& directory);
 
     void WriteWorkFile(platform::DirectoryListing& directory, const std::string& name,
                        const std::function<void(platform::File& file)>& write);
@@ -108,6 +125,9 @@ private:
     std::size_t entriesRead_ = 0;
     std::error_code unpackDirError_;
     std::string firmwareChange_;
+    bool offsetGiven_ = false;
+    bool holdsEarlierUnpack_ = false;  // the folder held a work directory when the job began
+    std::vector<std::string> replacedEdits_;
     std::optional<platform::PathLock> unpackDirLock_;  // held while the job writes the directory
     bool createdUnpackDir_ = false;
     std::unordered_set<std::string> writtenNames_;  // as they are named on disk

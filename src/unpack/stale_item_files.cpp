@@ -1,14 +1,13 @@
 #include "stale_item_files.h"
 
-#include <vector>
-
 #include "container/work_directory.h"
 #include "platform/directory_listing.h"
 #include "platform/file_error.h"
 
 namespace unpack {
 
-void RemoveItemFilesNotWritten(const std::filesystem::path& directory, const std::unordered_set<std::string>& written) {
+std::vector<std::filesystem::path> ItemFilesNotWritten(const std::filesystem::path& directory,
+                                                       const std::unordered_set<std::string>& written) {
     std::vector<std::filesystem::path> stale;
     std::error_code error;
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
@@ -20,7 +19,12 @@ void RemoveItemFilesNotWritten(const std::filesystem::path& directory, const std
         }
     }
     if (error) platform::ThrowFileError(error, directory);
-    for (const auto& path : stale) {
+    return stale;
+}
+
+void RemoveItemFilesNotWritten(const std::filesystem::path& directory, const std::unordered_set<std::string>& written) {
+    for (const auto& path : ItemFilesNotWritten(directory, written)) {
+        std::error_code error;
         if (!std::filesystem::remove(path, error) && error) platform::ThrowFileError(error, path);
     }
 }

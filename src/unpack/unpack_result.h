@@ -12,6 +12,9 @@ enum UnpackResultCode : std::uint8_t {
     kBadFileStructure = 1,  // the header's size field differs from the file's length
     kCannotCreateDirectory = 2,
     kTableNotFound = 3,
+    // The folder holds an earlier unpack whose item files differ from this
+    // firmware's (edits), and replacing them was not confirmed: nothing written.
+    kWouldReplaceEdits = 4,
 };
 
 // The message the user sees for codes 1-3; empty for success.

@@ -59,17 +59,34 @@ TEST_F(BuildPageTest, RefusalSuccessAndError) {
     form.Guarded([&] { form.fsBitBtn4Click(form.fsBitBtn4); });
 
     ASSERT_EQ(dialogs.messages.size(), 3u);
-    EXPECT_EQ(dialogs.messages[0].text, "Каталог не содержит необходимых файлов!");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Каталог не содержит необходимых файлов!\n" + (temp / "work").string() + ": нет файлов Footer.bin");
     EXPECT_EQ(dialogs.messages[0].caption, "Ошибка");
     EXPECT_EQ(dialogs.messages[1].text,
               "Сборка завершена успешно.\n"
               "Проверка пройдена: новый файл распаковывается заново без потерь.\n"
-              "Размер файла: было 1406 байт, стало 1102 байт (-304).");
+              "Размер: исходная прошивка 1406 байт, новый файл 1102 байт (-304).");
     EXPECT_EQ(dialogs.messages[1].caption, "Сборка");
     EXPECT_EQ(dialogs.messages[1].icon, platform::MessageIcon::kInformation);
     EXPECT_EQ(dialogs.messages[2].text, "Файл Img0.c10 короче 4 байт: в нём нет даже размеров картинки.");
     EXPECT_EQ(dialogs.messages[2].caption, ui::kApplicationTitle);
     EXPECT_TRUE(std::filesystem::exists(temp / "new.bin"));  // the earlier build's file stays
+}
+
+TEST_F(BuildPageTest, AnotherFirmwareIsReplacedOnlyAfterYes) {
+    WriteFile(temp / "other.bin", Bytes(200, 0x42));
+    Fields((temp / "work").string(), (temp / "other.bin").string());
+    form.fsBitBtn4Click(form.fsBitBtn4);  // no answer: "Нет"
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, (temp / "other.bin").string() +
+                                            ": это другая прошивка (её заголовок не совпадает с Header.bin). "
+                                            "Заменить её?");
+    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::kYesNo);
+    EXPECT_EQ(ReadFile(temp / "other.bin"), Bytes(200, 0x42));
+    dialogs.answers = {platform::MessageAnswer::kYes};
+    form.fsBitBtn4Click(form.fsBitBtn4);
+    EXPECT_EQ(dialogs.messages.back().caption, "Сборка");
+    EXPECT_EQ(ReadFile(temp / "other.bin.bak"), Bytes(200, 0x42));
 }
 
 TEST_F(BuildPageTest, AGrownFileIsSaidInTheBuildBox) {

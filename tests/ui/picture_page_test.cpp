@@ -68,7 +68,8 @@ TEST_F(PicturePageTest, AMissingFileIsRefusedAndAnEmptyFieldDoesNothing) {
     std::filesystem::remove(workDir / "ScndTbl.bin");
     Open(workDir);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Каталог не содержит необходимых файлов!");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Каталог не содержит необходимых файлов!\n" + workDir.string() + ": нет файлов ScndTbl.bin");
     EXPECT_EQ(dialogs.messages[0].caption, "Ошибка");
     EXPECT_TRUE(form.WorkDir.empty());
     EXPECT_EQ(form.fsListBox1->count(), 0);
@@ -103,7 +104,7 @@ TEST_F(PicturePageTest, TableLengthsGiveTheCountRoundedHalfToEven) {
     dialogs.messages.clear();
     form.ScrollBar1->setValue(1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file.");
+    EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file: " + (workDir / "ImgTbl.bin").string() + ".");
 }
 
 TEST_F(PicturePageTest, AFailedOpenKeepsThePreviousDirectory) {
@@ -116,7 +117,8 @@ TEST_F(PicturePageTest, AFailedOpenKeepsThePreviousDirectory) {
     Open(shortHeader);
     EXPECT_EQ(form.fsListBox1->count(), 3);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file.");
+    EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file: " + (shortHeader / "Header.bin").string() + ".");
+    EXPECT_EQ(form.fsComboEdit3->text().toStdString(), workDir.string());  // the folder that stays open
 
     const auto emptyTable = CopyOfWorkDir("empty-table");
     WriteFile(emptyTable / "ImgTbl.bin", Bytes(4, 0));
@@ -172,4 +174,15 @@ TEST_F(PicturePageTest, APictureRewrittenOnDiskShowsAtOnce) {
     form.ScrollBar1->setValue(4);
     form.ScrollBar1->setValue(3);
     EXPECT_EQ(form.Image1->bitmap(), codec::Bitmap(2, 2, codec::Rgb565ToColor(0x001F)));
+}
+
+TEST_F(PicturePageTest, Page3BuildsWhatPage2OpenedUnlessTheUserNamedAnotherFolder) {
+    Open(workDir);  // an empty field follows
+    EXPECT_EQ(form.fsComboEdit5->text().toStdString(), workDir.string());
+    const auto second = CopyOfWorkDir("second");
+    Open(second);  // it still held the folder page 2 had open: it follows again
+    EXPECT_EQ(form.fsComboEdit5->text().toStdString(), second.string());
+    form.fsComboEdit5->setText("/elsewhere");
+    Open(workDir);  // a folder the user named stays
+    EXPECT_EQ(form.fsComboEdit5->text().toStdString(), "/elsewhere");
 }

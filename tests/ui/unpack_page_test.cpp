@@ -130,7 +130,7 @@ TEST_F(UnpackPageTest, HexFieldsAreConvertedAsTyped) {
     EXPECT_EQ(form.RepackThread->TableOffset, kSampleTableOffset);
 }
 
-TEST_F(UnpackPageTest, ASuccessfulJobShowsProgressThenReturnsToRestSilently) {
+TEST_F(UnpackPageTest, ASuccessfulJobShowsProgressThenSaysWhatItDidWhereTheProgressWas) {
     WriteFile(temp / "fw.bin", SampleFirmware());
     Fields(temp / "fw.bin", temp / "work");
     form.fsEdit1->setText("400");
@@ -140,12 +140,18 @@ TEST_F(UnpackPageTest, ASuccessfulJobShowsProgressThenReturnsToRestSilently) {
     EXPECT_TRUE(form.fsLabel4->isVisible());
     EXPECT_TRUE(form.ProgressBar1->isVisible());
     ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UnpackRunning; }));
-    EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_FALSE(form.fsLabel4->isVisible());
+    EXPECT_TRUE(dialogs.messages.empty());  // no box
+    EXPECT_TRUE(form.fsLabel4->isVisible());
     EXPECT_FALSE(form.ProgressBar1->isVisible());
     EXPECT_EQ(form.fsBitBtn1->text().toStdString(), "Приступить");
-    EXPECT_EQ(form.fsLabel4->text().toStdString(), "Сохранение картинок...");  // the last phase shown
+    EXPECT_EQ(form.fsLabel4->text().toStdString(), "Готово: таблица 400h, картинок: 7.");
     EXPECT_TRUE(std::filesystem::exists(temp / "work" / "Firmware.info"));
+    // It stays until the next start.
+    Fields(temp / "absent.bin", temp / "work");
+    form.fsBitBtn1Click(form.fsBitBtn1);
+    EXPECT_NE(form.fsLabel4->text().toStdString(), "Готово: таблица 400h, картинок: 7.");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UnpackRunning; }));
+    EXPECT_FALSE(form.fsLabel4->isVisible());
 }
 
 TEST_F(UnpackPageTest, ResultCodesAreReported) {
@@ -170,7 +176,7 @@ TEST_F(UnpackPageTest, ResultCodesAreReported) {
 TEST_F(UnpackPageTest, AJobEndedByAnErrorReturnsToRestThenShowsTheError) {
     Fields(temp / "absent.bin", temp / "work");
     RunToEnd();
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"File not found."});
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"File not found: " + (temp / "absent.bin").string() + "."});
     EXPECT_EQ(dialogs.messages[0].caption, ui::kApplicationTitle);
     EXPECT_FALSE(form.fsLabel4->isVisible());
 }
@@ -198,4 +204,45 @@ TEST_F(UnpackPageTest, CancelReturnsToRestAtOnceAndTheJobsEndIsNotReported) {
     RunToEnd();
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(std::filesystem::exists(temp / "work" / "Firmware.info"));
+}
+
+TEST_F(UnpackPageTest, AnUnpackOverEditsAsksFirstAndPage2ShowsTheFolderAgain) {
+    WriteFile(temp / "fw.bin", SampleFirmware());
+    Fields(temp / "fw.bin", temp / "work");
+    form.fsEdit1->setText("400");
+    RunToEnd();
+    form.fsComboEdit3->setText(QString::fromStdString((temp / "work").string()));
+    form.fsBitBtn2Click(form.fsBitBtn2);
+    form.ScrollBar1->setValue(3);
+
+    const Bytes edited = WithTrailer(SolidC10(2, 2, 0x07E0), 2, 2);
+    WriteFile(temp / "work" / "Img3.c10", edited);
+    dialogs.answers = {platform::MessageAnswer::kNo};
+    RunToEnd();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Каталог " + (temp / "work").string() +
+                                            " уже содержит распакованную прошивку, и 1 картинка в нём отличается от "
+                                            "картинок этого файла (Img3.c10): распаковка заменит её.");
+    EXPECT_EQ(dialogs.messages[0].caption, "Предупреждение");
+    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::kYesNo);
+    EXPECT_EQ(ReadFile(temp / "work" / "Img3.c10"), edited);  // "Нет": nothing written
+    EXPECT_FALSE(form.fsLabel4->isVisible());
+
+    dialogs.answers = {platform::MessageAnswer::kYes};
+    RunToEnd();
+    EXPECT_EQ(ReadFile(temp / "work" / "Img3.c10"), WithTrailer(SolidC10(2, 2), 2, 2));
+    EXPECT_EQ(form.CurrentIndex, 3);  // page 2 opened the folder again, on the same entry
+    EXPECT_EQ(form.fsListBox2->item(2)->text().toStdString(),
+              "S: " + std::to_string(ReadFile(temp / "work" / "Img3.c10").size()) + " b.");
+}
+
+TEST_F(UnpackPageTest, AWrongManualOffsetEndsWithAHint) {
+    WriteFile(temp / "fw.bin", SampleFirmware());
+    Fields(temp / "fw.bin", temp / "work");
+    form.fsEdit1->setText("570");  // the table then runs into the end of the file
+    RunToEnd();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file: " + (temp / "fw.bin").string() +
+                                            ".\nВозможно, адрес таблицы картинок указан неверно: в режиме "
+                                            "«автоматически» таблица будет найдена поиском.");
 }
