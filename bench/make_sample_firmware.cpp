@@ -4,9 +4,14 @@
 #include <iostream>
 
 #include "bench_files.h"
+#include "platform/command_line.h"
 #include "synthetic_firmware.h"
 
 int main(int argc, char** argv) {
+    if (platform::AsksForHelp(argc, argv)) {
+        std::cout << "Usage: make_sample_firmware OUT.bin [ENTRIES]\nWrites the benchmarks' synthetic firmware file.\n";
+        return 0;
+    }
     if (argc < 2) {
         std::cerr << "usage: make_sample_firmware OUT.bin [ENTRIES]\n";
         return 2;

@@ -7,9 +7,18 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc < 3) return 2;
+    constexpr const char* kUsage = "Usage: peak_memory OUTFILE COMMAND [ARGUMENTS...]\n";
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc < 3) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         execvp(argv[2], argv + 2);

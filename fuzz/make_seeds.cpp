@@ -7,6 +7,7 @@
 #include "codec/encoder.h"
 #include "container/work_directory.h"
 #include "firmware_builder.h"
+#include "platform/command_line.h"
 #include "platform/file.h"
 #include "platform/picture_files.h"
 
@@ -29,6 +30,10 @@ Bytes Sized(const Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::AsksForHelp(argc, argv)) {
+        std::cout << "Usage: make_seeds CORPUSDIR\nWrites the fuzz targets' seed inputs into CORPUSDIR/<target>/.\n";
+        return 0;
+    }
     if (argc < 2) {
         std::cerr << "usage: make_seeds CORPUSDIR\n";
         return 2;

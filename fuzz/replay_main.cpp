@@ -9,6 +9,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/command_line.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
@@ -23,6 +25,10 @@ void Replay(const std::filesystem::path& file, std::size_t& count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::AsksForHelp(argc, argv)) {
+        std::cout << "Usage: replay_<target> FOLDER_OR_FILE...\nFeeds every file once to the fuzz target.\n";
+        return 0;
+    }
     std::size_t count = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path path = argv[i];

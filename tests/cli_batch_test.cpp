@@ -56,7 +56,7 @@ TEST_F(CliBatchTest, InfoAndListDescribeTheDirectory) {
     std::filesystem::remove(work / "Footer.bin");
     run = Cli("info " + Quoted(work));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Каталог не содержит необходимых файлов!\n" + work.string() + ": нет файлов Footer.bin\n");
+    EXPECT_EQ(run.output, work.string() + ": нет файлов Footer.bin\nКаталог не содержит необходимых файлов!\n");
 
     run = Cli("info --json " + Quoted(temp / "fw.bin"));
     EXPECT_EQ(run.status, 1);
@@ -67,7 +67,8 @@ TEST_F(CliBatchTest, InfoAndListAsJson) {
     CommandResult run = Cli("info --json " + Quoted(work));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output,
-              "{\"table_offset\": 150, \"load_address\": 33554432, \"pictures\": 7, \"firmware_size\": 340}\n");
+              "{\"table_offset\": 150, \"table_offset_hex\": \"96\", \"load_address\": 33554432, "
+              "\"load_address_hex\": \"2000000\", \"pictures\": 7, \"firmware_size\": 340}\n");
     run = Cli("list --json " + Quoted(work));
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.output.starts_with(

@@ -75,7 +75,7 @@ TEST(CliBuild, BuildsReportsRefusalsAndWrongCalls) {
     run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "other.bin"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output,
-              "Каталог не содержит необходимых файлов!\n" + (temp / "work").string() + ": нет файлов Footer.bin\n");
+              (temp / "work").string() + ": нет файлов Footer.bin\nКаталог не содержит необходимых файлов!\n");
     EXPECT_FALSE(std::filesystem::exists(temp / "other.bin"));
 
     EXPECT_EQ(RunCli("build " + Quoted(temp / "work")).status, 2);

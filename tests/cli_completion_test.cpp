@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli_runner.h"
+#include "temp_dir.h"
 
 using namespace testing_support;
 
@@ -45,4 +46,24 @@ TEST(CliCompletion, OffersEveryCommandAndEveryOptionTheHelpLists) {
     }
     EXPECT_EQ(Completions("c100pic-cli export work out --format \"\""),
               (std::set<std::string>{"png", "bmp", "jpg", "c10"}));
+}
+
+TEST(ToolsHelp, EveryProgramOfTheBuildAnswersHelpAndWritesNothing) {
+    const std::filesystem::path bin = std::filesystem::path(C100PIC_CLI).parent_path();
+    TempDir cwd;
+    int programs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(bin)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("_tests") != std::string::npos) continue;  // the suites themselves
+        if ((entry.status().permissions() & std::filesystem::perms::owner_exec) == std::filesystem::perms::none)
+            continue;
+        const CommandResult run = RunShell("cd " + Quoted(cwd.path()) + " && " + Quoted(entry.path()) + " --help");
+        EXPECT_EQ(run.status, 0) << name << "\n" << run.output;
+        const bool usage = run.output.find("sage") != std::string::npos ||               // Usage, usage
+                           run.output.find("[--benchmark_filter") != std::string::npos;  // Google Benchmark's own
+        EXPECT_TRUE(usage) << name << "\n" << run.output;
+        ++programs;
+    }
+    EXPECT_GE(programs, 2);
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.path()));  // no file named --help, or any other
 }

@@ -54,6 +54,10 @@ TEST(CliUnpack, WrongCallsExitWithTwo) {
     }
     const CommandResult bad = RunCli("unpack a.bin dir --table-offset '$0x2A32'");
     EXPECT_NE(bad.output.find("'$0x2A32' is not a hexadecimal number"), std::string::npos) << bad.output;
+    const CommandResult mistyped = RunCli("-q unpak a.bin dir");
+    EXPECT_EQ(mistyped.output,
+              "неизвестная команда «unpak»; команды: unpack, decode, encode, build, info, list, replace, export, "
+              "import, help\nUsage: c100pic-cli --help\n");
 }
 
 TEST(CliUnpack, HelpVersionAndHexPrefixes) {

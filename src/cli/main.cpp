@@ -36,6 +36,29 @@ void AddHelpCommand(CLI::App& app, cli::CommandAction& action) {
     });
 }
 
+// The first word that is not an option, when it names no command: what a
+// mistyped command looks like ("unpak"); else empty.
+std::string UnknownCommand(CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.starts_with("-")) continue;
+        for (const CLI::App* command : app.get_subcommands({})) {
+            if (command->check_name(word)) return {};
+        }
+        return word;
+    }
+    return {};
+}
+
+// "неизвестная команда «unpak»; команды: unpack, decode, ..."
+std::string UnknownCommandMessage(CLI::App& app, const std::string& word) {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    return "неизвестная команда «" + word + "»; команды: " + names;
+}
+
 int Run(int argc, char** argv) {
     CLI::App app{"c100pic-cli: unpack, change and build the picture part of Samsung C100 firmware"};
     app.name("c100pic-cli");
@@ -59,6 +82,10 @@ int Run(int argc, char** argv) {
         return 0;
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);
+        if (const std::string word = UnknownCommand(app, argc, argv); !word.empty()) {
+            std::cerr << UnknownCommandMessage(app, word) << "\nUsage: c100pic-cli --help\n";
+            return 2;
+        }
         std::cerr << e.what() << '\n';
         const auto chosen = app.get_subcommands();
         const std::string command = chosen.empty() ? "" : " " + chosen.front()->get_name();

@@ -8,6 +8,7 @@
 #include "index_option.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
+#include "platform/hex_number.h"
 #include "platform/path_lock.h"
 #include "quiet_output.h"
 #include "terminal_progress.h"
@@ -57,8 +58,10 @@ int RunInfo(const Options& options) {
     const std::uint64_t pictures = workdir::ReadPictureCount(listing);
     const std::uint32_t firmwareSize = workdir::ReadFirmwareSize(listing);
     if (options.json) {
-        std::cout << "{\"table_offset\": " << info.TableOffset << ", \"load_address\": " << info.LoadAddress
-                  << ", \"pictures\": " << pictures << ", \"firmware_size\": " << firmwareSize << "}\n";
+        std::cout << "{\"table_offset\": " << info.TableOffset << ", \"table_offset_hex\": \""
+                  << platform::FormatHexNumber(info.TableOffset) << "\", \"load_address\": " << info.LoadAddress
+                  << ", \"load_address_hex\": \"" << platform::FormatHexNumber(info.LoadAddress)
+                  << "\", \"pictures\": " << pictures << ", \"firmware_size\": " << firmwareSize << "}\n";
         return 0;
     }
     std::cout << workdir::TableOffsetLine(info.TableOffset) << '\n'

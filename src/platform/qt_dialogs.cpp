@@ -14,6 +14,13 @@ QColor ToQColor(codec::Color color) { return QColor(codec::RedOf(color), codec::
 
 }  // namespace
 
+QStringList QtFilterDescriptions(const std::string& filter) {
+    const QStringList parts = Q(filter).split('|');
+    QStringList descriptions;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) descriptions << parts[i];
+    return descriptions;
+}
+
 QStringList QtNameFilters(const std::string& filter) {
     const QStringList parts = Q(filter).split('|');
     QStringList filters;
@@ -57,7 +64,13 @@ bool QtDialogs::Execute(FileDialog& dialog) {
     if (!dialog.fileName.empty()) qt.selectFile(Q(dialog.fileName));
     if (qt.exec() != QDialog::Accepted || qt.selectedFiles().isEmpty()) return false;
     dialog.fileName = QDir::toNativeSeparators(qt.selectedFiles().front()).toStdString();
-    dialog.filterIndex = static_cast<int>(filters.indexOf(qt.selectedNameFilter())) + 1;
+    // With the details hidden, the dialog names the chosen filter by its
+    // description alone: it is found by either form.
+    const QStringList descriptions = QtFilterDescriptions(dialog.filter);
+    const QString chosen = qt.selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        if (filters[i] == chosen || descriptions[i] == chosen) dialog.filterIndex = static_cast<int>(i) + 1;
+    }
     return true;
 }
 

@@ -23,5 +23,7 @@ private:
 
 // "a|*.x|b|*.y;*.z" as Qt's name filters: "a (*.x)", "b (*.y *.z)".
 QStringList QtNameFilters(const std::string& filter);
+// Their descriptions alone: "a", "b".
+QStringList QtFilterDescriptions(const std::string& filter);
 
 }  // namespace platform

@@ -6,8 +6,14 @@
 #include <cstdio>
 
 #include "app_icon.h"
+#include "platform/command_line.h"
 
 int main(int argc, char** argv) {
+    if (platform::AsksForHelp(argc, argv)) {
+        std::fputs("Usage: c100pic-icons OUTDIR\nWrites the icon at each size as OUTDIR/<N>x<N>/apps/c100pic.png.\n",
+                   stdout);
+        return 0;
+    }
     if (argc != 2) {
         std::fputs("usage: c100pic-icons OUTDIR\n", stderr);
         return 2;

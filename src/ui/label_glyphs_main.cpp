@@ -8,8 +8,16 @@
 
 #include "application_font.h"
 #include "label_glyph_rendering.h"
+#include "platform/command_line.h"
 
 int main(int argc, char** argv) {
+    if (platform::AsksForHelp(argc, argv)) {
+        std::fputs(
+            "Usage: c100pic-label-glyphs > src/codec/label_glyphs.h\nPrints the digits as the window's font draws "
+            "them.\n",
+            stdout);
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const QGuiApplication application(argc, argv);
     const ui::LabelGlyphs glyphs = ui::RenderLabelGlyphs(ui::ApplicationFont());

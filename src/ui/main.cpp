@@ -1,15 +1,23 @@
 // Start-up: the application object, its title and font, the main window,
 // the message loop.
 #include <QApplication>
+#include <iostream>
 
 #include "app_icon.h"
 #include "application_font.h"
 #include "error_box.h"
 #include "main_form.h"
+#include "platform/command_line.h"
 #include "platform/qt_synchronize.h"
 #include "translations.h"
 
 int main(int argc, char** argv) {
+    if (platform::AsksForHelp(argc, argv)) {
+        std::cout << "Usage: c100pic [FIRMWARE | WORKDIR]\n\n"
+                     "The window for changing the pictures of Samsung C100 firmware. A firmware file fills page 1;\n"
+                     "a work directory is opened on page 2. For batch work without a window: c100pic-cli --help\n";
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setOrganizationName("c100pic");
     QApplication::setApplicationName("c100pic");

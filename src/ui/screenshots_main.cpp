@@ -18,6 +18,7 @@
 #include "container/img_entry.h"
 #include "container/work_directory.h"
 #include "main_form.h"
+#include "platform/command_line.h"
 #include "platform/file.h"
 #include "platform/picture_files.h"
 
@@ -115,6 +116,10 @@ bool SaveGallery(ui::TGalleryWindow& gallery, const QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::AsksForHelp(argc, argv)) {
+        std::cout << "Usage: c100pic-screenshots OUTDIR\nDraws the README's pictures of the window into OUTDIR.\n";
+        return 0;
+    }
     QApplication application(argc, argv);
     if (argc < 2) {
         std::cerr << "usage: c100pic-screenshots OUTDIR\n";

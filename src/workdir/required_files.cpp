@@ -23,7 +23,7 @@ std::string MissingNames(const platform::DirectoryListing& listing) {
 }
 
 std::string Described(const std::filesystem::path& directory, const std::string& what) {
-    return std::string(kMissingFilesMessage) + '\n' + platform::PathToUtf8(directory) + ": " + what;
+    return platform::PathToUtf8(directory) + ": " + what + '\n' + kMissingFilesMessage;
 }
 
 // Why a folder whose listing lacks a fixed file is no work directory.

@@ -11,8 +11,8 @@ namespace workdir {
 // What the user is told about a folder that lacks one of the five fixed files.
 inline constexpr const char* kMissingFilesMessage = "Каталог не содержит необходимых файлов!";
 
-// A folder opened as a work directory that is not one; what() is
-// kMissingFilesMessage, then a line naming the folder and what it lacks.
+// A folder opened as a work directory that is not one; what() is a line
+// naming the folder and what it lacks, then kMissingFilesMessage.
 class MissingFilesError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -22,8 +22,9 @@ public:
 // Firmware.info are all present (names in any letter case).
 bool HasRequiredFiles(const platform::DirectoryListing& directory);
 
-// kMissingFilesMessage and, on a second line, the folder and the names of
-// the fixed files it lacks ("нет такого каталога" when it does not exist).
+// The folder and the names of the fixed files it lacks ("нет такого
+// каталога" when it does not exist), then, on a second line,
+// kMissingFilesMessage.
 std::string DescribeMissingFiles(const std::filesystem::path& directory);
 
 // The listing of a work directory that has them; otherwise a

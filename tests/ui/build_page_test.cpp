@@ -60,7 +60,7 @@ TEST_F(BuildPageTest, RefusalSuccessAndError) {
 
     ASSERT_EQ(dialogs.messages.size(), 3u);
     EXPECT_EQ(dialogs.messages[0].text,
-              "Каталог не содержит необходимых файлов!\n" + (temp / "work").string() + ": нет файлов Footer.bin");
+              (temp / "work").string() + ": нет файлов Footer.bin\nКаталог не содержит необходимых файлов!");
     EXPECT_EQ(dialogs.messages[0].caption, "Ошибка");
     EXPECT_EQ(dialogs.messages[1].text,
               "Сборка завершена успешно.\n"

@@ -69,7 +69,7 @@ TEST_F(PicturePageTest, AMissingFileIsRefusedAndAnEmptyFieldDoesNothing) {
     Open(workDir);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
-              "Каталог не содержит необходимых файлов!\n" + workDir.string() + ": нет файлов ScndTbl.bin");
+              workDir.string() + ": нет файлов ScndTbl.bin\nКаталог не содержит необходимых файлов!");
     EXPECT_EQ(dialogs.messages[0].caption, "Ошибка");
     EXPECT_TRUE(form.WorkDir.empty());
     EXPECT_EQ(form.fsListBox1->count(), 0);

@@ -3,10 +3,15 @@
 // buttons speak Russian.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -78,4 +83,30 @@ TEST(QtDialogs, TitlesFiltersAndButtonsAreTheGivenTextsInRussian) {
     EXPECT_EQ(folder.title, "Выберите каталог");
     EXPECT_TRUE(folder.labels.contains("Выберите каталог")) << folder.labels.join(", ").toStdString();
     EXPECT_TRUE(folder.buttons.contains("Отмена")) << folder.buttons.join(", ").toStdString();
+}
+
+TEST(QtDialogs, ASaveDialogGivesTheTypedNameAndTheChosenFilter) {
+    platform::QtDialogs dialogs(nullptr);
+    const QString folder = QDir::tempPath();
+    for (int filter : {1, 2, 3}) {
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(folder + "/pic");  // typed, without an extension
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        platform::FileDialog save{platform::FileDialog::Kind::kSavePicture,
+                                  "",
+                                  "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|Samsung C10 Image (*.c10)|*.c10",
+                                  "",
+                                  false,
+                                  false,
+                                  {},
+                                  filter};
+        ASSERT_TRUE(dialogs.Execute(save)) << filter;
+        EXPECT_EQ(save.filterIndex, filter);
+        EXPECT_EQ(std::filesystem::path(save.fileName).filename(), "pic") << save.fileName;
+    }
 }

@@ -1,0 +1,75 @@
+// "Сохранить картинку" through the real Qt file dialog (offscreen): every
+// row of the page's table of filters and typed names, as a user meets it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "../firmware_builder.h"
+#include "../temp_dir.h"
+#include "../unpack_runner.h"
+#include "ui/main_form.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct Row {
+    int filter;        // 1 JPEG, 2 BMP, 3 C10
+    const char* name;  // as typed
+    std::vector<std::string> written;
+};
+
+// Every file in `folder`, sorted.
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(SaveDialog, EveryRowOfTheTableThroughTheRealDialog) {
+    TempDir temp;
+    WriteFile(temp / "fw.bin", SampleFirmware());
+    ASSERT_EQ(Unpack(temp / "fw.bin", temp / "work").error, "");
+    TMainForm form;  // the window's own Qt dialogs
+    form.fsComboEdit3->setText(QString::fromStdString((temp / "work").string()));
+    form.fsBitBtn2Click(form.fsBitBtn2);  // entry 0, a 10 x 10 picture
+
+    const std::vector<Row> rows = {
+        {1, "pic", {"pic.jpg"}},
+        {1, "pic.jpg", {"pic.jpg"}},
+        {1, "pic.c10", {"pic.jpg"}},
+        {1, "pic.png", {"pic.jpg"}},
+        {1, "pic.bmp", {"pic.bmp", "pic.jpg"}},
+        {2, "pic", {"pic.bmp"}},
+        {2, "pic.bmp", {"pic.bmp"}},
+        {2, "pic.jpg", {"pic.bmp"}},
+        {2, "pic.c10", {"pic.bmp"}},
+        {3, "pic", {"pic.c10"}},
+        {3, "pic.c10", {"pic.c10"}},
+        {3, "pic.png", {"pic.c10"}},
+        {3, "pic.bmp", {"pic.bmp", "pic.c10"}},
+        {3, "pic.jpg", {"pic.c10", "pic.jpg"}},
+    };
+    for (const Row& row : rows) {
+        const std::filesystem::path out = temp / ("out" + std::to_string(&row - rows.data()));
+        std::filesystem::create_directory(out);
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectNameFilter(dialog->nameFilters()[row.filter - 1]);
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString((out / row.name).string()));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        form.Guarded([&] { form.fsSpeedButton2Click(form.fsSpeedButton2); });
+        EXPECT_EQ(Names(out), row.written) << row.filter << " + " << row.name;
+    }
+    EXPECT_EQ(ReadFile(temp / "out9" / "pic.c10"), ReadFile(temp / "work" / "Img0.c10"));
+}
