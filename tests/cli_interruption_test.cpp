@@ -146,6 +146,7 @@ TEST(CliInterruption, AFirmwareCutShortDuringTheUnpackIsAReadErrorNeverASignal) 
     const std::uintmax_t length = std::filesystem::file_size(temp / "ref.bin");
     for (int delayMs : {0, 5, 15, 40}) {
         std::filesystem::copy_file(temp / "ref.bin", firmware, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove_all(temp / "again");  // a run that finished before the cut left it
         const std::string output = (temp / "output.txt").string();
         const int status = RunAndKill(
             {"unpack", firmware, (temp / "again").string(), "--table-offset", "60"}, 0,

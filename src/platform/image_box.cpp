@@ -47,6 +47,9 @@ void TImage::paintEvent(QPaintEvent*) {
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {
+    // A box that takes the focus by a click takes it also where the window
+    // is not the active one (offscreen, or just raised).
+    if ((focusPolicy() & Qt::ClickFocus) != 0) setFocus(Qt::MouseFocusReason);
     const QPoint at = event->position().toPoint();
     emit mouseDown(event->button(), at.x(), at.y());
 }

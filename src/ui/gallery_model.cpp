@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPointer>
 #include <QSize>
 
@@ -31,10 +32,7 @@ GalleryModel::GalleryModel(std::vector<std::filesystem::path> pictureFiles, std:
         [this](int index) { return pictureFiles_[static_cast<std::size_t>(index)]; }, kThumbnailSide,
         [this](int index, unsigned version, QImage thumbnail) {
             QMetaObject::invokeMethod(
-                this,
-                [this, index, version, thumbnail = std::move(thumbnail)]() mutable {
-                    Store(index, version, std::move(thumbnail));
-                },
+                this, [this, index, version, thumbnail = std::move(thumbnail)] { Store(index, version, thumbnail); },
                 Qt::QueuedConnection);
         });
 }
@@ -49,7 +47,7 @@ QVariant GalleryModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const int row = index.row();
     const Kind kind = kinds_[static_cast<std::size_t>(row)];
-    const bool replaced = replaced_.count(row) > 0;
+    const bool replaced = marked_.count(row) > 0;
     switch (role) {
         case Qt::DisplayRole:
             return QString::number(row) + KindText(kind) + (replaced ? QStringLiteral(" *") : QString());
@@ -70,10 +68,17 @@ QVariant GalleryModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-// A thumbnail decoded from the file as it was before a replacement is dropped.
-void GalleryModel::Store(int index, unsigned version, QImage thumbnail) {
+// A thumbnail decoded from the file as it was before a replacement is
+// dropped. Each is kept at the bottom centre of a square of the full size,
+// so that it stands right above its number whatever its own size.
+void GalleryModel::Store(int index, unsigned version, const QImage& thumbnail) {
     if (version != VersionOf(index)) return;
-    if (thumbnails_.emplace(index, std::move(thumbnail)).second) storedOrder_.push_back(index);
+    QImage cell(kThumbnailSide, kThumbnailSide, QImage::Format_ARGB32_Premultiplied);
+    cell.fill(Qt::transparent);
+    QPainter painter(&cell);
+    painter.drawImage((kThumbnailSide - thumbnail.width()) / 2, kThumbnailSide - thumbnail.height(), thumbnail);
+    painter.end();
+    if (thumbnails_.emplace(index, std::move(cell)).second) storedOrder_.push_back(index);
     while (storedOrder_.size() > kMostThumbnails) {
         thumbnails_.erase(storedOrder_.front());
         storedOrder_.pop_front();
@@ -83,13 +88,26 @@ void GalleryModel::Store(int index, unsigned version, QImage thumbnail) {
 }
 
 unsigned GalleryModel::VersionOf(int index) const {
-    const auto found = replaced_.find(index);
-    return found == replaced_.end() ? 0 : found->second;
+    const auto found = versions_.find(index);
+    return found == versions_.end() ? 0 : found->second;
 }
 
 void GalleryModel::MarkReplaced(int index) {
     if (index < 0 || index >= rowCount()) return;
-    ++replaced_[index];
+    marked_.insert(index);
+    Changed(index);
+}
+
+void GalleryModel::ClearMark(int index) {
+    if (index < 0 || index >= rowCount()) return;
+    marked_.erase(index);
+    Changed(index);
+}
+
+// The entry's file changed: a thumbnail on its way from the old one is
+// dropped, and a new one decoded when next shown.
+void GalleryModel::Changed(int index) {
+    ++versions_[index];
     thumbnails_.erase(index);
     const QModelIndex changed = this->index(index);
     emit dataChanged(changed, changed);

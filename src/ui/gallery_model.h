@@ -35,16 +35,20 @@ public:
 
     // The entry was replaced: marked, and its thumbnail decoded anew.
     void MarkReplaced(int index);
+    // Its replacements were undone: the mark goes, the thumbnail is decoded anew.
+    void ClearMark(int index);
     // Decoded thumbnails held, for tests and benchmarks.
     bool HasThumbnail(int index) const { return thumbnails_.count(index) > 0; }
 
 private:
-    void Store(int index, unsigned version, QImage thumbnail);
+    void Store(int index, unsigned version, const QImage& thumbnail);
     unsigned VersionOf(int index) const;
+    void Changed(int index);
 
     std::vector<std::filesystem::path> pictureFiles_;
     std::vector<Kind> kinds_;
-    std::unordered_map<int, unsigned> replaced_;  // index -> times replaced
+    std::unordered_map<int, unsigned> versions_;  // index -> times its file changed in this run
+    std::unordered_set<int> marked_;              // replaced, and not undone
     std::unordered_map<int, QImage> thumbnails_;
     std::deque<int> storedOrder_;  // oldest first, to bound what is kept
     std::unique_ptr<ThumbnailDecoder> decoder_;

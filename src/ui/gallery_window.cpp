@@ -1,5 +1,7 @@
 #include "gallery_window.h"
 
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "platform/qt_text.h"
@@ -34,10 +36,27 @@ TGalleryWindow::TGalleryWindow(std::function<void(int)> onChosen)
     });
 }
 
+void TGalleryWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TGalleryWindow::ShowEntry(int index) {
+    if (model_ != nullptr && index >= 0 && index < model_->rowCount()) view_->setCurrentIndex(model_->index(index));
+}
+
 void TGalleryWindow::ShowEntries(const std::string& workDir, std::unique_ptr<GalleryModel> model) {
     view_->setModel(model.get());
     model_ = std::move(model);
     workDir_ = workDir;
+    // Moving through the grid with the keys shows each entry, as a click does.
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (onChosen_ && current.isValid()) onChosen_(current.row());
+            });
 }
 
 }  // namespace ui

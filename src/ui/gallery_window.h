@@ -12,8 +12,9 @@
 namespace ui {
 
 // A second window with every entry of the open work directory as a grid of
-// thumbnails, each with its index under it. A click on an entry hands its
-// index to `onChosen` (the picture page shows it).
+// thumbnails, each with its index under it. A click on an entry, or a move
+// to it with the keys, hands its index to `onChosen` (the picture page
+// shows it); Esc closes the window.
 class TGalleryWindow : public QWidget {
 public:
     explicit TGalleryWindow(std::function<void(int index)> onChosen);
@@ -22,8 +23,13 @@ public:
     void ShowEntries(const std::string& workDir, std::unique_ptr<GalleryModel> model);
     // The work directory shown; empty before the first.
     const std::string& workDir() const { return workDir_; }
+    // Makes entry `index` the current one of the grid (the one page 2 shows).
+    void ShowEntry(int index);
     GalleryModel* model() const { return model_.get(); }
     QListView* view() const { return view_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::function<void(int)> onChosen_;

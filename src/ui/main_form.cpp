@@ -169,6 +169,9 @@ void TMainForm::CreatePage2() {
     });
     Bevel1 = SunkenBevel(page, "Bevel1", 205, 34);
     Image1 = Place(new TImage(page), "Image1", 206, 35, 128, 128);
+    // A click on a picture takes the focus off the tab bar, so that Left and
+    // Right then step through the entries, not the pages (outside the tab chain).
+    Image1->setFocusPolicy(Qt::ClickFocus);
     fsListBox2 = Place(new QListWidget(page), "fsListBox2", 335, 34, 64, 46);
     fsListBox2->setFrameShape(QFrame::NoFrame);
     fsListBox2->setStyleSheet("background: palette(window);");
@@ -181,6 +184,7 @@ void TMainForm::CreatePage2() {
     Bevel2 = SunkenBevel(page, "Bevel2", 399, 34);
     Image2 = Place(new TImage(page), "Image2", 400, 35, 128, 128);
     Image2->setCursor(Qt::CrossCursor);
+    Image2->setFocusPolicy(Qt::ClickFocus);
     fsLabel9 = Label(page, "fsLabel9", "<-выберите цвет прозрачно- сти", 530, 36, 61, 55);
     fsLabel9->setWordWrap(true);
     fsLabel9->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -227,6 +227,8 @@ private:
     std::vector<TfsComboEdit*> PathFields() const;
     std::set<int> ReplacedEntries;  // in this run, in the open work directory
     void NoteReplaced(int index);
+    // An undo of `index`: its mark goes once no replacement of it is left to undo.
+    void NoteUndone(int index);
     void RememberForUndo(const std::filesystem::path& file, std::vector<std::uint8_t> before);
     void WatchPictureKeys();
 

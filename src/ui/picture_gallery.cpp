@@ -1,5 +1,7 @@
 // The gallery of all entries, opened from page 2 (Ctrl+G, or a double click
 // on the shown picture); a click in it shows that entry on the page.
+#include <algorithm>
+
 #include "container/work_directory.h"
 #include "gallery_window.h"
 #include "main_form.h"
@@ -38,6 +40,7 @@ void TMainForm::ShowGallery() {
     if (Gallery->workDir() != WorkDir || Gallery->model()->rowCount() != PictureCount) {
         Gallery->ShowEntries(WorkDir, ModelOf(WorkDir, PictureCount, ReplacedEntries));
     }
+    Gallery->ShowEntry(CurrentIndex);  // the keys move on from the entry shown
     Gallery->show();
     Gallery->raise();
 }
@@ -45,4 +48,15 @@ void TMainForm::ShowGallery() {
 void TMainForm::NoteReplaced(int index) {
     ReplacedEntries.insert(index);
     if (Gallery && Gallery->model() != nullptr) Gallery->model()->MarkReplaced(index);
+}
+
+void TMainForm::NoteUndone(int index) {
+    const bool stillReplaced =
+        std::any_of(UndoStack.begin(), UndoStack.end(), [index](const UndoStep& step) { return step.index == index; });
+    if (stillReplaced) {
+        if (Gallery && Gallery->model() != nullptr) Gallery->model()->MarkReplaced(index);  // a new thumbnail
+        return;
+    }
+    ReplacedEntries.erase(index);
+    if (Gallery && Gallery->model() != nullptr) Gallery->model()->ClearMark(index);
 }

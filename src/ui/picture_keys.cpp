@@ -70,7 +70,7 @@ void TMainForm::UndoReplacement() {
         const platform::PathLock writing(platform::PathFromUtf8(WorkDir), platform::PathLock::Mode::kExclusive);
         platform::ReplaceWholeFile(step.file, {step.bytes});
     }
-    NoteReplaced(step.index);
+    NoteUndone(step.index);
     if (ScrollBar1->value() == step.index) {
         ShowCurrentPicture();
     } else {

@@ -47,9 +47,11 @@ TEST_F(GalleryTest, ShowsEveryEntryWithItsThumbnailAndKind) {
     EXPECT_EQ(form.Gallery->model()->rowCount(), 7);
 
     EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), "0");
+    // At the bottom centre of a full-size cell, right above its number.
     const QImage zero = Thumbnail(0);
-    EXPECT_EQ(zero.size(), QSize(10, 10));
-    EXPECT_EQ(QColor(zero.pixel(3, 3)), QColor(248, 0, 0));
+    EXPECT_EQ(zero.size(), QSize(64, 64));
+    EXPECT_EQ(QColor(zero.pixel(27 + 3, 54 + 3)), QColor(248, 0, 0));
+    EXPECT_EQ(zero.pixelColor(27 + 3, 53).alpha(), 0);        // above the picture: nothing
     EXPECT_EQ(Data(1, Qt::DisplayRole).toString(), "1 bin");  // raw, greyed, no picture
     EXPECT_TRUE(Data(1, Qt::ForegroundRole).isValid());
     EXPECT_FALSE(Data(1, Qt::DecorationRole).isValid());
@@ -61,7 +63,7 @@ TEST_F(GalleryTest, AClickShowsTheEntryAndReplacedEntriesAreMarked) {
     EXPECT_EQ(form.CurrentIndex, 6);
 
     // Entry 6 replaced: marked, and its thumbnail decoded anew.
-    EXPECT_EQ(Thumbnail(6).size(), QSize(4, 4));
+    EXPECT_EQ(Thumbnail(6).size(), QSize(64, 64));
     form.fsCheckBox1->setChecked(false);
     platform::WritePictureFile(temp / "green.bmp", codec::Bitmap(4, 4, codec::MakeColor(0, 255, 0)));
     dialogs.files.push_back((temp / "green.bmp").string());
@@ -69,6 +71,25 @@ TEST_F(GalleryTest, AClickShowsTheEntryAndReplacedEntriesAreMarked) {
     form.Guarded([&] { form.fsBitBtn3Click(nullptr); });
     EXPECT_EQ(Data(6, Qt::DisplayRole).toString(), "6 *");
     EXPECT_TRUE(Data(6, Qt::BackgroundRole).isValid());
-    EXPECT_EQ(QColor(Thumbnail(6).pixel(0, 0)), QColor(0, 252, 0));
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(QColor(Thumbnail(6).pixel(30, 60)), QColor(0, 252, 0));
+    EXPECT_TRUE(dialogs.messages.empty()) << (dialogs.messages.empty() ? "" : dialogs.messages[0].text);
+
+    // Undone with Ctrl+Z: the mark goes, and the old picture comes back.
+    form.UndoReplacement();
+    EXPECT_EQ(Data(6, Qt::DisplayRole).toString(), "6");
+    EXPECT_FALSE(Data(6, Qt::BackgroundRole).isValid());
+    EXPECT_EQ(QColor(Thumbnail(6).pixel(30, 60)), QColor(248, 0, 0));
+}
+
+TEST_F(GalleryTest, KeysMoveTheShownEntryAndEscCloses) {
+    form.ShowGallery();
+    QListView* view = form.Gallery->view();
+    view->setCurrentIndex(form.Gallery->model()->index(2));
+    EXPECT_EQ(form.CurrentIndex, 2);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(view, &right);
+    EXPECT_EQ(form.CurrentIndex, 3);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    EXPECT_FALSE(form.Gallery->isVisible());
 }

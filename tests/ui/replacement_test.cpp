@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <fstream>
 
 #include "build/firmware_build.h"
@@ -367,4 +369,18 @@ TEST_F(ReplacementTest, KeysStepThroughEntriesOutsideTextFieldsAndCtrlZUndoesRep
     press(form.fsCheckBox1, Qt::Key_Z, Qt::ControlModifier);  // nothing left to undo
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), original);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ReplacementTest, AClickOnAPictureTakesTheFocusOffTheTabBar) {
+    form.show();
+    form.PageControl1->setCurrentWidget(form.TabSheet2);
+    form.PageControl1->tabBar()->setFocus();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form.Image1, &click);
+    EXPECT_EQ(form.focusWidget(), form.Image1);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(form.focusWidget(), &right);
+    EXPECT_EQ(form.CurrentIndex, 1);  // the entry moved, not the page
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet2);
 }
