@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_files.h"
-#include "platform/picture_files.h"
+#include "pictures/picture_files.h"
 #include "platform/replacing_file.h"
 #include "platform/replacing_file_batch.h"
 #include "run_unpack.h"
@@ -44,13 +44,13 @@ void BM_ExportPng(benchmark::State& state) {
 BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The exported pictures of `outDir` with their top-left pixel set to `color`.
-void EditPictures(const std::filesystem::path& outDir, const std::filesystem::path& editedDir, codec::Color color) {
+void EditPictures(const std::filesystem::path& outDir, const std::filesystem::path& editedDir, pictures::Color color) {
     std::filesystem::create_directory(editedDir);
     for (const auto& file : std::filesystem::directory_iterator(outDir)) {
         std::vector<bool> transparent;
-        codec::Bitmap bitmap = platform::ReadPictureFile(file.path(), &transparent);
+        pictures::Bitmap bitmap = pictures::ReadPictureFile(file.path(), &transparent);
         bitmap.SetPixel(0, 0, color);
-        platform::WritePictureFile(editedDir / file.path().filename(), bitmap, transparent);
+        pictures::WritePictureFile(editedDir / file.path().filename(), bitmap, transparent);
     }
 }
 
@@ -65,8 +65,8 @@ void RunImport(benchmark::State& state, std::size_t entries, bool edited) {
     workdir::ExportPictures(scratch / "work", scratch / "out", {});
     std::filesystem::remove(scratch / "out" / workdir::kContactSheetName);
     const std::filesystem::path folders[2] = {scratch / "a", scratch / "b"};
-    EditPictures(scratch / "out", folders[0], codec::MakeColor(255, 0, 255));
-    EditPictures(scratch / "out", folders[1], codec::MakeColor(0, 255, 255));
+    EditPictures(scratch / "out", folders[0], pictures::MakeColor(255, 0, 255));
+    EditPictures(scratch / "out", folders[1], pictures::MakeColor(0, 255, 255));
     std::size_t round = 0, replaced = 0, unchanged = 0;
     for (auto _ : state) {
         const auto report =

@@ -8,8 +8,8 @@
 
 namespace {
 
-using codec::Bitmap;
-using codec::MakeColor;
+using pictures::Bitmap;
+using pictures::MakeColor;
 
 enum Kind { kFlat, kIcon, kPhoto, kTiledPhoto };
 
@@ -28,7 +28,7 @@ Bitmap MakePicture(Kind kind, std::uint32_t side) {
     std::mt19937 random(7);
     for (std::uint32_t y = 0; y < side; ++y) {
         for (std::uint32_t x = 0; x < side; ++x) {
-            codec::Color color = MakeColor(40, 80, 120);
+            pictures::Color color = MakeColor(40, 80, 120);
             if (kind == kIcon)
                 color = MakeColor(static_cast<std::uint8_t>(((x / 9) * 37 + (y / 7) * 11) % 100 * 2), 64, 200);
             if (kind == kPhoto) {
@@ -66,7 +66,7 @@ BENCHMARK(BM_Encode)
 void BM_Decode(benchmark::State& state) {
     const auto side = static_cast<std::uint32_t>(state.range(1));
     const auto encoded = codec::EncodePicture(MakePicture(static_cast<Kind>(state.range(0)), side));
-    for (auto _ : state) benchmark::DoNotOptimize(codec::DecodePicture(encoded, codec::kBlack));
+    for (auto _ : state) benchmark::DoNotOptimize(codec::DecodePicture(encoded, pictures::kBlack));
     SetPerPixel(state, side);
 }
 BENCHMARK(BM_Decode)->ArgNames({"kind", "side"})->Args({kFlat, 128})->Args({kIcon, 128})->Args({kPhoto, 128});

@@ -10,18 +10,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t width = input.Byte() % 48, height = input.Byte() % 48;
     // A palette of up to 256 colours, so that runs and repeats occur.
     const std::size_t colours = 1 + input.Byte();
-    std::vector<codec::Color> palette(colours);
-    for (auto& colour : palette) colour = static_cast<codec::Color>(input.U32() & 0xFFFFFF);
+    std::vector<pictures::Color> palette(colours);
+    for (auto& colour : palette) colour = static_cast<pictures::Color>(input.U32() & 0xFFFFFF);
     const bool withTransparent = input.Byte() & 1;
-    const std::optional<codec::Color> transparent =
+    const std::optional<pictures::Color> transparent =
         withTransparent ? std::optional(palette[input.Byte() % colours]) : std::nullopt;
 
-    codec::Bitmap bitmap(width, height);
+    pictures::Bitmap bitmap(width, height);
     for (auto& pixel : bitmap.pixels()) pixel = palette[input.Byte() % colours];
 
     const auto decoded = codec::DecodePictureWithTransparency(codec::EncodePicture(bitmap, transparent));
     if (decoded.bitmap.width() != width || decoded.bitmap.height() != height) __builtin_trap();
-    const std::uint16_t t = codec::ColorToRgb565(transparent.value_or(codec::kBlack));
+    const std::uint16_t t = codec::ColorToRgb565(transparent.value_or(pictures::kBlack));
     for (std::size_t i = 0; i < bitmap.pixels().size(); ++i) {
         std::uint16_t value = codec::ColorToRgb565(bitmap.pixels()[i]);
         if (withTransparent && value == t) {

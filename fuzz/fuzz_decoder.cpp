@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput input(data, size);
     const std::uint8_t flags = input.Byte();
     const bool showTransparency = flags & 1;
-    const codec::Color displayColor = static_cast<codec::Color>(input.U32() & 0xFFFFFF);
+    const pictures::Color displayColor = static_cast<pictures::Color>(input.U32() & 0xFFFFFF);
     std::vector<std::uint8_t> picture(input.Rest().begin(), input.Rest().end());
     // Mostly a trailer of at most 255 x 255, so that time goes into the
     // operations rather than into filling pictures of millions of pixels.

@@ -7,9 +7,9 @@
 #include "codec/encoder.h"
 #include "container/work_directory.h"
 #include "firmware_builder.h"
+#include "pictures/picture_files.h"
 #include "platform/command_line.h"
 #include "platform/file.h"
-#include "platform/picture_files.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path corpus = argv[1];
-    codec::Bitmap icon(12, 7, codec::MakeColor(255, 0, 0));
-    icon.SetPixel(3, 3, codec::MakeColor(0, 0, 255));
-    const Bytes c10 = codec::EncodePicture(icon, codec::MakeColor(0, 0, 255));
+    pictures::Bitmap icon(12, 7, pictures::MakeColor(255, 0, 0));
+    icon.SetPixel(3, 3, pictures::MakeColor(0, 0, 255));
+    const Bytes c10 = codec::EncodePicture(icon, pictures::MakeColor(0, 0, 255));
 
     Seed(corpus / "decoder", "icon", {1, 0xEC, 0x00, 0x8C, 0}, c10);
     Seed(corpus / "decoder", "red10", {0, 0, 0, 0, 0}, {9, 1, 0, 0xF8, 0xFF, 0, 0xE4, 0, 0x41, 0, 0x0A, 0, 0x0A, 0});
@@ -60,12 +60,12 @@ int main(int argc, char** argv) {
     }
     Seed(corpus / "build", "two-entries", {}, work);
 
-    Seed(corpus / "picture_files", "bmp", {0}, platform::EncodePictureBytes(icon, platform::PictureFormat::Bmp));
-    Seed(corpus / "picture_files", "jpeg", {1}, platform::EncodePictureBytes(icon, platform::PictureFormat::Jpeg));
+    Seed(corpus / "picture_files", "bmp", {0}, pictures::EncodePictureBytes(icon, pictures::PictureFormat::Bmp));
+    Seed(corpus / "picture_files", "jpeg", {1}, pictures::EncodePictureBytes(icon, pictures::PictureFormat::Jpeg));
     std::vector<bool> transparent(icon.pixels().size(), false);
     transparent[5] = true;
     Seed(corpus / "picture_files", "png", {2},
-         platform::EncodePictureBytes(icon, platform::PictureFormat::Png, transparent));
+         pictures::EncodePictureBytes(icon, pictures::PictureFormat::Png, transparent));
     // The BMP kinds this program never writes.
     using testing_support::Bmp;
     const Bytes palette = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};

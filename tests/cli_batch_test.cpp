@@ -4,21 +4,18 @@
 #include "codec/decoder.h"
 #include "codec/rgb565.h"
 #include "firmware_builder.h"
-#include "platform/picture_files.h"
+#include "pictures/picture_files.h"
 #include "temp_dir.h"
+#include "test_colors.h"
 
 using namespace testing_support;
-using codec::Bitmap;
-using codec::MakeColor;
+using pictures::Bitmap;
+using pictures::MakeColor;
 
 namespace {
 
-codec::Color Reduced(codec::Color color) { return codec::Rgb565ToColor(codec::ColorToRgb565(color)); }
-
-constexpr codec::Color kBlue = MakeColor(0, 0, 255);
-
 // A 2 x 2 picture of four colours, row by row.
-Bitmap Row4(const std::vector<codec::Color>& colors) {
+Bitmap Row4(const std::vector<pictures::Color>& colors) {
     Bitmap bitmap(2, 2);
     bitmap.pixels() = colors;
     return bitmap;
@@ -86,7 +83,7 @@ TEST_F(CliBatchTest, ExportEditImportBuildAndUnpackAgain) {
                                                                  "Img6.png", "contact-sheet.png"}));
     // Framed cells of 24 x 31 (pictures up to 16 x 10, a line of text), 4
     // pixels apart, three columns; pictures centred.
-    const Bitmap sheet = platform::ReadPictureFile(temp / "out" / "contact-sheet.png");
+    const Bitmap sheet = pictures::ReadPictureFile(temp / "out" / "contact-sheet.png");
     EXPECT_EQ(sheet.width(), 4u + 3 * 28);
     EXPECT_EQ(sheet.height(), 4u + 3 * 35);
     EXPECT_EQ(sheet.Pixel(4, 4), MakeColor(128, 128, 128));    // entry 0's frame
@@ -96,10 +93,10 @@ TEST_F(CliBatchTest, ExportEditImportBuildAndUnpackAgain) {
     // Two pictures edited as in an image editor: one with a transparent pixel.
     std::filesystem::create_directory(temp / "edited");
     Bitmap two(2, 2, kBlue);
-    platform::WritePictureFile(temp / "edited" / "img3.PNG", two, {true, false, false, false});
+    pictures::WritePictureFile(temp / "edited" / "img3.PNG", two, {true, false, false, false});
     Bitmap four(4, 4);
     for (std::uint32_t i = 0; i < 16; ++i) four.pixels()[i] = MakeColor(static_cast<std::uint8_t>(i * 16), 64, 0);
-    platform::WritePictureFile(temp / "edited" / "Img6.png", four);
+    pictures::WritePictureFile(temp / "edited" / "Img6.png", four);
     run = Cli("import " + Quoted(work) + " " + Quoted(temp / "edited"));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Заменено: 2, отказано: 0"), std::string::npos) << run.output;
@@ -128,7 +125,7 @@ TEST_F(CliBatchTest, ALongContactSheetGoesOnNumberedPages) {
         << run.output;
     EXPECT_FALSE(std::filesystem::exists(temp / "out" / "contact-sheet.png"));
     for (const char* name : {"contact-sheet-1.png", "contact-sheet-2.png"}) {
-        const Bitmap page = platform::ReadPictureFile(temp / "out" / name);
+        const Bitmap page = pictures::ReadPictureFile(temp / "out" / name);
         EXPECT_LE(page.width(), 2048u) << name;
         EXPECT_LE(page.height(), 8192u) << name;
     }
@@ -139,11 +136,11 @@ TEST_F(CliBatchTest, ExportedPngsKeepTransparencyUnlessADisplayColourIsGiven) {
     WriteFile(work / "Img3.c10", {9, 2, 1, 0, 0x1F, 0, 0x41, 0, 0xC3, 1, 2, 0, 2, 0});  // first pixel transparent
     ASSERT_EQ(Cli("export " + Quoted(work) + " " + Quoted(temp / "a")).status, 0);
     std::vector<bool> transparent;
-    platform::ReadPictureFile(temp / "a" / "Img3.png", &transparent);
+    pictures::ReadPictureFile(temp / "a" / "Img3.png", &transparent);
     EXPECT_EQ(transparent, (std::vector<bool>{true, false, false, false}));
 
     ASSERT_EQ(Cli("export " + Quoted(work) + " " + Quoted(temp / "b") + " --display-color 00FF00").status, 0);
-    EXPECT_EQ(platform::ReadPictureFile(temp / "b" / "Img3.png", &transparent).Pixel(0, 0), MakeColor(0, 252, 0));
+    EXPECT_EQ(pictures::ReadPictureFile(temp / "b" / "Img3.png", &transparent).Pixel(0, 0), MakeColor(0, 252, 0));
     EXPECT_EQ(transparent, std::vector<bool>(4, false));
 
     ASSERT_EQ(Cli("export " + Quoted(work) + " " + Quoted(temp / "c") + " --format c10").status, 0);
@@ -188,7 +185,7 @@ TEST_F(CliBatchTest, AnOpaquePixelOfTheMarkersValueStaysOpaqueThroughPngAndC10) 
         EXPECT_EQ(ReadFile(work / "Img4.c10"), picture) << format;
     }
     // Edited into another picture, such pixels stay opaque all the same.
-    platform::WritePictureFile(temp / "edited.png", Row4({MakeColor(0, 0, 8), kBlue, kBlue, MakeColor(7, 3, 15)}));
+    pictures::WritePictureFile(temp / "edited.png", Row4({MakeColor(0, 0, 8), kBlue, kBlue, MakeColor(7, 3, 15)}));
     ASSERT_EQ(Cli("replace " + Quoted(work) + " 4 " + Quoted(temp / "edited.png")).status, 0);
     const auto edited = codec::DecodePictureWithTransparency(ReadFile(work / "Img4.c10"));
     EXPECT_EQ(edited.transparent, std::vector<bool>(4, false));
@@ -199,13 +196,13 @@ TEST_F(CliBatchTest, AnOpaquePixelOfTheMarkersValueStaysOpaqueThroughPngAndC10) 
 TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
     const std::filesystem::path in = temp / "in";
     std::filesystem::create_directory(in);
-    platform::WritePictureFile(in / "Img0.png", Bitmap(3, 3, kBlue));   // size
-    platform::WritePictureFile(in / "Img1.png", Bitmap(5, 5, kBlue));   // raw entry
-    platform::WritePictureFile(in / "Img99.bmp", Bitmap(1, 1, kBlue));  // no such entry
+    pictures::WritePictureFile(in / "Img0.png", Bitmap(3, 3, kBlue));   // size
+    pictures::WritePictureFile(in / "Img1.png", Bitmap(5, 5, kBlue));   // raw entry
+    pictures::WritePictureFile(in / "Img99.bmp", Bitmap(1, 1, kBlue));  // no such entry
     WriteFile(in / "Img2.png", Bytes(20, 7));                           // unreadable
-    platform::WritePictureFile(in / "Img3.png", Bitmap(2, 2, kBlue));   // two files for 3
-    platform::WritePictureFile(in / "img3.bmp", Bitmap(2, 2, kBlue));
-    platform::WritePictureFile(in / "Img6.jpeg", Bitmap(4, 4, kBlue));  // accepted
+    pictures::WritePictureFile(in / "Img3.png", Bitmap(2, 2, kBlue));   // two files for 3
+    pictures::WritePictureFile(in / "img3.bmp", Bitmap(2, 2, kBlue));
+    pictures::WritePictureFile(in / "Img6.jpeg", Bitmap(4, 4, kBlue));  // accepted
     WriteFile(in / "notes.txt", {1});
     const Bytes before = ReadFile(work / "Img0.c10");
 
@@ -231,7 +228,7 @@ TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
     EXPECT_EQ(fitted.status, 0) << fitted.output;
     const Bitmap zero = codec::DecodePicture(ReadFile(work / "Img0.c10"));
     EXPECT_EQ(zero.Pixel(2, 2), Reduced(kBlue));
-    EXPECT_EQ(zero.Pixel(9, 9), Reduced(codec::kWhite));
+    EXPECT_EQ(zero.Pixel(9, 9), Reduced(pictures::kWhite));
     EXPECT_EQ(Cli("replace " + Quoted(work) + " 1 " + Quoted(in / "Img1.png")).status, 1);
     EXPECT_EQ(Cli("replace " + Quoted(work) + " x " + Quoted(in / "Img1.png")).status, 2);
 }

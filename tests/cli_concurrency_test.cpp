@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "cli_runner.h"
-#include "codec/bitmap.h"
 #include "firmware_builder.h"
-#include "platform/picture_files.h"
+#include "pictures/bitmap.h"
+#include "pictures/picture_files.h"
 #include "temp_dir.h"
 
 using namespace testing_support;
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(CliConcurrencyTest, ABusyFolderOrTargetIsRefusedNamingTheHolder) {
     std::filesystem::create_directory(temp / "in");
-    platform::WritePictureFile(temp / "in" / "Img3.png", codec::Bitmap(2, 2));
+    pictures::WritePictureFile(temp / "in" / "Img3.png", pictures::Bitmap(2, 2));
     const Bytes picture = ReadFile(work / "Img3.c10");
     {
         const HeldLock reader(work, LOCK_SH);  // a build reading the folder
@@ -98,10 +98,10 @@ TEST_F(CliConcurrencyTest, TwoBuildsToOneTargetKeepTheOriginalAsBak) {
 TEST_F(CliConcurrencyTest, TwoImportsAtOnceLeaveOneSetWhole) {
     for (const char* set : {"a", "b"}) {
         std::filesystem::create_directory(temp / set);
-        const codec::Color colour = set[0] == 'a' ? codec::MakeColor(255, 0, 0) : codec::MakeColor(0, 0, 255);
+        const pictures::Color colour = set[0] == 'a' ? pictures::MakeColor(255, 0, 0) : pictures::MakeColor(0, 0, 255);
         for (const char* name : {"Img3.png", "Img4.png", "Img6.png"}) {
             const std::uint32_t side = name[3] == '6' ? 4 : 2;
-            platform::WritePictureFile(temp / set / name, codec::Bitmap(side, side, colour));
+            pictures::WritePictureFile(temp / set / name, pictures::Bitmap(side, side, colour));
         }
     }
     for (int run = 0; run < 5; ++run) {

@@ -12,7 +12,7 @@
 #include "codec/encoder.h"
 #include "container/byte_order.h"
 #include "firmware_builder.h"
-#include "platform/picture_files.h"
+#include "pictures/picture_files.h"
 #include "temp_dir.h"
 
 using namespace testing_support;
@@ -81,13 +81,13 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
         {"a trailer of 65535 x 65535, fitted",
          [](auto& w, auto& i) {
              SetTrailer(w / "Img0.c10", 65535, 65535);
-             platform::WritePictureFile(i / "Img0.png", codec::Bitmap(3, 3));
+             pictures::WritePictureFile(i / "Img0.png", pictures::Bitmap(3, 3));
          },
          "replace WORK 0 IN/Img0.png --fit", 1, "Img0.c10: Картинка C10 слишком велика: 65535 x 65535 точек"},
         {"the same, imported",
          [](auto& w, auto& i) {
              SetTrailer(w / "Img0.c10", 65535, 65535);
-             platform::WritePictureFile(i / "Img0.png", codec::Bitmap(3, 3));
+             pictures::WritePictureFile(i / "Img0.png", pictures::Bitmap(3, 3));
          },
          "import WORK IN --fit", 1, "Img0.png: не принята: Img0.c10: Картинка C10 слишком велика"},
         {"a picture file that is a directory",
@@ -134,19 +134,20 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
         {"a trailer of 4000 x 4000 on a 10 x 10 entry, fitted",
          [](auto& w, auto& i) {
              SetTrailer(w / "Img0.c10", 4000, 4000);
-             platform::WritePictureFile(i / "Img0.png", codec::Bitmap(3, 3));
+             pictures::WritePictureFile(i / "Img0.png", pictures::Bitmap(3, 3));
          },
          "replace WORK 0 IN/Img0.png --fit", 0,
          "Предупреждение: Размер картинки в Img0.c10 (4000 x 4000) не совпадает с размером записи 0 в ImgTbl.bin "
          "(10 x 10)",
          false},
         {"an entry index below zero",
-         [](auto&, auto& i) { platform::WritePictureFile(i / "a.png", codec::Bitmap(1, 1)); },
+         [](auto&, auto& i) { pictures::WritePictureFile(i / "a.png", pictures::Bitmap(1, 1)); },
          "replace WORK -1 IN/a.png", 2, "'-1' is not an entry index"},
         {"an entry index in hexadecimal",
-         [](auto&, auto& i) { platform::WritePictureFile(i / "a.png", codec::Bitmap(1, 1)); },
+         [](auto&, auto& i) { pictures::WritePictureFile(i / "a.png", pictures::Bitmap(1, 1)); },
          "replace WORK 0x1 IN/a.png", 2, "'0x1' is not an entry index"},
-        {"C10 bytes into a .png", [](auto&, auto& i) { platform::WritePictureFile(i / "a.png", codec::Bitmap(1, 1)); },
+        {"C10 bytes into a .png",
+         [](auto&, auto& i) { pictures::WritePictureFile(i / "a.png", pictures::Bitmap(1, 1)); },
          "encode IN/a.png TEMP/b.png", 2, "b.png"},
         // Lengths that the folder claims (files of holes, nothing on the
         // disk) are checked before anything is read or allocated.
@@ -161,7 +162,7 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
         {"the same, replaced",
          [](auto& w, auto& i) {
              std::filesystem::resize_file(w / "Img3.c10", 3ull << 30);
-             platform::WritePictureFile(i / "a.png", codec::Bitmap(2, 2));
+             pictures::WritePictureFile(i / "a.png", pictures::Bitmap(2, 2));
          },
          "replace WORK 3 IN/a.png", 1, "не совпадает с размером картинки 0 x 0", false},  // its trailer alone is read
         {"a raw item of 160 MB, built in pieces",
@@ -179,13 +180,13 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
          "replace WORK 0 IN/tall.bmp --fit", 0, "Img0.c10", false},
         {"a PNG followed by a hole of 2 GB",
          [](auto&, auto& i) {
-             platform::WritePictureFile(i / "holey.png", codec::Bitmap(10, 10));
+             pictures::WritePictureFile(i / "holey.png", pictures::Bitmap(10, 10));
              std::filesystem::resize_file(i / "holey.png", 2ull << 30);
          },
          "replace WORK 0 IN/holey.png", 0, "Img0.c10", false},
         {"a JPEG followed by a hole of 2 GB",
          [](auto&, auto& i) {
-             platform::WritePictureFile(i / "holey.jpg", codec::Bitmap(10, 10));
+             pictures::WritePictureFile(i / "holey.jpg", pictures::Bitmap(10, 10));
              std::filesystem::resize_file(i / "holey.jpg", 2ull << 30);
          },
          "replace WORK 0 IN/holey.jpg", 0, "Img0.c10", false},
@@ -218,7 +219,8 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
 // ends by itself (status 1 for the refused files), never by a signal.
 // C100PIC_STRESS_RUNS sets the number of runs (200 by default).
 TEST_F(CliHostileTest, ImportingDamagedPicturesNeverEndsWithASignal) {
-    const Bytes good = platform::EncodePictureBytes(codec::Bitmap(2, 2, codec::kWhite), platform::PictureFormat::Png);
+    const Bytes good =
+        pictures::EncodePictureBytes(pictures::Bitmap(2, 2, pictures::kWhite), pictures::PictureFormat::Png);
     WriteFile(in / "Img3.png", good);
     WriteFile(in / "Img4.png", Bytes(good.begin(), good.begin() + 40));  // cut short
     Bytes corrupt = good;

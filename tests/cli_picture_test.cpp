@@ -1,60 +1,60 @@
 #include <gtest/gtest.h>
 
 #include "cli_runner.h"
-#include "codec/bitmap.h"
-#include "platform/picture_files.h"
+#include "pictures/bitmap.h"
+#include "pictures/picture_files.h"
 #include "temp_dir.h"
 
 using namespace testing_support;
-using codec::MakeColor;
+using pictures::MakeColor;
 
 TEST(CliPictures, EncodeThenDecodeRoundTrips) {
     TempDir temp;
-    codec::Bitmap bitmap(5, 3, MakeColor(255, 0, 0));
+    pictures::Bitmap bitmap(5, 3, MakeColor(255, 0, 0));
     bitmap.SetPixel(1, 1, MakeColor(255, 255, 255));
-    platform::WritePictureFile(temp / "in.bmp", bitmap);
+    pictures::WritePictureFile(temp / "in.bmp", bitmap);
 
     CommandResult run = RunCli("encode " + Quoted(temp / "in.bmp") + " " + Quoted(temp / "out.c10"));
     ASSERT_EQ(run.status, 0) << run.output;
     run = RunCli("decode " + Quoted(temp / "out.c10") + " " + Quoted(temp / "back.PNG"));
     ASSERT_EQ(run.status, 0) << run.output;
-    codec::Bitmap reduced(5, 3, MakeColor(248, 0, 0));
+    pictures::Bitmap reduced(5, 3, MakeColor(248, 0, 0));
     reduced.SetPixel(1, 1, MakeColor(248, 252, 248));
-    EXPECT_EQ(platform::ReadPictureFile(temp / "back.PNG"), reduced);
+    EXPECT_EQ(pictures::ReadPictureFile(temp / "back.PNG"), reduced);
 
     // White made transparent, shown in green; a .c10 input is decoded first.
     run = RunCli("encode " + Quoted(temp / "out.c10") + " " + Quoted(temp / "t.c10") + " --transparent F8FCF8");
     ASSERT_EQ(run.status, 0) << run.output;
     run = RunCli("decode " + Quoted(temp / "t.c10") + " " + Quoted(temp / "t.bmp") + " --display-color 00ff00");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(platform::ReadPictureFile(temp / "t.bmp").Pixel(1, 1), MakeColor(0, 252, 0));
+    EXPECT_EQ(pictures::ReadPictureFile(temp / "t.bmp").Pixel(1, 1), MakeColor(0, 252, 0));
     run = RunCli("decode " + Quoted(temp / "t.c10") + " " + Quoted(temp / "t.bmp"));
-    EXPECT_EQ(platform::ReadPictureFile(temp / "t.bmp").Pixel(1, 1), MakeColor(0, 0, 8));
+    EXPECT_EQ(pictures::ReadPictureFile(temp / "t.bmp").Pixel(1, 1), MakeColor(0, 0, 8));
 }
 
 TEST(CliPictures, TransparencyGoesInAsAlphaAndComesOutAsAlpha) {
     TempDir temp;
-    codec::Bitmap bitmap(3, 1, MakeColor(255, 0, 0));
+    pictures::Bitmap bitmap(3, 1, MakeColor(255, 0, 0));
     bitmap.SetPixel(1, 0, MakeColor(0, 0, 255));
-    platform::WritePictureFile(temp / "in.png", bitmap, {false, true, false});
+    pictures::WritePictureFile(temp / "in.png", bitmap, {false, true, false});
 
     // Alpha below 128 is the marker on the way in, and alpha 0 on the way out to PNG.
     ASSERT_EQ(RunCli("encode " + Quoted(temp / "in.png") + " " + Quoted(temp / "a.c10")).status, 0);
     ASSERT_EQ(RunCli("decode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "a.png")).status, 0);
     std::vector<bool> transparent;
-    platform::ReadPictureFile(temp / "a.png", &transparent);
+    pictures::ReadPictureFile(temp / "a.png", &transparent);
     EXPECT_EQ(transparent, (std::vector<bool>{false, true, false}));
 
     // A display colour makes the PNG opaque; a named transparent colour replaces the alpha.
     ASSERT_EQ(
         RunCli("decode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "b.png") + " --display-color 00FF00").status,
         0);
-    EXPECT_EQ(platform::ReadPictureFile(temp / "b.png", &transparent).Pixel(1, 0), MakeColor(0, 252, 0));
+    EXPECT_EQ(pictures::ReadPictureFile(temp / "b.png", &transparent).Pixel(1, 0), MakeColor(0, 252, 0));
     EXPECT_EQ(transparent, std::vector<bool>(3, false));
     ASSERT_EQ(
         RunCli("encode " + Quoted(temp / "in.png") + " " + Quoted(temp / "c.c10") + " --transparent FF0000").status, 0);
     ASSERT_EQ(RunCli("decode " + Quoted(temp / "c.c10") + " " + Quoted(temp / "c.png")).status, 0);
-    platform::ReadPictureFile(temp / "c.png", &transparent);
+    pictures::ReadPictureFile(temp / "c.png", &transparent);
     EXPECT_EQ(transparent, (std::vector<bool>{true, false, true}));
 
     // A C10 file's transparent pixels stay transparent when it is encoded again.
@@ -100,14 +100,14 @@ TEST(CliPictures, WrongCallsAndBadFiles) {
 
 TEST(CliPictures, ColoursWithHashAndFormatsInAnyCase) {
     TempDir temp;
-    platform::WritePictureFile(temp / "a.bmp", codec::Bitmap(2, 1, codec::MakeColor(255, 0, 0)));
+    pictures::WritePictureFile(temp / "a.bmp", pictures::Bitmap(2, 1, pictures::MakeColor(255, 0, 0)));
     CommandResult run =
         RunCli("encode " + Quoted(temp / "a.bmp") + " " + Quoted(temp / "a.c10") + " --transparent '#ff0000'");
     EXPECT_EQ(run.status, 0) << run.output;
     run = RunCli("decode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "a.png"));
     EXPECT_EQ(run.status, 0) << run.output;
     std::vector<bool> transparent;
-    platform::ReadPictureFile(temp / "a.png", &transparent);
+    pictures::ReadPictureFile(temp / "a.png", &transparent);
     EXPECT_EQ(transparent, (std::vector<bool>{true, true}));
     // Quiet: nothing on success.
     run = RunCli("-q decode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "b.png"));

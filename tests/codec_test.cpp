@@ -3,32 +3,15 @@
 #include <random>
 
 #include "codec/c10_format.h"
-#include "codec/contact_sheet.h"
 #include "codec/decoder.h"
 #include "codec/encoder.h"
-#include "codec/label_glyphs.h"
 #include "codec/rgb565.h"
+#include "test_colors.h"
 
 using namespace codec;
+using namespace pictures;
+using namespace testing_support;
 using Bytes = std::vector<std::uint8_t>;
-
-namespace {
-
-constexpr Color kRed = MakeColor(255, 0, 0);
-constexpr Color kGreen = MakeColor(0, 255, 0);
-constexpr Color kBlue = MakeColor(0, 0, 255);
-constexpr Color kPink = MakeColor(236, 0, 140);
-
-Bitmap Row(std::vector<Color> colors) {
-    Bitmap bitmap(static_cast<std::uint32_t>(colors.size()), 1);
-    bitmap.pixels() = std::move(colors);
-    return bitmap;
-}
-
-// What decoding an encoded picture must give back for each pixel.
-Color Reduced(Color color) { return Rgb565ToColor(ColorToRgb565(color)); }
-
-}  // namespace
 
 TEST(Rgb565, ConversionsDropTheLowBits) {
     EXPECT_EQ(Rgb565ToColor(0xFFFF), MakeColor(248, 252, 248));
@@ -271,69 +254,4 @@ TEST(Encoder, TransparentPixelsDecodeToTheDisplayColour) {
     bitmap.SetPixel(1, 0, kGreen);
     const Bitmap shown = DecodePicture(EncodePicture(bitmap, kGreen), kBlue);
     EXPECT_EQ(shown.pixels(), (std::vector<Color>{Reduced(kRed), Reduced(kBlue), Reduced(kRed), Reduced(kRed)}));
-}
-
-// The darkest pixel of a rectangle of a page.
-std::uint8_t Darkest(const Bitmap& page, std::uint32_t left, std::uint32_t top, std::uint32_t width,
-                     std::uint32_t height) {
-    std::uint8_t darkest = 255;
-    for (std::uint32_t y = top; y < top + height; ++y) {
-        for (std::uint32_t x = left; x < left + width; ++x) darkest = std::min(darkest, codec::RedOf(page.Pixel(x, y)));
-    }
-    return darkest;
-}
-
-TEST(ContactSheet, SmallPicturesAtFullSizeLargeOnesReducedEachIndexInItsFrame) {
-    // The largest picture, 176 x 220, is shown reduced by 4 (44 x 55).
-    codec::ContactSheet sheet(3, codec::ShownSizeOf(176, 220));
-    EXPECT_EQ(codec::ShownSizeOf(14, 14).reduction, 1u);
-    EXPECT_EQ(sheet.cellWidth(), 44u + 8);
-    EXPECT_EQ(sheet.cellHeight(), 55u + 8 + 2 + codec::kLabelGlyphHeight);
-
-    Bitmap icon(14, 14, kRed);
-    sheet.DrawShownPicture(0, codec::ShownPicture(icon, {}));
-    Bitmap large(176, 220, kBlue);
-    for (std::uint32_t y = 0; y < 4; ++y) {
-        for (std::uint32_t x = 0; x < 2; ++x) large.SetPixel(x, y, kRed);  // half of the first 4 x 4 block
-    }
-    sheet.DrawShownPicture(1, codec::ShownPicture(large, {}));
-    sheet.DrawEmpty(2);
-    ASSERT_EQ(sheet.pageCount(), 1u);
-    const Bitmap page = sheet.TakePage(0);
-
-    // The icon is centred at its own size: 14 red pixels across.
-    const std::uint32_t iconLeft = sheet.PictureLeft(0, 14), iconTop = sheet.PictureTop(0, 14);
-    EXPECT_EQ(page.Pixel(iconLeft, iconTop), kRed);
-    EXPECT_EQ(page.Pixel(iconLeft + 13, iconTop + 13), kRed);
-    EXPECT_EQ(page.Pixel(iconLeft + 14, iconTop), kWhite);
-    EXPECT_EQ(page.Pixel(iconLeft - 1, iconTop), kWhite);
-    // The large picture's first shown pixel averages its 4 x 4 block.
-    EXPECT_EQ(page.Pixel(sheet.PictureLeft(1, 44), sheet.PictureTop(1, 55)), MakeColor(128, 0, 128));
-
-    // Every cell, the empty one too, has a frame and its index inside it,
-    // below the picture area; nothing is drawn between the cells.
-    for (std::size_t index = 0; index < 3; ++index) {
-        const std::uint32_t left = sheet.CellLeft(index), top = sheet.CellTop(index);
-        EXPECT_NE(page.Pixel(left, top), kWhite) << index;
-        EXPECT_NE(page.Pixel(left + sheet.cellWidth() - 1, top + sheet.cellHeight() - 1), kWhite) << index;
-        const std::uint32_t labelTop = top + sheet.cellHeight() - 4 - codec::kLabelGlyphHeight;
-        EXPECT_LT(Darkest(page, left + 1, labelTop, sheet.cellWidth() - 2, codec::kLabelGlyphHeight), 64) << index;
-        EXPECT_EQ(Darkest(page, left + sheet.cellWidth(), top, 4, sheet.cellHeight()), 255) << index;
-    }
-}
-
-TEST(ContactSheet, LongSheetsGoOnPagesOfBoundedSize) {
-    codec::ContactSheet sheet(3000, codec::ShownSizeOf(64, 64));
-    ASSERT_GT(sheet.pageCount(), 1u);
-    std::size_t cells = 0;
-    for (std::size_t page = 0; page < sheet.pageCount(); ++page) {
-        const Bitmap bitmap = sheet.TakePage(page);
-        EXPECT_LE(bitmap.width(), 2048u);
-        EXPECT_LE(bitmap.height(), 8192u);
-        cells += std::size_t{sheet.columns()} * sheet.rowsPerPage();
-    }
-    EXPECT_GE(cells, 3000u);
-    EXPECT_EQ(sheet.PageOf(2999), sheet.pageCount() - 1);
-    EXPECT_EQ(sheet.CellTop(std::size_t{sheet.columns()} * sheet.rowsPerPage()),
-              sheet.CellTop(0));  // a page's first row
 }

@@ -1,16 +1,16 @@
 // The folders of src/ depend on each other in one direction only:
 //
-//   codec  <-  container  <-  workdir  <-  unpack, build  <-  ui, cli
+//   codec  <-  container  <-  workdir  <-  unpack, build  <-  ui, cli  <-  tools
 //
-// with platform (files, threads, dialogs, picture files) below everything
-// but the plain bitmap type it carries (codec/bitmap.h). This test reads the
-// #include lines of src/ and fails on any that runs against that direction.
+// with platform (files, locks, threads) below everything, and the picture
+// files (pictures) just above it; the codec takes from pictures only the
+// plain bitmap type (pictures/bitmap.h). This test reads the #include lines
+// of src/ and fails on any that runs against that direction.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -18,24 +18,38 @@ namespace {
 
 // For each folder, the folders its files may include from (besides its own).
 const std::map<std::string, std::set<std::string>> kAllowed = {
-    {"codec", {}},
+    {"platform", {}},
+    {"pictures", {"platform"}},
+    {"codec", {}},  // and pictures/bitmap.h, below
     {"container", {"codec"}},
-    {"platform", {}},  // and codec/bitmap.h, below
-    {"workdir", {"codec", "container", "platform"}},
-    {"unpack", {"codec", "container", "workdir", "platform"}},
-    {"build", {"codec", "container", "workdir", "platform"}},
-    {"ui", {"codec", "container", "workdir", "unpack", "build", "platform"}},
-    {"cli", {"codec", "container", "workdir", "unpack", "build", "platform"}},
+    {"workdir", {"codec", "container", "platform", "pictures"}},
+    {"unpack", {"codec", "container", "workdir", "platform", "pictures"}},
+    {"build", {"codec", "container", "workdir", "platform", "pictures"}},
+    {"ui", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures"}},
+    {"cli", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures"}},
+    {"tools", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "ui"}},
 };
 
-// Base types that a lower folder may carry.
-const std::set<std::string> kBaseTypes = {"codec/bitmap.h"};
+// Base types that every folder may use.
+const std::set<std::string> kBaseTypes = {"pictures/bitmap.h"};
+
+// The "folder/file" of an #include "folder/file" line; empty for any other line.
+std::string IncludedPath(const std::string& line) {
+    const std::size_t hash = line.find_first_not_of(" \t");
+    if (hash == std::string::npos || line[hash] != '#') return {};
+    const std::size_t word = line.find_first_not_of(" \t", hash + 1);
+    if (word == std::string::npos || line.compare(word, 7, "include") != 0) return {};
+    const std::size_t open = line.find('"', word);
+    const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos) return {};
+    const std::string path = line.substr(open + 1, close - open - 1);
+    return path.find('/') == std::string::npos ? std::string() : path;
+}
 
 }  // namespace
 
 TEST(DependencyDirection, EveryIncludeBetweenFoldersFollowsTheDirection) {
     const std::filesystem::path source = C100PIC_SOURCE_DIR;
-    const std::regex include(R"(^\s*#\s*include\s*"([a-z_]+)/([^"]+)\")");
     std::size_t checked = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
         if (!entry.is_regular_file()) continue;
@@ -46,14 +60,13 @@ TEST(DependencyDirection, EveryIncludeBetweenFoldersFollowsTheDirection) {
         std::ifstream file(entry.path());
         std::string line;
         for (int number = 1; std::getline(file, line); ++number) {
-            std::smatch match;
-            if (!std::regex_search(line, match, include)) continue;
-            const std::string target = match[1].str();
-            if (target == folder || kBaseTypes.count(target + "/" + match[2].str())) continue;
+            const std::string path = IncludedPath(line);
+            if (path.empty()) continue;
+            const std::string target = path.substr(0, path.find('/'));
+            if (target == folder || kBaseTypes.count(path)) continue;
             ++checked;
-            EXPECT_TRUE(kAllowed.at(folder).count(target))
-                << entry.path().filename().string() << ":" << number << " includes " << target << "/" << match[2].str()
-                << ", against the direction";
+            EXPECT_TRUE(kAllowed.at(folder).count(target)) << entry.path().filename().string() << ":" << number
+                                                           << " includes " << path << ", against the direction";
         }
     }
     EXPECT_GT(checked, 0u);

@@ -7,29 +7,21 @@
 #include <cmath>
 
 #include "bmp_builder.h"
-#include "platform/picture_files.h"
+#include "pictures/picture_files.h"
 #include "temp_dir.h"
+#include "test_colors.h"
 
-using codec::Bitmap;
-using codec::Color;
-using codec::MakeColor;
-using platform::DecodePictureBytes;
-using platform::PictureFormat;
+using namespace pictures;
 using namespace testing_support;
 
 namespace {
 
-constexpr Color kRed = MakeColor(255, 0, 0);
-constexpr Color kGreen = MakeColor(0, 255, 0);
-constexpr Color kBlue = MakeColor(0, 0, 255);
-constexpr Color kBlack = codec::kBlack;
-constexpr Color kWhite = codec::kWhite;
 const Bytes kRedGreenBlue = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};  // BGRA quads
 
 std::string DecodeError(const Bytes& file, PictureFormat format) {
     try {
         DecodePictureBytes(file, format);
-    } catch (const platform::PictureFileError& e) {
+    } catch (const pictures::PictureFileError& e) {
         return e.what();
     }
     return "no error";
@@ -43,7 +35,18 @@ TEST(BmpReading, VariantsComeOutAsWorkedOutByHand) {
         Bytes file;
         std::vector<Color> pixels;  // top row first
     };
+    const Bytes blackWhite = {0, 0, 0, 0, 255, 255, 255, 0};
     const std::vector<Case> cases = {
+        {"1-bit, bottom-up, padded rows",
+         Bmp(3, 2, 1, 0, blackWhite, {0x40, 0, 0, 0, 0xA0, 0, 0, 0}),
+         {kWhite, kBlack, kWhite, kBlack, kWhite, kBlack}},
+        {"8-bit RLE",
+         Bmp(4, 2, 8, 1, kRedGreenBlue, {4, 2, 0, 0, 2, 0, 2, 1, 0, 1}),
+         {kRed, kRed, kGreen, kGreen, kBlue, kBlue, kBlue, kBlue}},
+        {"32-bit bit fields, top-down",
+         Bmp(2, -1, 32, 3, {}, {0x56, 0x34, 0x12, 0, 0xFF, 0, 0, 0}, {0xFF0000, 0xFF00, 0xFF}),
+         {MakeColor(0x12, 0x34, 0x56), kBlue}},
+        {"24-bit", Bmp(1, 1, 24, 0, {}, {0x30, 0x20, 0x10, 0}), {MakeColor(0x10, 0x20, 0x30)}},
         {"5-5-5: each channel widened by repeating its top bits",
          Bmp(3, 1, 16, 0, {}, {0xFF, 0x7F, 0x21, 0x04, 0xEF, 0x3D, 0, 0}),
          {kWhite, MakeColor(8, 8, 8), MakeColor(123, 123, 123)}},
@@ -224,7 +227,7 @@ TEST(PngReading, APaletteIndexPastThePaletteIsRefusedAsInABmp) {
 }
 
 TEST(PngReading, ATinyFileDeclaringAHugeChunkIsRefusedAtOnce) {
-    const Bytes small = platform::EncodePictureBytes(Bitmap(1, 1), PictureFormat::Png);
+    const Bytes small = pictures::EncodePictureBytes(Bitmap(1, 1), PictureFormat::Png);
     constexpr std::size_t kAfterHeader = 8 + 25;  // signature, IHDR
     for (const char* chunk : {"iTXt", "zTXt", "tEXt", "sPLT", "pCAL", "sCAL", "iCCP"}) {
         Bytes file(small.begin(), small.begin() + kAfterHeader);

@@ -5,23 +5,17 @@
 #include <jpeglib.h>
 
 #include "bmp_builder.h"
-#include "platform/cmyk_color.h"
+#include "pictures/cmyk_color.h"
+#include "pictures/picture_files.h"
 #include "platform/file_error.h"
-#include "platform/picture_files.h"
 #include "temp_dir.h"
+#include "test_colors.h"
 #include "workdir/load_picture.h"
 
-using codec::Bitmap;
-using codec::Color;
-using codec::MakeColor;
-using namespace platform;
+using namespace pictures;
 using namespace testing_support;
 
 namespace {
-
-constexpr Color kRed = MakeColor(255, 0, 0);
-constexpr Color kGreen = MakeColor(0, 255, 0);
-constexpr Color kBlue = MakeColor(0, 0, 255);
 
 // A JPEG written directly with libjpeg, for the variants this program never writes.
 Bytes LibjpegFile(int components, J_COLOR_SPACE space, bool progressive, const Bytes& pixel, int side) {
@@ -53,9 +47,9 @@ Bytes LibjpegFile(int components, J_COLOR_SPACE space, bool progressive, const B
 }
 
 bool Near(Color a, Color b, int tolerance = 6) {
-    return std::abs(codec::RedOf(a) - codec::RedOf(b)) <= tolerance &&
-           std::abs(codec::GreenOf(a) - codec::GreenOf(b)) <= tolerance &&
-           std::abs(codec::BlueOf(a) - codec::BlueOf(b)) <= tolerance;
+    return std::abs(pictures::RedOf(a) - pictures::RedOf(b)) <= tolerance &&
+           std::abs(pictures::GreenOf(a) - pictures::GreenOf(b)) <= tolerance &&
+           std::abs(pictures::BlueOf(a) - pictures::BlueOf(b)) <= tolerance;
 }
 
 std::string ReadError(const std::filesystem::path& path) {
@@ -69,31 +63,11 @@ std::string ReadError(const std::filesystem::path& path) {
 
 }  // namespace
 
-TEST(PictureFiles, ReadsBmpVariants) {
-    struct Case {
-        const char* what;
-        Bytes file;
-        std::vector<Color> pixels;  // top row first
-    };
-    const Bytes blackWhite = {0, 0, 0, 0, 255, 255, 255, 0};
-    const Bytes redGreenBlue = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
-    const std::vector<Case> cases = {
-        {"1-bit, bottom-up, padded rows",
-         Bmp(3, 2, 1, 0, blackWhite, {0x40, 0, 0, 0, 0xA0, 0, 0, 0}),
-         {codec::kWhite, 0, codec::kWhite, 0, codec::kWhite, 0}},
-        {"8-bit RLE",
-         Bmp(4, 2, 8, 1, redGreenBlue, {4, 2, 0, 0, 2, 0, 2, 1, 0, 1}),
-         {kRed, kRed, kGreen, kGreen, kBlue, kBlue, kBlue, kBlue}},
-        {"32-bit bit fields, top-down",
-         Bmp(2, -1, 32, 3, {}, {0x56, 0x34, 0x12, 0, 0xFF, 0, 0, 0}, {0xFF0000, 0xFF00, 0xFF}),
-         {MakeColor(0x12, 0x34, 0x56), kBlue}},
-        {"24-bit", Bmp(1, 1, 24, 0, {}, {0x30, 0x20, 0x10, 0}), {MakeColor(0x10, 0x20, 0x30)}},
-    };
+TEST(PictureFiles, AFileIsReadByItsExtensionInAnyLetterCase) {
+    // The variants themselves are worked out in picture_file_variants_test.cpp.
     TempDir dir;
-    for (const Case& c : cases) {
-        WriteFile(dir / "in.BMP", c.file);
-        EXPECT_EQ(ReadPictureFile(dir / "in.BMP").pixels(), c.pixels) << c.what;
-    }
+    WriteFile(dir / "in.BMP", Bmp(1, 1, 24, 0, {}, {0x30, 0x20, 0x10, 0}));
+    EXPECT_EQ(ReadPictureFile(dir / "in.BMP").pixels(), std::vector<Color>{MakeColor(0x10, 0x20, 0x30)});
 }
 
 TEST(PictureFiles, WritesTwentyFourBitBmpAndExactPng) {
@@ -151,9 +125,9 @@ TEST(PictureFiles, GreyscaleCmykAndProgressiveJpegComeOutAsRgb) {
 
 TEST(PictureFiles, CmykIsConvertedWithRoundingAsCommonReadersDo) {
     // Inverted CMYK, as libjpeg gives it: 255 is no ink.
-    EXPECT_EQ(platform::CmykToColor(200, 100, 50, 130), MakeColor(102, 51, 25));  // 101.96, 50.98, 25.49
-    EXPECT_EQ(platform::CmykToColor(255, 0, 255, 255), MakeColor(255, 0, 255));
-    EXPECT_EQ(platform::CmykToColor(128, 128, 128, 0), codec::kBlack);
+    EXPECT_EQ(pictures::CmykToColor(200, 100, 50, 130), MakeColor(102, 51, 25));  // 101.96, 50.98, 25.49
+    EXPECT_EQ(pictures::CmykToColor(255, 0, 255, 255), MakeColor(255, 0, 255));
+    EXPECT_EQ(pictures::CmykToColor(128, 128, 128, 0), pictures::kBlack);
 }
 
 TEST(PictureFiles, AJpegMissingOnlyItsEndMarkerIsWholeButOneMissingAScanIsRefused) {

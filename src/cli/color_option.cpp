@@ -8,20 +8,20 @@
 
 namespace cli {
 
-bool ParseRgbText(const std::string& typed, codec::Color& color) {
+bool ParseRgbText(const std::string& typed, pictures::Color& color) {
     const std::string text = typed.starts_with('#') ? typed.substr(1) : typed;
     if (text.size() != 6 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
         return false;
     }
     const unsigned long rgb = std::stoul(text, nullptr, 16);
-    color = codec::MakeColor(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                             static_cast<std::uint8_t>(rgb));
+    color = pictures::MakeColor(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                static_cast<std::uint8_t>(rgb));
     return true;
 }
 
-codec::Color ParseRgb(const std::string& text) {
-    codec::Color color = codec::kNoColor;
+pictures::Color ParseRgb(const std::string& text) {
+    pictures::Color color = pictures::kNoColor;
     ParseRgbText(text, color);
     return color;
 }

@@ -4,19 +4,19 @@
 
 #include <CLI/CLI.hpp>
 
-#include "codec/bitmap.h"
+#include "pictures/bitmap.h"
 
 namespace cli {
 
 // RRGGBB: six hexadecimal digits, red first ("FF0000" is red), optionally
 // behind "#" as in HTML ("#FF0000").
-bool ParseRgbText(const std::string& text, codec::Color& color);
-codec::Color ParseRgb(const std::string& text);
+bool ParseRgbText(const std::string& text, pictures::Color& color);
+pictures::Color ParseRgb(const std::string& text);
 
 inline CLI::Validator RgbColorValidator() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            codec::Color ignored;
+            pictures::Color ignored;
             return ParseRgbText(text, ignored) ? std::string() : "'" + text + "' is not a colour RRGGBB";
         },
         "[#]RRGGBB");

@@ -5,9 +5,9 @@
 #include "codec/decoder.h"
 #include "color_option.h"
 #include "commands.h"
+#include "pictures/picture_files.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
-#include "platform/picture_files.h"
 #include "quiet_output.h"
 #include "workdir/c10_file.h"
 #include "workdir/load_picture.h"
@@ -28,11 +28,11 @@ struct EncodeOptions {
 };
 
 int RunDecode(const DecodeOptions& options) {
-    std::optional<codec::Color> displayColor;
+    std::optional<pictures::Color> displayColor;
     if (!options.displayColor.empty()) displayColor = ParseRgb(options.displayColor);
     const codec::DecodedPicture picture = workdir::ReadC10File(platform::PathFromUtf8(options.input), displayColor);
     // Without a display colour, a PNG keeps the transparent pixels transparent.
-    platform::WritePictureFile(platform::PathFromUtf8(options.output), picture.bitmap,
+    pictures::WritePictureFile(platform::PathFromUtf8(options.output), picture.bitmap,
                                displayColor ? std::vector<bool>{} : picture.transparent);
     Report() << options.output << ": " << picture.bitmap.width() << " x " << picture.bitmap.height() << '\n';
     return 0;
@@ -40,7 +40,7 @@ int RunDecode(const DecodeOptions& options) {
 
 int RunEncode(const EncodeOptions& options) {
     const codec::DecodedPicture picture = workdir::LoadPictureWithTransparency(platform::PathFromUtf8(options.input));
-    std::optional<codec::Color> transparent;
+    std::optional<pictures::Color> transparent;
     if (!options.transparent.empty()) transparent = ParseRgb(options.transparent);
     const std::vector<std::uint8_t> encoded =
         workdir::WriteC10File(platform::PathFromUtf8(options.output), picture, transparent);

@@ -15,7 +15,7 @@ std::uint16_t Word(std::span<const std::uint8_t> data, std::size_t at) {
 }
 
 struct PaletteEntry {
-    Color color;
+    pictures::Color color;
     bool marker;  // holds the transparency marker
 };
 
@@ -25,9 +25,9 @@ public:
     explicit PixelSink(DecodedPicture& picture) : pixels_(picture.bitmap.pixels()), transparent_(picture.transparent) {}
 
     bool full() const { return next_ == pixels_.size(); }
-    void Emit(Color color) { EmitRun({color, false}, 1); }
+    void Emit(pictures::Color color) { EmitRun({color, false}, 1); }
     void Emit(const PaletteEntry& entry) { EmitRun(entry, 1); }
-    void EmitRun(Color color, std::size_t count) { EmitRun({color, false}, count); }
+    void EmitRun(pictures::Color color, std::size_t count) { EmitRun({color, false}, count); }
     void EmitRun(const PaletteEntry& entry, std::size_t count) {
         const std::size_t stored = std::min(count, pixels_.size() - next_);
         std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(next_), stored, entry.color);
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    std::vector<Color>& pixels_;
+    std::vector<pictures::Color>& pixels_;
     std::vector<bool>& transparent_;
     std::size_t next_ = 0;
 };
@@ -87,7 +87,8 @@ void RequireFormatTag(std::span<const std::uint8_t> data) {
     }
 }
 
-DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data, std::optional<Color> displayColor) {
+DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data,
+                                             std::optional<pictures::Color> displayColor) {
     const std::size_t paletteSize = data.size() >= 2 ? data[1] : 0;
     const std::size_t streamStart = kPaletteStart + 2 * paletteSize;
     if (data.size() < streamStart + kTrailerSize) {
@@ -109,14 +110,15 @@ DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data,
                       marker};
     }
 
-    DecodedPicture picture{Bitmap(width, height, kBlack), std::vector<bool>(std::size_t{width} * height, false)};
+    DecodedPicture picture{pictures::Bitmap(width, height, pictures::kBlack),
+                           std::vector<bool>(std::size_t{width} * height, false)};
     PixelSink sink(picture);
     RunOperations(data, streamStart, palette, sink);
     picture.complete = sink.full();
     return picture;
 }
 
-Bitmap DecodePicture(std::span<const std::uint8_t> data, std::optional<Color> displayColor) {
+pictures::Bitmap DecodePicture(std::span<const std::uint8_t> data, std::optional<pictures::Color> displayColor) {
     return DecodePictureWithTransparency(data, displayColor).bitmap;
 }
 

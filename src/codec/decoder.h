@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "bitmap.h"
+#include "pictures/bitmap.h"
 
 namespace codec {
 
@@ -25,7 +25,8 @@ inline constexpr std::uint64_t kLongestC10File = 2 + 2 * 255 + kMaxDecodedPixels
 // palette index of P or more, ends the decoding; pixels produced so far stay.
 // Data shorter than 2 + 2P + 4 bytes, or a size over kMaxDecodedPixels,
 // raises PictureFormatError.
-Bitmap DecodePicture(std::span<const std::uint8_t> data, std::optional<Color> displayColor = std::nullopt);
+pictures::Bitmap DecodePicture(std::span<const std::uint8_t> data,
+                               std::optional<pictures::Color> displayColor = std::nullopt);
 
 // Raises PictureFormatError ("не картинка C10") when the data does not
 // start with the format tag. The decoder itself does not look at that byte;
@@ -35,11 +36,11 @@ void RequireFormatTag(std::span<const std::uint8_t> data);
 // The same, also telling which pixels carry the transparency marker (from
 // the palette; a marker value in a literal colour or colour run does not count).
 struct DecodedPicture {
-    Bitmap bitmap;
+    pictures::Bitmap bitmap;
     std::vector<bool> transparent;  // one per pixel
     bool complete = false;          // every pixel came from an operation
 };
 DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data,
-                                             std::optional<Color> displayColor = std::nullopt);
+                                             std::optional<pictures::Color> displayColor = std::nullopt);
 
 }  // namespace codec

@@ -30,13 +30,13 @@ std::uint16_t StoredValue(PixelKey key) {
 // instead (transparency that came with the picture, as alpha), flagged
 // pixels become the marker and the others keep their colour: a genuine
 // marker value stays an opaque literal.
-std::vector<PixelKey> PixelKeys(const Bitmap& bitmap, std::optional<Color> transparentColor,
+std::vector<PixelKey> PixelKeys(const pictures::Bitmap& bitmap, std::optional<pictures::Color> transparentColor,
                                 const std::vector<bool>& transparentPixels) {
     std::vector<PixelKey> keys(bitmap.pixels().size());
     std::transform(bitmap.pixels().begin(), bitmap.pixels().end(), keys.begin(), ColorToRgb565);
     if (!transparentColor && transparentPixels.empty()) return keys;
     const bool byColor = transparentColor.has_value();
-    const std::uint16_t transparent = ColorToRgb565(transparentColor.value_or(kBlack));
+    const std::uint16_t transparent = ColorToRgb565(transparentColor.value_or(pictures::kBlack));
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const bool flagged = i < transparentPixels.size() && transparentPixels[i];
         if (flagged || (byColor && keys[i] == transparent)) {
@@ -145,7 +145,7 @@ void WriteOperations(const std::vector<PixelKey>& keys, const std::array<std::ui
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, std::optional<Color> transparentColor,
+std::vector<std::uint8_t> EncodePicture(const pictures::Bitmap& bitmap, std::optional<pictures::Color> transparentColor,
                                         const std::vector<bool>& transparentPixels) {
     if (bitmap.width() > 0xFFFF || bitmap.height() > 0xFFFF) {
         throw PictureFormatError("Картинка слишком велика для формата C10: " + std::to_string(bitmap.width()) + " x " +

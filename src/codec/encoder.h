@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "bitmap.h"
+#include "pictures/bitmap.h"
 
 namespace codec {
 
@@ -19,7 +19,8 @@ namespace codec {
 // With flags and no colour, the transparency came with the picture (alpha):
 // an unflagged pixel whose 16-bit form is the marker stays opaque, coded as
 // a literal colour outside the palette.
-std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap, std::optional<Color> transparentColor = std::nullopt,
+std::vector<std::uint8_t> EncodePicture(const pictures::Bitmap& bitmap,
+                                        std::optional<pictures::Color> transparentColor = std::nullopt,
                                         const std::vector<bool>& transparentPixels = {});
 
 }  // namespace codec

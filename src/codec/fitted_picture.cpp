@@ -7,8 +7,8 @@ namespace codec {
 // Made at its new size in one step: setting the width first and then the
 // height, as the page's rule reads, would pass through a picture of the new
 // width and the old height (4096 x 16,777,216 for a tall, narrow file).
-Bitmap FittedTo(Bitmap bitmap, std::uint32_t width, std::uint32_t height) {
-    Bitmap fitted(width, height, kWhite);
+pictures::Bitmap FittedTo(pictures::Bitmap bitmap, std::uint32_t width, std::uint32_t height) {
+    pictures::Bitmap fitted(width, height, pictures::kWhite);
     const std::uint32_t columns = std::min(width, bitmap.width());
     for (std::uint32_t y = 0; y < std::min(height, bitmap.height()); ++y) {
         const auto row = bitmap.pixels().begin() + static_cast<std::ptrdiff_t>(std::size_t{y} * bitmap.width());

@@ -2,7 +2,7 @@
 #include "build/firmware_build.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
-#include "platform/qt_text.h"
+#include "qt_text.h"
 #include "workdir/required_files.h"
 
 void TMainForm::fsComboEdit4ButtonClick(QObject*) {
@@ -10,7 +10,7 @@ void TMainForm::fsComboEdit4ButtonClick(QObject*) {
 }
 
 void TMainForm::fsComboEdit5ButtonClick(QObject*) {
-    if (const auto folder = dialogs_->BrowseForFolder(kFolderDialogText)) fsComboEdit5->setText(platform::Q(*folder));
+    if (const auto folder = dialogs_->BrowseForFolder(kFolderDialogText)) fsComboEdit5->setText(ui::Q(*folder));
 }
 
 void TMainForm::fsBitBtn4Click(QObject*) {
@@ -20,15 +20,15 @@ void TMainForm::fsBitBtn4Click(QObject*) {
     const std::filesystem::path workDir = platform::PathFromUtf8(directory), target = platform::PathFromUtf8(output);
     build::BuildReport report = build::BuildFirmware(workDir, target);
     if (report.outcome == build::BuildOutcome::kMissingFiles) {
-        dialogs_->ShowMessage(workdir::DescribeMissingFiles(workDir), "Ошибка", platform::MessageIcon::kError,
-                              platform::MessageButtons::kOk);
+        dialogs_->ShowMessage(workdir::DescribeMissingFiles(workDir), "Ошибка", ui::MessageIcon::kError,
+                              ui::MessageButtons::kOk);
         return;
     }
     if (report.outcome == build::BuildOutcome::kOtherFirmware) {
         const auto answer =
             dialogs_->ShowMessage(build::OtherFirmwareSentence(target) + " Заменить её?", "Предупреждение",
-                                  platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo);
-        if (answer != platform::MessageAnswer::kYes) return;
+                                  ui::MessageIcon::kWarning, ui::MessageButtons::kYesNo);
+        if (answer != ui::MessageAnswer::kYes) return;
         report = build::BuildFirmware(workDir, target, {.replaceOtherFirmware = true});
     }
     // The entries that kept their old address, the success text, then the
@@ -39,8 +39,8 @@ void TMainForm::fsBitBtn4Click(QObject*) {
         text += (text.empty() ? "" : "\n") + line.text;
     }
     if (report.Verified()) {
-        dialogs_->ShowMessage(text, "Сборка", platform::MessageIcon::kInformation, platform::MessageButtons::kOk);
+        dialogs_->ShowMessage(text, "Сборка", ui::MessageIcon::kInformation, ui::MessageButtons::kOk);
     } else {
-        dialogs_->ShowMessage(text, "Предупреждение", platform::MessageIcon::kWarning, platform::MessageButtons::kOk);
+        dialogs_->ShowMessage(text, "Предупреждение", ui::MessageIcon::kWarning, ui::MessageButtons::kOk);
     }
 }

@@ -10,9 +10,9 @@
 
 #include "file_names.h"
 #include "main_form.h"
-#include "platform/qt_text.h"
+#include "qt_text.h"
 
-using platform::Q;
+using ui::Q;
 
 namespace {
 

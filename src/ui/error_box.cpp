@@ -10,7 +10,7 @@ std::string ErrorBoxText(const std::string& message) {
     return message + ".";
 }
 
-void ShowErrorBox(platform::Dialogs& dialogs, const std::exception_ptr& error, const std::string& note) {
+void ShowErrorBox(ui::Dialogs& dialogs, const std::exception_ptr& error, const std::string& note) {
     std::string message;
     try {
         std::rethrow_exception(error);
@@ -24,7 +24,7 @@ void ShowErrorBox(platform::Dialogs& dialogs, const std::exception_ptr& error, c
     }
     std::string text = ErrorBoxText(message);
     if (!note.empty()) text += "\n" + note;
-    dialogs.ShowMessage(text, kApplicationTitle, platform::MessageIcon::kError, platform::MessageButtons::kOk);
+    dialogs.ShowMessage(text, kApplicationTitle, ui::MessageIcon::kError, ui::MessageButtons::kOk);
 }
 
 }  // namespace ui

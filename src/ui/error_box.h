@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/dialogs.h"
+#include "dialogs.h"
 
 namespace ui {
 
@@ -17,6 +17,6 @@ std::string ErrorBoxText(const std::string& message);
 // followed by the file: "File not found: /data/fw.bin."), then `note` on a
 // line of its own when given, captioned with the application title, with
 // the error icon and an OK button.
-void ShowErrorBox(platform::Dialogs& dialogs, const std::exception_ptr& error, const std::string& note = {});
+void ShowErrorBox(ui::Dialogs& dialogs, const std::exception_ptr& error, const std::string& note = {});
 
 }  // namespace ui

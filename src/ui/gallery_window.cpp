@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "platform/qt_text.h"
+#include "qt_text.h"
 
 namespace ui {
 namespace {
@@ -17,7 +17,7 @@ constexpr int kCellHeight = GalleryModel::kThumbnailSide + 24;  // and a line fo
 TGalleryWindow::TGalleryWindow(std::function<void(int)> onChosen)
     : QWidget(nullptr, Qt::Window), onChosen_(std::move(onChosen)), view_(new QListView(this)) {
     setObjectName("GalleryWindow");
-    setWindowTitle(platform::Q("Все картинки"));
+    setWindowTitle(ui::Q("Все картинки"));
     resize(8 * kCellWidth + 40, 5 * kCellHeight + 20);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

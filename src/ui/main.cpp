@@ -8,7 +8,7 @@
 #include "error_box.h"
 #include "main_form.h"
 #include "platform/command_line.h"
-#include "platform/qt_synchronize.h"
+#include "qt_synchronize.h"
 #include "translations.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName("c100pic");  // the desktop entry, for the icon under Wayland
 
     TMainForm MainForm;
-    platform::InstallQtSynchronize(
+    ui::InstallQtSynchronize(
         [&MainForm](const std::exception_ptr& error) { ui::ShowErrorBox(MainForm.dialogs(), error); });
     MainForm.show();
     MainForm.Guarded([&] { MainForm.RestoreSettings(); });

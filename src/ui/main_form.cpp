@@ -6,10 +6,10 @@
 #include <QStyledItemDelegate>
 
 #include "error_box.h"
-#include "platform/qt_dialogs.h"
-#include "platform/qt_text.h"
+#include "qt_dialogs.h"
+#include "qt_text.h"
 
-using platform::Q;
+using ui::Q;
 
 namespace {
 
@@ -58,9 +58,9 @@ public:
 
 }  // namespace
 
-TMainForm::TMainForm(platform::Dialogs* dialogs) : QWidget(nullptr) {
+TMainForm::TMainForm(ui::Dialogs* dialogs) : QWidget(nullptr) {
     if (dialogs == nullptr) {
-        ownDialogs_ = std::make_unique<platform::QtDialogs>(this);
+        ownDialogs_ = std::make_unique<ui::QtDialogs>(this);
         dialogs = ownDialogs_.get();
     }
     dialogs_ = dialogs;
@@ -213,7 +213,7 @@ void TMainForm::SetTabOrders() {
 }
 
 void TMainForm::SetUpDialogs() {
-    using Kind = platform::FileDialog::Kind;
+    using Kind = ui::FileDialog::Kind;
     const char* firmwareFilter = "Файлы BIN|*.bin";
     OpenDialog1 = {Kind::kOpen, "Выберите файл прошивки", firmwareFilter, "*.bin", true, false, {}, 1};
     SaveDialog1 = {Kind::kSave, "Выберите файл прошивки", firmwareFilter, "*.bin", false, true, {}, 1};

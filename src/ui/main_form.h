@@ -23,15 +23,15 @@
 #include <string>
 #include <vector>
 
-#include "codec/bitmap.h"
+#include "combo_edit.h"
+#include "dialogs.h"
 #include "gallery_window.h"
-#include "platform/combo_edit.h"
-#include "platform/dialogs.h"
-#include "platform/image_box.h"
+#include "image_box.h"
+#include "pictures/bitmap.h"
 #include "unpack/repackth.h"
 
-using platform::TfsComboEdit;
-using platform::TImage;
+using ui::TfsComboEdit;
+using ui::TImage;
 using TfsLabel = QLabel;
 using TfsEdit = QLineEdit;
 using TfsRadioButton = QRadioButton;
@@ -51,7 +51,7 @@ class TMainForm : public QWidget {
 public:
     // `dialogs` answers every dialog and message box; the window's own Qt
     // dialogs when none is given.
-    explicit TMainForm(platform::Dialogs* dialogs = nullptr);
+    explicit TMainForm(ui::Dialogs* dialogs = nullptr);
     ~TMainForm() override;
 
     // List rows are this far apart; ScrollBar1 moves this far beside its thumb.
@@ -70,11 +70,11 @@ public:
     // Image2's pixels that are transparent on the way in (a PNG's alpha, a
     // C10 file's marker): used by "<<<" while the switch is off.
     std::vector<bool> ReplacementTransparency;
-    codec::Color TransparentColor = codec::kBlack;
-    codec::Color DisplayColor = codec::kWhite;
+    pictures::Color TransparentColor = pictures::kBlack;
+    pictures::Color DisplayColor = pictures::kWhite;
     // The colour DisplayColor is reset to on every opening: pink, or the one
     // remembered from the last run.
-    codec::Color InitialDisplayColor = codec::MakeColor(236, 0, 140);
+    pictures::Color InitialDisplayColor = pictures::MakeColor(236, 0, 140);
     std::vector<std::uint8_t> EncodedPicture;
     // The folder as it was typed when page 2 last opened it (WorkDir ends in
     // a separator), and what page 1 says of the last completed unpack.
@@ -82,11 +82,11 @@ public:
     std::string UnpackSummary;
 
     // --- Dialogs (each keeps its last choice) --------------------------------
-    platform::FileDialog OpenDialog1;
-    platform::FileDialog SaveDialog1;
-    platform::FileDialog OpenPictureDialog1;
-    platform::FileDialog SavePictureDialog1;
-    platform::ColorDialog ColorDialog1;
+    ui::FileDialog OpenDialog1;
+    ui::FileDialog SaveDialog1;
+    ui::FileDialog OpenPictureDialog1;
+    ui::FileDialog SavePictureDialog1;
+    ui::ColorDialog ColorDialog1;
 
     // --- Controls -----------------------------------------------------------
     QTabWidget* PageControl1;
@@ -156,10 +156,10 @@ public:
     void ReopenWorkDir();
     // The colour transparent pixels are shown in: DisplayColor while the
     // transparency switch is on, else none (the marker's own colour).
-    std::optional<codec::Color> ShownDisplayColor() const;
+    std::optional<pictures::Color> ShownDisplayColor() const;
     // The colour that "<<<" makes transparent: TransparentColor while the
     // switch is on and a colour is chosen, else none.
-    std::optional<codec::Color> ChosenTransparentColor() const;
+    std::optional<pictures::Color> ChosenTransparentColor() const;
     // The shown picture's transparent pixels, for a PNG saved of it: none
     // while they are shown in a display colour.
     std::vector<bool> ShownTransparency() const;
@@ -177,7 +177,7 @@ public:
     void fsComboEdit5ButtonClick(QObject* sender);
     void fsBitBtn4Click(QObject* sender);
 
-    platform::Dialogs& dialogs() { return *dialogs_; }
+    ui::Dialogs& dialogs() { return *dialogs_; }
 
     // What the browse buttons do with a path, for paths dropped on the window
     // or given on the command line: a firmware file fills page 1 (and the
@@ -250,7 +250,7 @@ private:
     // A file of the open work directory, its name matched in any letter case.
     std::filesystem::path WorkDirFile(const std::string& name) const;
 
-    std::unique_ptr<platform::Dialogs> ownDialogs_;
-    platform::Dialogs* dialogs_;
+    std::unique_ptr<ui::Dialogs> ownDialogs_;
+    ui::Dialogs* dialogs_;
     bool shown_ = false;
 };

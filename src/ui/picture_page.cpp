@@ -9,11 +9,11 @@
 #include "platform/file.h"
 #include "platform/hex_number.h"
 #include "platform/path_lock.h"
-#include "platform/qt_text.h"
+#include "qt_text.h"
 #include "workdir/required_files.h"
 #include "workdir/work_directory_facts.h"
 
-using platform::Q;
+using ui::Q;
 
 namespace {
 
@@ -59,8 +59,8 @@ void TMainForm::ReopenWorkDir() {
 bool TMainForm::OpenWorkDirAt(const std::string& directory) {
     const platform::DirectoryListing listing(platform::PathFromUtf8(directory));
     if (!workdir::HasRequiredFiles(listing)) {
-        dialogs_->ShowMessage(workdir::DescribeMissingFiles(listing.directory()), "Ошибка",
-                              platform::MessageIcon::kError, platform::MessageButtons::kOk);
+        dialogs_->ShowMessage(workdir::DescribeMissingFiles(listing.directory()), "Ошибка", ui::MessageIcon::kError,
+                              ui::MessageButtons::kOk);
         return false;
     }
     fsListBox1->clear();
@@ -107,7 +107,7 @@ void TMainForm::fsEdit3KeyPress(QObject*, char key) {
     ScrollBar1->setValue(*index);
 }
 
-std::optional<codec::Color> TMainForm::ShownDisplayColor() const {
+std::optional<pictures::Color> TMainForm::ShownDisplayColor() const {
     if (!fsCheckBox1->isChecked()) return std::nullopt;
     return DisplayColor;
 }

@@ -7,10 +7,10 @@
 #include "container/work_directory.h"
 #include "file_names.h"
 #include "main_form.h"
+#include "pictures/picture_files.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/path_lock.h"
-#include "platform/picture_files.h"
 #include "platform/replacing_file.h"
 #include "workdir/c10_file.h"
 #include "workdir/load_picture.h"
@@ -61,11 +61,11 @@ void TMainForm::fsSpeedButton2Click(QObject*) {
     const int filter = SavePictureDialog1.filterIndex;
     if (LowerExtension(name) == ".bmp" || filter == 2) {
         name = ChangeExtension(name, ".bmp");
-        platform::WritePictureFile(platform::PathFromUtf8(name), Image1->bitmap());
+        pictures::WritePictureFile(platform::PathFromUtf8(name), Image1->bitmap());
     }
     if (LowerExtension(name) == ".jpg" || filter == 1) {
         name = ChangeExtension(name, ".jpg");
-        platform::WritePictureFile(platform::PathFromUtf8(name), Image1->bitmap());
+        pictures::WritePictureFile(platform::PathFromUtf8(name), Image1->bitmap());
     }
     if (LowerExtension(name) == ".c10" || filter == 3) {
         name = ChangeExtension(name, ".c10");
@@ -74,7 +74,7 @@ void TMainForm::fsSpeedButton2Click(QObject*) {
     }
     if (LowerExtension(name) == ".png" || filter == 4) {
         name = ChangeExtension(name, ".png");
-        platform::WritePictureFile(platform::PathFromUtf8(name), Image1->bitmap(), ShownTransparency());
+        pictures::WritePictureFile(platform::PathFromUtf8(name), Image1->bitmap(), ShownTransparency());
     }
 }
 
@@ -86,15 +86,14 @@ std::vector<bool> TMainForm::ShownTransparency() const {
 }
 
 void TMainForm::fsBitBtn3Click(QObject*) {
-    const codec::Bitmap& shown = Image1->bitmap();
+    const pictures::Bitmap& shown = Image1->bitmap();
     // The picture is made at the size its Img<N>.c10 gives; say so when the
     // picture table gives another.
     const std::string mismatch = container::PictureSizeMismatch(
         CurrentIndex, static_cast<std::uint16_t>(shown.width()), static_cast<std::uint16_t>(shown.height()),
         workdir::ReadTableEntry(WorkDirFile(container::kImgTableFileName), CurrentIndex));
     if (!mismatch.empty()) {
-        dialogs_->ShowMessage(mismatch, "Предупреждение", platform::MessageIcon::kWarning,
-                              platform::MessageButtons::kOk);
+        dialogs_->ShowMessage(mismatch, "Предупреждение", ui::MessageIcon::kWarning, ui::MessageButtons::kOk);
     }
     if (Image2->bitmap().width() != shown.width() || Image2->bitmap().height() != shown.height()) {
         // The question, then the two sizes it is about.
@@ -102,9 +101,9 @@ void TMainForm::fsBitBtn3Click(QObject*) {
             "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: " + std::to_string(shown.width()) +
             " x " + std::to_string(shown.height()) + ", замена: " + std::to_string(Image2->bitmap().width()) + " x " +
             std::to_string(Image2->bitmap().height()) + ".";
-        const auto answer = dialogs_->ShowMessage(question, "Предупреждение", platform::MessageIcon::kWarning,
-                                                  platform::MessageButtons::kYesNo);
-        if (answer != platform::MessageAnswer::kYes) return;
+        const auto answer =
+            dialogs_->ShowMessage(question, "Предупреждение", ui::MessageIcon::kWarning, ui::MessageButtons::kYesNo);
+        if (answer != ui::MessageAnswer::kYes) return;
         ReplacementTransparency = codec::FittedTo(ReplacementTransparency, Image2->bitmap().width(),
                                                   Image2->bitmap().height(), shown.width(), shown.height());
         Image2->SetBitmap(codec::FittedTo(Image2->bitmap(), shown.width(), shown.height()));
@@ -123,8 +122,8 @@ void TMainForm::fsBitBtn3Click(QObject*) {
     ShowCurrentPicture();
 }
 
-std::optional<codec::Color> TMainForm::ChosenTransparentColor() const {
-    if (!fsCheckBox1->isChecked() || TransparentColor == codec::kNoColor) return std::nullopt;
+std::optional<pictures::Color> TMainForm::ChosenTransparentColor() const {
+    if (!fsCheckBox1->isChecked() || TransparentColor == pictures::kNoColor) return std::nullopt;
     return TransparentColor;
 }
 
@@ -140,11 +139,11 @@ void TMainForm::fsCheckBox1Click(QObject*) {
 void TMainForm::Image2MouseDown(QObject*, Qt::MouseButton, int x, int y) {
     if (!fsCheckBox1->isChecked()) return;
     TransparentColor = Image2->bitmap().Pixel(x, y);
-    Image3->FillSwatch(TransparentColor == codec::kNoColor ? codec::kBlack : TransparentColor);
+    Image3->FillSwatch(TransparentColor == pictures::kNoColor ? pictures::kBlack : TransparentColor);
 }
 
 void TMainForm::Image3Click(QObject*) {
-    ColorDialog1.color = TransparentColor == codec::kNoColor ? codec::kBlack : TransparentColor;
+    ColorDialog1.color = TransparentColor == pictures::kNoColor ? pictures::kBlack : TransparentColor;
     if (!dialogs_->Execute(ColorDialog1)) return;
     TransparentColor = ColorDialog1.color;
     Image3->FillSwatch(TransparentColor);

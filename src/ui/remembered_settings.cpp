@@ -32,7 +32,7 @@ void TMainForm::RestoreSettings() {
     const unsigned color = settings.value(kDisplayColorKey).toUInt(&valid);
     if (valid && color <= 0xFFFFFF) {
         // The colour every opening of a work directory starts from.
-        InitialDisplayColor = static_cast<codec::Color>(color);
+        InitialDisplayColor = static_cast<pictures::Color>(color);
         DisplayColor = InitialDisplayColor;
         Image4->FillSwatch(DisplayColor);
     }

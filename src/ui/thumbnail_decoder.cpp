@@ -66,8 +66,8 @@ QImage ThumbnailDecoder::Thumbnail(const std::filesystem::path& file, int side) 
             for (int x = 0; x < width; ++x) {
                 const std::size_t i =
                     static_cast<std::size_t>(y) * picture.bitmap.width() + static_cast<std::size_t>(x);
-                const codec::Color color = picture.bitmap.pixels()[i];
-                line[x] = qRgba(codec::RedOf(color), codec::GreenOf(color), codec::BlueOf(color),
+                const pictures::Color color = picture.bitmap.pixels()[i];
+                line[x] = qRgba(pictures::RedOf(color), pictures::GreenOf(color), pictures::BlueOf(color),
                                 picture.transparent[i] ? 0 : 255);
             }
         }

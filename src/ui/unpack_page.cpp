@@ -4,18 +4,18 @@
 #include "file_names.h"
 #include "main_form.h"
 #include "platform/hex_number.h"
-#include "platform/qt_text.h"
+#include "qt_text.h"
 #include "unpack/unpack_result.h"
 
-using platform::Q;
+using ui::Q;
 
 namespace {
 
 constexpr const char* kWrongOffsetHint =
     "Возможно, адрес таблицы картинок указан неверно: в режиме «автоматически» таблица будет найдена поиском.";
 
-void ShowRefusal(platform::Dialogs& dialogs, const std::string& text) {
-    dialogs.ShowMessage(text, "Ошибка", platform::MessageIcon::kError, platform::MessageButtons::kOk);
+void ShowRefusal(ui::Dialogs& dialogs, const std::string& text) {
+    dialogs.ShowMessage(text, "Ошибка", ui::MessageIcon::kError, ui::MessageButtons::kOk);
 }
 
 }  // namespace
@@ -86,8 +86,8 @@ void TMainForm::StartUnpackJob() {
     job.OnProgress = [this](const std::string& text, std::uint8_t percent) { SyncProgress(text, percent); };
     job.OnFinished = [this](TRepack& finished) { RepackTerminated(finished); };
     job.ConfirmReplacingEdits = [this](const std::string& sentence) {
-        return dialogs_->ShowMessage(sentence, "Предупреждение", platform::MessageIcon::kWarning,
-                                     platform::MessageButtons::kYesNo) == platform::MessageAnswer::kYes;
+        return dialogs_->ShowMessage(sentence, "Предупреждение", ui::MessageIcon::kWarning,
+                                     ui::MessageButtons::kYesNo) == ui::MessageAnswer::kYes;
     };
     job.Start();
 }

@@ -4,17 +4,17 @@
 #include <optional>
 #include <stdexcept>
 
-#include "codec/contact_sheet.h"
 #include "codec/decoder.h"
+#include "contact_sheet.h"
 #include "contact_sheet_pages.h"
 #include "container/img_entry.h"
 #include "container/work_directory.h"
 #include "entry_replacement.h"
+#include "pictures/picture_files.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/interruption.h"
 #include "platform/path_lock.h"
-#include "platform/picture_files.h"
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
 #include "platform/two_stages.h"
@@ -35,25 +35,25 @@ struct ExportTask {
     std::size_t index = 0;
     std::vector<std::uint8_t> c10;
     codec::DecodedPicture picture;
-    codec::Bitmap shown;  // as the contact sheet shows it
-    std::string failure;  // empty: decoded
+    pictures::Bitmap shown;  // as the contact sheet shows it
+    std::string failure;     // empty: decoded
 };
 
 // The picture-file format of an export, or nothing for C10 copies.
-std::optional<platform::PictureFormat> ExportFormat(const std::string& format) {
+std::optional<pictures::PictureFormat> ExportFormat(const std::string& format) {
     if (format == "c10") return std::nullopt;
-    const auto pictureFormat = platform::PictureFormatOf("Img." + format);
+    const auto pictureFormat = pictures::PictureFormatOf("Img." + format);
     if (!pictureFormat) throw std::runtime_error("Неизвестный формат выгрузки: " + format);
     return pictureFormat;
 }
 
-std::vector<std::uint8_t> EncodedFile(const ExportTask& task, std::optional<platform::PictureFormat> format,
+std::vector<std::uint8_t> EncodedFile(const ExportTask& task, std::optional<pictures::PictureFormat> format,
                                       const ExportOptions& options) {
     if (!format) return task.c10;
-    if (*format == platform::PictureFormat::Png && !options.displayColor) {
-        return platform::EncodePictureBytes(task.picture.bitmap, *format, task.picture.transparent);
+    if (*format == pictures::PictureFormat::Png && !options.displayColor) {
+        return pictures::EncodePictureBytes(task.picture.bitmap, *format, task.picture.transparent);
     }
-    return platform::EncodePictureBytes(task.picture.bitmap, *format);
+    return pictures::EncodePictureBytes(task.picture.bitmap, *format);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
                             const std::function<void(std::size_t, std::size_t)>& progress) {
     const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
     const platform::PathLock reading(workDir, platform::PathLock::Mode::kShared);
-    const std::optional<platform::PictureFormat> format = ExportFormat(options.format);
+    const std::optional<pictures::PictureFormat> format = ExportFormat(options.format);
     const std::vector<TImgEntry> entries = ReadPictureTableFile(listing);
     if (entries.size() > kMostEntries) {
         throw std::runtime_error("Таблица картинок содержит " + std::to_string(entries.size()) +
@@ -86,7 +86,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
             task.c10 = platform::ReadWholeFileUpTo(listing.PathFor(container::PictureFileName(task.index)),
                                                    codec::kLongestC10File);
             task.picture = codec::DecodePictureWithTransparency(task.c10, options.displayColor);
-            task.shown = codec::ShownPicture(task.picture.bitmap, task.picture.transparent);
+            task.shown = ShownPicture(task.picture.bitmap, task.picture.transparent);
         } catch (const platform::Interrupted&) {
             throw;
         } catch (const std::exception& e) {
@@ -99,7 +99,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
         if (task.failure.empty()) {
             try {
                 file = EncodedFile(task, format, options);
-            } catch (const platform::PictureFileError& e) {
+            } catch (const pictures::PictureFileError& e) {
                 task.failure = e.what();
             }
         }

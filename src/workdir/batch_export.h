@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "codec/bitmap.h"
 #include "contact_sheet_pages.h"
+#include "pictures/bitmap.h"
 
 namespace workdir {
 
 struct ExportOptions {
     std::string format = "png";  // png, bmp, jpg or c10
-    std::optional<codec::Color>
+    std::optional<pictures::Color>
         displayColor;  // transparent pixels in this colour; PNG otherwise keeps them transparent
 };
 

@@ -6,7 +6,7 @@
 namespace workdir {
 
 std::vector<std::uint8_t> WriteC10File(const std::filesystem::path& path, const codec::DecodedPicture& picture,
-                                       std::optional<codec::Color> transparentColor) {
+                                       std::optional<pictures::Color> transparentColor) {
     std::vector<std::uint8_t> encoded = EncodeLoadedPicture(picture, transparentColor);
     platform::ReplaceWholeFile(path, {encoded});
     return encoded;

@@ -13,6 +13,6 @@ namespace workdir {
 // file at `path`, which is replaced only once the new one is complete.
 // Returns the bytes written.
 std::vector<std::uint8_t> WriteC10File(const std::filesystem::path& path, const codec::DecodedPicture& picture,
-                                       std::optional<codec::Color> transparentColor);
+                                       std::optional<pictures::Color> transparentColor);
 
 }  // namespace workdir

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "container/work_directory.h"
-#include "platform/picture_files.h"
+#include "pictures/picture_files.h"
 
 namespace workdir {
 namespace {
@@ -13,11 +13,11 @@ using container::TImgEntry;
 
 // The largest size a picture is shown at on the contact sheet, among the
 // entries that have an item.
-codec::ShownSize LargestShown(const std::vector<TImgEntry>& entries) {
-    codec::ShownSize largest{0, 0, 1};
+ShownSize LargestShown(const std::vector<TImgEntry>& entries) {
+    ShownSize largest{0, 0, 1};
     for (const TImgEntry& entry : entries) {
         if (!entry.HasItem()) continue;
-        const codec::ShownSize shown = codec::ShownSizeOf(entry.Width, entry.Height);
+        const ShownSize shown = ShownSizeOf(entry.Width, entry.Height);
         largest.width = std::max(largest.width, shown.width);
         largest.height = std::max(largest.height, shown.height);
     }
@@ -39,7 +39,7 @@ ContactSheetPages::ContactSheetPages(const platform::DirectoryListing& listing, 
       batch_(batch),
       sheet_(entries.size(), LargestShown(entries)) {}
 
-void ContactSheetPages::DrawPicture(std::size_t index, const codec::Bitmap& shown) {
+void ContactSheetPages::DrawPicture(std::size_t index, const pictures::Bitmap& shown) {
     DrawCellsBefore(index);
     sheet_.DrawShownPicture(index, shown);
     nextCell_ = index + 1;
@@ -71,7 +71,7 @@ void ContactSheetPages::WriteFinishedPages() {
     for (; nextPage_ < finished; ++nextPage_) {
         const std::string name = ContactSheetName(nextPage_, sheet_.pageCount());
         batch_.Add(outDir_ / name,
-                   {platform::EncodePictureBytes(sheet_.TakePage(nextPage_), platform::PictureFormat::Png)});
+                   {pictures::EncodePictureBytes(sheet_.TakePage(nextPage_), pictures::PictureFormat::Png)});
         names_.push_back(name);
     }
 }

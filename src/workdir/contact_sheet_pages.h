@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/contact_sheet.h"
+#include "contact_sheet.h"
 #include "container/img_entry.h"
 #include "platform/directory_listing.h"
 #include "platform/replacing_file_batch.h"
@@ -27,7 +27,7 @@ public:
                       std::filesystem::path outDir, platform::ReplacingFileBatch& batch);
 
     // Entry `index` has a picture: the cells before it are drawn first.
-    void DrawPicture(std::size_t index, const codec::Bitmap& shown);
+    void DrawPicture(std::size_t index, const pictures::Bitmap& shown);
     // Entry `index` has a picture that could not be read: an empty cell.
     void DrawUnreadable(std::size_t index);
     // Draws the cells left and writes the last pages.
@@ -44,7 +44,7 @@ private:
     const std::vector<container::TImgEntry>& entries_;
     std::filesystem::path outDir_;
     platform::ReplacingFileBatch& batch_;
-    codec::ContactSheet sheet_;
+    ContactSheet sheet_;
     std::size_t nextCell_ = 0;
     std::size_t nextPage_ = 0;
     std::vector<std::string> names_;

@@ -8,10 +8,10 @@
 #include "container/item_extent.h"
 #include "container/work_directory.h"
 #include "load_picture.h"
+#include "pictures/picture_files.h"
 #include "platform/file.h"
 #include "platform/interruption.h"
 #include "platform/path_lock.h"
-#include "platform/picture_files.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "codec/bitmap.h"
 #include "codec/decoder.h"
 #include "container/img_entry.h"
+#include "pictures/bitmap.h"
 #include "platform/directory_listing.h"
 
 namespace workdir {
@@ -22,8 +22,8 @@ public:
 };
 
 struct ReplaceOptions {
-    std::optional<codec::Color> transparent;  // this colour becomes transparent
-    bool fit = false;                         // crop or extend with white instead of refusing
+    std::optional<pictures::Color> transparent;  // this colour becomes transparent
+    bool fit = false;                            // crop or extend with white instead of refusing
 };
 
 // A replacement as read from its picture file (BMP, JPEG, PNG or C10; a

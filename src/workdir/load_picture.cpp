@@ -3,14 +3,14 @@
 #include "codec/c10_format.h"
 #include "codec/decoder.h"
 #include "codec/encoder.h"
+#include "pictures/picture_files.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
-#include "platform/picture_files.h"
 
 namespace workdir {
 
-using codec::Color;
 using codec::PictureFormatError;
+using pictures::Color;
 
 bool IsC10FileName(const std::filesystem::path& path) {
     return platform::FoldCase(platform::PathToUtf8(path.extension())) == ".c10";
@@ -30,7 +30,7 @@ codec::DecodedPicture LoadPictureWithTransparency(const std::filesystem::path& p
                                                   std::optional<Color> displayColor) {
     if (IsC10FileName(path)) return ReadC10File(path, displayColor);
     codec::DecodedPicture picture;
-    picture.bitmap = platform::ReadPictureFile(path, &picture.transparent);
+    picture.bitmap = pictures::ReadPictureFile(path, &picture.transparent);
     return picture;
 }
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "codec/bitmap.h"
 #include "codec/decoder.h"
+#include "pictures/bitmap.h"
 
 namespace workdir {
 
@@ -16,19 +16,19 @@ namespace workdir {
 // are transparent on the way in flagged: a PNG's pixels of alpha below 128,
 // a C10 file's pixels of the marker.
 codec::DecodedPicture LoadPictureWithTransparency(const std::filesystem::path& path,
-                                                  std::optional<codec::Color> displayColor = std::nullopt);
+                                                  std::optional<pictures::Color> displayColor = std::nullopt);
 
 // Reads and decodes a C10 file named by the user, whatever its name; a file
 // that does not start with the format tag, or cannot be decoded, raises
 // PictureFormatError naming the file.
 codec::DecodedPicture ReadC10File(const std::filesystem::path& path,
-                                  std::optional<codec::Color> displayColor = std::nullopt);
+                                  std::optional<pictures::Color> displayColor = std::nullopt);
 
 // The C10 encoding (with trailer) of a loaded picture. A transparent colour,
 // when one is named, decides alone which pixels become transparent;
 // otherwise the flagged pixels do.
 std::vector<std::uint8_t> EncodeLoadedPicture(const codec::DecodedPicture& picture,
-                                              std::optional<codec::Color> transparentColor);
+                                              std::optional<pictures::Color> transparentColor);
 
 bool IsC10FileName(const std::filesystem::path& path);
 

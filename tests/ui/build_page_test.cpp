@@ -67,7 +67,7 @@ TEST_F(BuildPageTest, RefusalSuccessAndError) {
               "Проверка пройдена: новый файл распаковывается заново без потерь.\n"
               "Размер: исходная прошивка 1406 байт, новый файл 1102 байт (-304).");
     EXPECT_EQ(dialogs.messages[1].caption, "Сборка");
-    EXPECT_EQ(dialogs.messages[1].icon, platform::MessageIcon::kInformation);
+    EXPECT_EQ(dialogs.messages[1].icon, ui::MessageIcon::kInformation);
     EXPECT_EQ(dialogs.messages[2].text, "Файл Img0.c10 короче 4 байт: в нём нет даже размеров картинки.");
     EXPECT_EQ(dialogs.messages[2].caption, ui::kApplicationTitle);
     EXPECT_TRUE(std::filesystem::exists(temp / "new.bin"));  // the earlier build's file stays
@@ -81,9 +81,9 @@ TEST_F(BuildPageTest, AnotherFirmwareIsReplacedOnlyAfterYes) {
     EXPECT_EQ(dialogs.messages[0].text, (temp / "other.bin").string() +
                                             ": это другая прошивка (её заголовок не совпадает с Header.bin). "
                                             "Заменить её?");
-    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::kYesNo);
+    EXPECT_EQ(dialogs.messages[0].buttons, ui::MessageButtons::kYesNo);
     EXPECT_EQ(ReadFile(temp / "other.bin"), Bytes(200, 0x42));
-    dialogs.answers = {platform::MessageAnswer::kYes};
+    dialogs.answers = {ui::MessageAnswer::kYes};
     form.fsBitBtn4Click(form.fsBitBtn4);
     EXPECT_EQ(dialogs.messages.back().caption, "Сборка");
     EXPECT_EQ(ReadFile(temp / "other.bin.bak"), Bytes(200, 0x42));
@@ -117,7 +117,7 @@ TEST_F(BuildPageTest, BuildingOverTheFirmwareKeepsItAsBakAndAFailedCheckWarns) {
     EXPECT_NE(dialogs.messages[0].text.find("\nИсходный файл сохранён: " + (temp / "fw.bin.bak").string() + "\n"),
               std::string::npos);
     EXPECT_EQ(dialogs.messages[1].caption, "Предупреждение");
-    EXPECT_EQ(dialogs.messages[1].icon, platform::MessageIcon::kWarning);
+    EXPECT_EQ(dialogs.messages[1].icon, ui::MessageIcon::kWarning);
     EXPECT_NE(dialogs.messages[1].text.find("\nПроверка не пройдена: Img1.bin распаковывается как Img1.c10\n"),
               std::string::npos);
     EXPECT_EQ(ReadFile(temp / "fw.bin.bak"), original);

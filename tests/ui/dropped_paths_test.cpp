@@ -2,7 +2,7 @@
 // browse buttons would put them.
 #include <QSettings>
 
-#include "platform/picture_files.h"
+#include "pictures/picture_files.h"
 #include "unpacked_sample_fixture.h"
 
 using namespace testing_support;
@@ -33,7 +33,7 @@ TEST_F(DroppedPathsTest, EachPageTakesWhatItsBrowseButtonTakes) {
     EXPECT_EQ(form.PictureCount, 7);
 
     // A picture dropped on Image2 is the replacement; elsewhere on page 2 it is not.
-    platform::WritePictureFile(temp / "pic.bmp", codec::Bitmap(5, 4));
+    pictures::WritePictureFile(temp / "pic.bmp", pictures::Bitmap(5, 4));
     Drop(temp / "pic.bmp", {20, 100});
     EXPECT_FALSE(form.ReplacementLoaded);
     Drop(temp / "pic.bmp", form.Image2->mapTo(&form, QPoint(10, 10)));
@@ -59,7 +59,7 @@ TEST_F(DroppedPathsTest, PathsTheTableOffsetChoiceAndTheDisplayColourAreRemember
         first.fsComboEdit4->setText("/fw/new.bin");
         first.fsRadioButton2->setChecked(true);
         first.fsEdit1->setText("1234");
-        first.DisplayColor = codec::MakeColor(0, 255, 0);
+        first.DisplayColor = pictures::MakeColor(0, 255, 0);
         first.close();
     }
     form.RestoreSettings();
@@ -70,6 +70,6 @@ TEST_F(DroppedPathsTest, PathsTheTableOffsetChoiceAndTheDisplayColourAreRemember
     EXPECT_EQ(form.fsEdit1->text(), "1234");
     // The remembered colour is where every opening starts from.
     Open(workDir);
-    EXPECT_EQ(form.DisplayColor, codec::MakeColor(0, 255, 0));
+    EXPECT_EQ(form.DisplayColor, pictures::MakeColor(0, 255, 0));
     QSettings().clear();
 }

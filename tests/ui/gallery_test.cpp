@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QThread>
 
-#include "platform/picture_files.h"
+#include "pictures/picture_files.h"
 #include "unpacked_sample_fixture.h"
 
 using namespace testing_support;
@@ -65,7 +65,7 @@ TEST_F(GalleryTest, AClickShowsTheEntryAndReplacedEntriesAreMarked) {
     // Entry 6 replaced: marked, and its thumbnail decoded anew.
     EXPECT_EQ(Thumbnail(6).size(), QSize(64, 64));
     form.fsCheckBox1->setChecked(false);
-    platform::WritePictureFile(temp / "green.bmp", codec::Bitmap(4, 4, codec::MakeColor(0, 255, 0)));
+    pictures::WritePictureFile(temp / "green.bmp", pictures::Bitmap(4, 4, pictures::MakeColor(0, 255, 0)));
     dialogs.files.push_back((temp / "green.bmp").string());
     form.Guarded([&] { form.fsSpeedButton1Click(nullptr); });
     form.Guarded([&] { form.fsBitBtn3Click(nullptr); });

@@ -46,8 +46,8 @@ TEST(MainForm, StartsWithEveryPageInItsInitialState) {
     EXPECT_EQ(form.Image1->geometry(), QRect(206, 35, 128, 128));
 
     EXPECT_FALSE(form.UnpackRunning);
-    EXPECT_EQ(form.DisplayColor, codec::kWhite);
-    EXPECT_EQ(form.TransparentColor, codec::kBlack);
+    EXPECT_EQ(form.DisplayColor, pictures::kWhite);
+    EXPECT_EQ(form.TransparentColor, pictures::kBlack);
 }
 
 TEST(MainForm, EveryLabelFitsItsWidth) {
@@ -86,7 +86,7 @@ TEST(ErrorBox, AnErrorEscapingAHandlerIsShownAndTheWindowGoesOn) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Disk full.");
     EXPECT_EQ(dialogs.messages[0].caption, ui::kApplicationTitle);
-    EXPECT_EQ(dialogs.messages[0].icon, platform::MessageIcon::kError);
+    EXPECT_EQ(dialogs.messages[0].icon, ui::MessageIcon::kError);
 }
 
 TEST(MainForm, PageTwoTabsThroughItsControlsInOrderAndListsRows13PixelsApart) {

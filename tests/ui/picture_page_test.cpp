@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../test_colors.h"
 #include "codec/rgb565.h"
 #include "container/byte_order.h"
 #include "unpacked_sample_fixture.h"
@@ -7,8 +8,6 @@
 using namespace testing_support;
 
 namespace {
-
-constexpr codec::Color kPink = codec::MakeColor(236, 0, 140);
 
 class PicturePageTest : public UnpackedSampleTest {
 protected:
@@ -32,7 +31,7 @@ protected:
 }  // namespace
 
 TEST_F(PicturePageTest, OpeningListsTheFourFactsAndShowsEntryZero) {
-    form.DisplayColor = codec::kBlack;
+    form.DisplayColor = pictures::kBlack;
     Open(workDir.string() + "/");
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(Lines(form.fsListBox1),
@@ -48,7 +47,7 @@ TEST_F(PicturePageTest, OpeningListsTheFourFactsAndShowsEntryZero) {
     form.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ(form.ScrollBar1->value(), 0);
     EXPECT_EQ(Lines(form.fsListBox2), (std::vector<std::string>{"X: 10 px.", "Y: 10 px.", "S: 12 b."}));
-    EXPECT_EQ(form.Image1->bitmap(), codec::Bitmap(10, 10, codec::MakeColor(248, 0, 0)));
+    EXPECT_EQ(form.Image1->bitmap(), pictures::Bitmap(10, 10, pictures::MakeColor(248, 0, 0)));
     EXPECT_TRUE(form.CurrentIsC10);
     EXPECT_TRUE(form.fsSpeedButton2->isEnabled());
     EXPECT_FALSE(form.fsBitBtn3->isEnabled());  // no replacement loaded
@@ -173,7 +172,7 @@ TEST_F(PicturePageTest, APictureRewrittenOnDiskShowsAtOnce) {
     WriteFile(workDir / "Img3.c10", WithTrailer(SolidC10(2, 2, 0x001F), 2, 2));
     form.ScrollBar1->setValue(4);
     form.ScrollBar1->setValue(3);
-    EXPECT_EQ(form.Image1->bitmap(), codec::Bitmap(2, 2, codec::Rgb565ToColor(0x001F)));
+    EXPECT_EQ(form.Image1->bitmap(), pictures::Bitmap(2, 2, codec::Rgb565ToColor(0x001F)));
 }
 
 TEST_F(PicturePageTest, Page3BuildsWhatPage2OpenedUnlessTheUserNamedAnotherFolder) {

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/qt_dialogs.h"
+#include "ui/qt_dialogs.h"
 #include "ui/translations.h"
 
 namespace {
@@ -33,7 +33,7 @@ struct Shown {
 
 TEST(QtDialogs, TitlesFiltersAndButtonsAreTheGivenTextsInRussian) {
     ui::InstallQtRussianTranslations(*QCoreApplication::instance());
-    platform::QtDialogs dialogs(nullptr);
+    ui::QtDialogs dialogs(nullptr);
 
     Shown box;
     QTimer::singleShot(50, [&box] {
@@ -43,7 +43,7 @@ TEST(QtDialogs, TitlesFiltersAndButtonsAreTheGivenTextsInRussian) {
         for (auto* button : dialog->buttons()) box.buttons << button->text().remove('&');
         dialog->reject();
     });
-    dialogs.ShowMessage("Текст", "Предупреждение", platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo);
+    dialogs.ShowMessage("Текст", "Предупреждение", ui::MessageIcon::kWarning, ui::MessageButtons::kYesNo);
     EXPECT_EQ(box.title, "Предупреждение");
     EXPECT_TRUE(box.buttons.contains("Да")) << box.buttons.join(", ").toStdString();
     EXPECT_TRUE(box.buttons.contains("Нет"));
@@ -58,14 +58,14 @@ TEST(QtDialogs, TitlesFiltersAndButtonsAreTheGivenTextsInRussian) {
         }
         dialog->reject();
     });
-    platform::FileDialog open{platform::FileDialog::Kind::kOpenPicture,
-                              "Выберите картинку",
-                              "All (*.jpg;*.bmp)|*.jpg;*.bmp|Bitmaps (*.bmp)|*.bmp",
-                              "",
-                              false,
-                              false,
-                              {},
-                              1};
+    ui::FileDialog open{ui::FileDialog::Kind::kOpenPicture,
+                        "Выберите картинку",
+                        "All (*.jpg;*.bmp)|*.jpg;*.bmp|Bitmaps (*.bmp)|*.bmp",
+                        "",
+                        false,
+                        false,
+                        {},
+                        1};
     dialogs.Execute(open);
     EXPECT_EQ(file.title, "Выберите картинку");
     EXPECT_EQ(file.filters, (QStringList{"All (*.jpg;*.bmp)", "Bitmaps (*.bmp)"}));
@@ -86,7 +86,7 @@ TEST(QtDialogs, TitlesFiltersAndButtonsAreTheGivenTextsInRussian) {
 }
 
 TEST(QtDialogs, ASaveDialogGivesTheTypedNameAndTheChosenFilter) {
-    platform::QtDialogs dialogs(nullptr);
+    ui::QtDialogs dialogs(nullptr);
     const QString folder = QDir::tempPath();
     for (int filter : {1, 2, 3}) {
         QTimer::singleShot(50, [&] {
@@ -97,14 +97,14 @@ TEST(QtDialogs, ASaveDialogGivesTheTypedNameAndTheChosenFilter) {
             name->setText(folder + "/pic");  // typed, without an extension
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        platform::FileDialog save{platform::FileDialog::Kind::kSavePicture,
-                                  "",
-                                  "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|Samsung C10 Image (*.c10)|*.c10",
-                                  "",
-                                  false,
-                                  false,
-                                  {},
-                                  filter};
+        ui::FileDialog save{ui::FileDialog::Kind::kSavePicture,
+                            "",
+                            "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|Samsung C10 Image (*.c10)|*.c10",
+                            "",
+                            false,
+                            false,
+                            {},
+                            filter};
         ASSERT_TRUE(dialogs.Execute(save)) << filter;
         EXPECT_EQ(save.filterIndex, filter);
         EXPECT_EQ(std::filesystem::path(save.fileName).filename(), "pic") << save.fileName;

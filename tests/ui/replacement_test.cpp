@@ -8,24 +8,19 @@
 #include <QTabBar>
 #include <fstream>
 
+#include "../test_colors.h"
 #include "build/firmware_build.h"
 #include "codec/decoder.h"
 #include "codec/encoder.h"
 #include "codec/rgb565.h"
-#include "platform/picture_files.h"
+#include "pictures/picture_files.h"
 #include "unpacked_sample_fixture.h"
 
 using namespace testing_support;
-using codec::Bitmap;
-using codec::MakeColor;
+using pictures::Bitmap;
+using pictures::MakeColor;
 
 namespace {
-
-constexpr codec::Color kRed = MakeColor(255, 0, 0);
-constexpr codec::Color kGreen = MakeColor(0, 255, 0);
-constexpr codec::Color kBlue = MakeColor(0, 0, 255);
-
-codec::Color Reduced(codec::Color color) { return codec::Rgb565ToColor(codec::ColorToRgb565(color)); }
 
 // The sample firmware unpacked and opened on page 2; entry 0 (10 x 10 red) shown.
 class ReplacementTest : public UnpackedSampleTest {
@@ -42,7 +37,7 @@ protected:
         form.Guarded([&] { form.fsSpeedButton1Click(nullptr); });
     }
     void LoadBitmap(const Bitmap& bitmap, const std::string& name = "replacement.bmp") {
-        platform::WritePictureFile(temp / name, bitmap);
+        pictures::WritePictureFile(temp / name, bitmap);
         Load(temp / name);
     }
     void Replace() {
@@ -91,7 +86,7 @@ TEST_F(ReplacementTest, SaveStepsWriteTheFilesOfTheResultsTable) {
             if (name.ends_with(".c10")) {
                 EXPECT_EQ(bytes, ReadFile(workDir / "Img0.c10"));
             } else if (name.ends_with(".bmp") || name.ends_with(".png")) {
-                EXPECT_EQ(platform::ReadPictureFile(out / name), form.Image1->bitmap());
+                EXPECT_EQ(pictures::ReadPictureFile(out / name), form.Image1->bitmap());
             } else {
                 EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 2), (Bytes{0xFF, 0xD8}));
             }
@@ -121,20 +116,20 @@ TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
     form.fsCheckBox1->setChecked(false);
     const Bytes before = ReadFile(workDir / "Img0.c10");
     LoadBitmap(Bitmap(6, 4, kBlue));
-    dialogs.answers = {platform::MessageAnswer::kNo};
+    dialogs.answers = {ui::MessageAnswer::kNo};
     Replace();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
               "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: 10 x 10, замена: 6 x 4.");
     EXPECT_EQ(dialogs.messages[0].caption, "Предупреждение");
-    EXPECT_EQ(dialogs.messages[0].icon, platform::MessageIcon::kWarning);
-    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::kYesNo);
+    EXPECT_EQ(dialogs.messages[0].icon, ui::MessageIcon::kWarning);
+    EXPECT_EQ(dialogs.messages[0].buttons, ui::MessageButtons::kYesNo);
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), before);
     EXPECT_EQ(form.Image2->bitmap().width(), 6u);
 
-    dialogs.answers = {platform::MessageAnswer::kYes};
+    dialogs.answers = {ui::MessageAnswer::kYes};
     Replace();
-    Bitmap expected(10, 10, Reduced(codec::kWhite));
+    Bitmap expected(10, 10, Reduced(pictures::kWhite));
     for (std::uint32_t y = 0; y < 4; ++y) {
         for (std::uint32_t x = 0; x < 6; ++x) expected.SetPixel(x, y, Reduced(kBlue));
     }
@@ -145,7 +140,7 @@ TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
     large.SetPixel(9, 9, kGreen);
     large.SetPixel(10, 10, kBlue);
     LoadBitmap(large);
-    dialogs.answers = {platform::MessageAnswer::kYes};
+    dialogs.answers = {ui::MessageAnswer::kYes};
     Replace();
     const Bitmap cropped = Stored(0);
     EXPECT_EQ(cropped.width(), 10u);
@@ -162,13 +157,13 @@ TEST_F(ReplacementTest, APictureOfAnotherSizeThanItsTableEntryIsReplacedWithAWar
     EXPECT_EQ(dialogs.messages[0].text,
               "Размер картинки в Img0.c10 (12 x 12) не совпадает с размером записи 0 в ImgTbl.bin (10 x 10)");
     EXPECT_EQ(dialogs.messages[0].caption, "Предупреждение");
-    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::kOk);
+    EXPECT_EQ(dialogs.messages[0].buttons, ui::MessageButtons::kOk);
     EXPECT_EQ(Stored(0), Bitmap(12, 12, Reduced(kBlue)));
 }
 
 TEST_F(ReplacementTest, TransparencyFollowsTheSwitchAndThePickedColour) {
     Bitmap picture(10, 10, kRed);
-    picture.SetPixel(0, 0, codec::kBlack);
+    picture.SetPixel(0, 0, pictures::kBlack);
     picture.SetPixel(1, 0, kGreen);
     LoadBitmap(picture);
 
@@ -185,18 +180,18 @@ TEST_F(ReplacementTest, TransparencyFollowsTheSwitchAndThePickedColour) {
 
     // A press beyond the picture's edge: no colour, nothing transparent.
     form.Image2MouseDown(nullptr, Qt::LeftButton, 50, 50);
-    EXPECT_EQ(form.TransparentColor, codec::kNoColor);
+    EXPECT_EQ(form.TransparentColor, pictures::kNoColor);
     Replace();
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture));
 
     // Switch off: no colour becomes transparent, and picking does nothing.
-    form.TransparentColor = codec::kBlack;
+    form.TransparentColor = pictures::kBlack;
     form.fsCheckBox1->click();
     EXPECT_TRUE(form.fsLabel9->isHidden());
     EXPECT_TRUE(form.Image3->isHidden());
     EXPECT_EQ(form.Image2->cursor().shape(), Qt::ArrowCursor);
     form.Image2MouseDown(nullptr, Qt::LeftButton, 1, 0);
-    EXPECT_EQ(form.TransparentColor, codec::kBlack);
+    EXPECT_EQ(form.TransparentColor, pictures::kBlack);
     Replace();
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture));
     form.fsCheckBox1->click();
@@ -205,7 +200,7 @@ TEST_F(ReplacementTest, TransparencyFollowsTheSwitchAndThePickedColour) {
 }
 
 TEST_F(ReplacementTest, TheSwitchRedrawsTheShownPictureWithItsMarkerColour) {
-    LoadBitmap(Bitmap(10, 10, codec::kBlack));
+    LoadBitmap(Bitmap(10, 10, pictures::kBlack));
     Replace();  // all black, all transparent
     EXPECT_EQ(form.Image1->bitmap().Pixel(5, 5), Reduced(form.DisplayColor));
     form.fsCheckBox1->click();
@@ -213,7 +208,7 @@ TEST_F(ReplacementTest, TheSwitchRedrawsTheShownPictureWithItsMarkerColour) {
 }
 
 TEST_F(ReplacementTest, WhichFilesLoad) {
-    platform::WritePictureFile(temp / "PIC.JPG", Bitmap(10, 10, kBlue));
+    pictures::WritePictureFile(temp / "PIC.JPG", Bitmap(10, 10, kBlue));
     Load(temp / "PIC.JPG");
     EXPECT_TRUE(form.ReplacementLoaded);
     EXPECT_EQ(form.Image2->bitmap().width(), 10u);
@@ -234,7 +229,7 @@ TEST_F(ReplacementTest, WhichFilesLoad) {
 TEST_F(ReplacementTest, APngsTransparentPixelsStayTransparentWhileTheSwitchIsOffAndSaveBack) {
     std::vector<bool> transparent(100, false);
     transparent[22] = true;
-    platform::WritePictureFile(temp / "alpha.png", Bitmap(10, 10, kBlue), transparent);
+    pictures::WritePictureFile(temp / "alpha.png", Bitmap(10, 10, kBlue), transparent);
     form.fsCheckBox1->click();  // off: no colour is picked, the PNG's alpha decides
     Load(temp / "alpha.png");
     Replace();
@@ -246,7 +241,7 @@ TEST_F(ReplacementTest, APngsTransparentPixelsStayTransparentWhileTheSwitchIsOff
     dialogs.filterIndexes.push_back(4);
     form.fsSpeedButton2Click(nullptr);
     std::vector<bool> saved;
-    platform::ReadPictureFile(temp / "saved.png", &saved);
+    pictures::ReadPictureFile(temp / "saved.png", &saved);
     EXPECT_EQ(saved, transparent);
 }
 
@@ -272,7 +267,7 @@ TEST_F(ReplacementTest, AC10ExportLoadsBackAndStaysTransparent) {
 }
 
 TEST_F(ReplacementTest, ChoosingColoursInTheDialog) {
-    LoadBitmap(Bitmap(10, 10, codec::kBlack));
+    LoadBitmap(Bitmap(10, 10, pictures::kBlack));
     Replace();
     dialogs.colors = {kBlue, std::nullopt, kGreen};
     form.Image4Click(nullptr);
@@ -282,7 +277,7 @@ TEST_F(ReplacementTest, ChoosingColoursInTheDialog) {
     form.Image4Click(nullptr);                                     // cancelled
     EXPECT_EQ(form.DisplayColor, kBlue);
     form.Image3Click(nullptr);
-    EXPECT_EQ(dialogs.colorsOffered.back(), codec::kBlack);
+    EXPECT_EQ(dialogs.colorsOffered.back(), pictures::kBlack);
     EXPECT_EQ(form.TransparentColor, kGreen);
 }
 

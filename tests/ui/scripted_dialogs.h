@@ -5,41 +5,41 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs.h"
+#include "ui/dialogs.h"
 
 namespace testing_support {
 
 // Answers the window's dialogs from a script and records what was shown.
-class ScriptedDialogs : public platform::Dialogs {
+class ScriptedDialogs : public ui::Dialogs {
 public:
     struct Message {
         std::string text;
         std::string caption;
-        platform::MessageIcon icon;
-        platform::MessageButtons buttons;
+        ui::MessageIcon icon;
+        ui::MessageButtons buttons;
     };
 
     std::vector<Message> messages;
-    std::deque<platform::MessageAnswer> answers;     // for Yes/No questions; No when empty
-    std::deque<std::optional<std::string>> files;    // file dialogs; nothing = cancel
-    std::deque<int> filterIndexes;                   // the filter chosen with each file
-    std::deque<std::optional<std::string>> folders;  // folder browser; nothing = cancel
-    std::deque<std::optional<codec::Color>> colors;  // colour dialog; nothing = cancel
+    std::deque<ui::MessageAnswer> answers;              // for Yes/No questions; No when empty
+    std::deque<std::optional<std::string>> files;       // file dialogs; nothing = cancel
+    std::deque<int> filterIndexes;                      // the filter chosen with each file
+    std::deque<std::optional<std::string>> folders;     // folder browser; nothing = cancel
+    std::deque<std::optional<pictures::Color>> colors;  // colour dialog; nothing = cancel
     std::vector<std::string> fileDialogTitles;
     std::vector<std::string> folderTexts;
-    std::vector<codec::Color> colorsOffered;
+    std::vector<pictures::Color> colorsOffered;
 
-    platform::MessageAnswer ShowMessage(const std::string& text, const std::string& caption, platform::MessageIcon icon,
-                                        platform::MessageButtons buttons) override {
+    ui::MessageAnswer ShowMessage(const std::string& text, const std::string& caption, ui::MessageIcon icon,
+                                  ui::MessageButtons buttons) override {
         messages.push_back({text, caption, icon, buttons});
-        if (buttons == platform::MessageButtons::kOk) return platform::MessageAnswer::kOk;
-        if (answers.empty()) return platform::MessageAnswer::kNo;
+        if (buttons == ui::MessageButtons::kOk) return ui::MessageAnswer::kOk;
+        if (answers.empty()) return ui::MessageAnswer::kNo;
         const auto answer = answers.front();
         answers.pop_front();
         return answer;
     }
 
-    bool Execute(platform::FileDialog& dialog) override {
+    bool Execute(ui::FileDialog& dialog) override {
         fileDialogTitles.push_back(dialog.title);
         if (files.empty()) return false;
         const auto file = files.front();
@@ -53,7 +53,7 @@ public:
         return true;
     }
 
-    bool Execute(platform::ColorDialog& dialog) override {
+    bool Execute(ui::ColorDialog& dialog) override {
         colorsOffered.push_back(dialog.color);
         if (colors.empty()) return false;
         const auto color = colors.front();

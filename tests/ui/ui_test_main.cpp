@@ -5,8 +5,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "platform/qt_synchronize.h"
 #include "ui/application_font.h"
+#include "ui/qt_synchronize.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("c100pic-tests");
     QApplication::setApplicationName("c100pic-tests");
     QApplication::setFont(ui::ApplicationFont());
-    platform::InstallQtSynchronize([](std::exception_ptr error) { std::rethrow_exception(error); });
+    ui::InstallQtSynchronize([](std::exception_ptr error) { std::rethrow_exception(error); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

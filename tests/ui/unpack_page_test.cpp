@@ -217,18 +217,18 @@ TEST_F(UnpackPageTest, AnUnpackOverEditsAsksFirstAndPage2ShowsTheFolderAgain) {
 
     const Bytes edited = WithTrailer(SolidC10(2, 2, 0x07E0), 2, 2);
     WriteFile(temp / "work" / "Img3.c10", edited);
-    dialogs.answers = {platform::MessageAnswer::kNo};
+    dialogs.answers = {ui::MessageAnswer::kNo};
     RunToEnd();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Каталог " + (temp / "work").string() +
                                             " уже содержит распакованную прошивку, и 1 картинка в нём отличается от "
                                             "картинок этого файла (Img3.c10): распаковка заменит её.");
     EXPECT_EQ(dialogs.messages[0].caption, "Предупреждение");
-    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::kYesNo);
+    EXPECT_EQ(dialogs.messages[0].buttons, ui::MessageButtons::kYesNo);
     EXPECT_EQ(ReadFile(temp / "work" / "Img3.c10"), edited);  // "Нет": nothing written
     EXPECT_FALSE(form.fsLabel4->isVisible());
 
-    dialogs.answers = {platform::MessageAnswer::kYes};
+    dialogs.answers = {ui::MessageAnswer::kYes};
     RunToEnd();
     EXPECT_EQ(ReadFile(temp / "work" / "Img3.c10"), WithTrailer(SolidC10(2, 2), 2, 2));
     EXPECT_EQ(form.CurrentIndex, 3);  // page 2 opened the folder again, on the same entry

@@ -1,0 +1,168 @@
+// Draws the window's pages into PNG files for the README:
+//   c100pic-screenshots OUTDIR    (headless: QT_QPA_PLATFORM=offscreen)
+// page1..page3 as the program starts; page2-picture with a small demo work
+// directory open; page2-replaced after a replacement with transparency;
+// gallery, the gallery window of a larger work directory.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cmath>
+#include <iostream>
+
+#include "codec/encoder.h"
+#include "container/byte_order.h"
+#include "container/img_entry.h"
+#include "container/work_directory.h"
+#include "pictures/picture_files.h"
+#include "platform/command_line.h"
+#include "platform/file.h"
+#include "ui/application_font.h"
+#include "ui/main_form.h"
+
+namespace {
+
+using pictures::Bitmap;
+using pictures::MakeColor;
+
+// A 64 x 64 picture: a shaded ball on a sky-blue ground.
+Bitmap Ball() {
+    Bitmap bitmap(64, 64, MakeColor(120, 180, 240));
+    for (std::uint32_t y = 0; y < 64; ++y) {
+        for (std::uint32_t x = 0; x < 64; ++x) {
+            const double dx = x - 26.0, dy = y - 26.0,
+                         distance = std::sqrt((x - 32.0) * (x - 32.0) + (y - 32.0) * (y - 32.0));
+            if (distance > 28) continue;
+            const double light = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy) / 40);
+            bitmap.SetPixel(x, y,
+                            MakeColor(static_cast<std::uint8_t>(120 + 135 * light),
+                                      static_cast<std::uint8_t>(40 + 60 * light), 30));
+        }
+    }
+    return bitmap;
+}
+
+// A 64 x 64 replacement: a yellow star on a green ground meant to be transparent.
+Bitmap Star() {
+    Bitmap bitmap(64, 64, MakeColor(0, 255, 0));
+    for (std::uint32_t y = 0; y < 64; ++y) {
+        for (std::uint32_t x = 0; x < 64; ++x) {
+            const double angle = std::atan2(y - 32.0, x - 32.0), radius = std::hypot(x - 32.0, y - 32.0);
+            if (radius < 14 + 14 * std::pow(std::cos(2.5 * angle), 2)) bitmap.SetPixel(x, y, MakeColor(250, 210, 20));
+        }
+    }
+    return bitmap;
+}
+
+// A work directory whose entries are `count` pictures and raw items: the
+// ball first, then a raw item, then stars (their green ground transparent),
+// balls and every fourth a raw item.
+void WriteDemoWorkDir(const std::filesystem::path& dir, std::uint16_t count) {
+    using namespace container;
+    std::vector<std::uint8_t> header(kHeaderSize, 0);
+    WriteU32(&header[kSizeFieldOffset], 1048576);
+    std::vector<TImgEntry> entries;
+    for (std::uint16_t index = 0; index < count; ++index) {
+        const bool raw = index == 1 || (index > 1 && index % 4 == 1);
+        const std::uint32_t address = 0x2000060 + 0x1000 * index;
+        if (raw) {
+            entries.push_back({16, 16, address});
+            platform::WriteWholeFile(dir / RawItemFileName(index), std::vector<std::uint8_t>(64, 1));
+        } else {
+            entries.push_back({64, 64, address});
+            const bool star = index % 2 == 0 && index > 0;
+            platform::WriteWholeFile(
+                dir / PictureFileName(index),
+                star ? codec::EncodePicture(Star(), MakeColor(0, 255, 0)) : codec::EncodePicture(Ball()));
+        }
+    }
+    platform::WriteWholeFile(dir / kHeaderFileName, header);
+    platform::WriteWholeFile(dir / kImgTableFileName, SerializeImgTable(entries));
+    platform::WriteWholeFile(dir / kScndTableFileName, std::vector<std::uint8_t>{});
+    platform::WriteWholeFile(dir / kFooterFileName, std::vector<std::uint8_t>(kFooterSize, 0));
+    platform::WriteWholeFile(dir / kInfoFileName, SerializeFirmwareInfo({0x37CFC8, 0x2000000}));
+}
+
+bool Save(TMainForm& form, const QDir& out, const QString& name) {
+    QApplication::processEvents();
+    if (form.grab().save(out.filePath(name))) return true;
+    std::cerr << "cannot write " << out.filePath(name).toStdString() << '\n';
+    return false;
+}
+
+// Waits (up to two seconds) until the gallery's thumbnails are in, then draws it.
+bool SaveGallery(ui::TGalleryWindow& gallery, const QString& file) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 2000) {
+        QApplication::processEvents();
+        bool all = true;
+        for (int row = 0; row < gallery.model()->rowCount(); ++row) {
+            const bool picture =
+                !gallery.model()->data(gallery.model()->index(row), Qt::DisplayRole).toString().contains("bin");
+            if (picture && !gallery.model()->HasThumbnail(row)) all = false;
+        }
+        if (all) break;
+        QThread::msleep(5);
+    }
+    QApplication::processEvents();
+    if (gallery.grab().save(file)) return true;
+    std::cerr << "cannot write " << file.toStdString() << '\n';
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (platform::AsksForHelp(argc, argv)) {
+        std::cout << "Usage: c100pic-screenshots OUTDIR\nDraws the README's pictures of the window into OUTDIR.\n";
+        return 0;
+    }
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::cerr << "usage: c100pic-screenshots OUTDIR\n";
+        return 2;
+    }
+    QApplication::setFont(ui::ApplicationFont());
+    const QDir out(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+    TMainForm form;
+    form.show();
+    int page = 1;
+    for (QWidget* sheet : {form.TabSheet1, form.TabSheet2, form.TabSheet3}) {
+        form.PageControl1->setCurrentWidget(sheet);
+        if (!Save(form, out, QString("page%1.png").arg(page++))) return 1;
+    }
+
+    // The demo lies in a temporary folder, opened by a relative name so the
+    // picture shows no path of the machine it was made on.
+    QTemporaryDir demo;
+    QDir::setCurrent(demo.path());
+    const std::filesystem::path dir = "second";
+    std::filesystem::create_directory(dir);
+    WriteDemoWorkDir(dir, 2);
+    pictures::WritePictureFile(dir / "star.bmp", Star());
+    form.PageControl1->setCurrentWidget(form.TabSheet2);
+    form.fsComboEdit3->setText(QString::fromStdString(dir.string()));
+    form.fsBitBtn2Click(nullptr);
+    if (!Save(form, out, "page2-picture.png")) return 1;
+
+    form.OpenPictureDialog1.fileName = (dir / "star.bmp").string();
+    form.Image2->SetBitmap(pictures::ReadPictureFile(dir / "star.bmp"));
+    form.ReplacementLoaded = true;
+    form.Image2MouseDown(nullptr, Qt::LeftButton, 0, 0);  // the green ground becomes transparent
+    form.fsBitBtn3Click(nullptr);
+    if (!Save(form, out, "page2-replaced.png")) return 1;
+
+    // The gallery of a larger work directory, entry 0 replaced by the star.
+    const std::filesystem::path many = "third";
+    std::filesystem::create_directory(many);
+    WriteDemoWorkDir(many, 24);
+    form.fsComboEdit3->setText(QString::fromStdString(many.string()));
+    form.fsBitBtn2Click(nullptr);
+    form.Image2MouseDown(nullptr, Qt::LeftButton, 0, 0);
+    form.fsBitBtn3Click(nullptr);
+    form.ShowGallery();
+    return SaveGallery(*form.Gallery, out.filePath("gallery.png")) ? 0 : 1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "pictures/bitmap.h"
+
+namespace ui {
+
+enum class MessageIcon { kError, kWarning, kInformation };
+enum class MessageButtons { kOk, kYesNo };
+enum class MessageAnswer { kOk, kYes, kNo };
+
+// A file dialog's settings and what it keeps from one use to the next.
+struct FileDialog {
+    enum class Kind { kOpen, kSave, kOpenPicture, kSavePicture };
+    Kind kind = Kind::kOpen;
+    std::string title;             // empty: the platform's default
+    std::string filter;            // "description|pattern|description|pattern..."
+    std::string defaultExtension;  // e.g. "*.bin"; empty: none
+    bool fileMustExist = false;
+    bool promptOverwrite = false;
+
+    std::string fileName;  // the last choice
+    int filterIndex = 1;   // the last chosen filter entry, from 1
+};
+
+struct ColorDialog {
+    pictures::Color color = pictures::kBlack;  // shown selected; the choice after OK
+};
+
+// Every dialog and message box the window shows goes through this
+// interface, so tests can answer them.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                                      MessageButtons buttons) = 0;
+
+    // True when the user confirmed; the dialog then holds the choice.
+    virtual bool Execute(FileDialog& dialog) = 0;
+    virtual bool Execute(ColorDialog& dialog) = 0;
+
+    // The system's folder browser with `text` above the tree: the chosen
+    // folder without a trailing separator (except at a root), or nothing.
+    virtual std::optional<std::string> BrowseForFolder(const std::string& text) = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,188 @@
+#include "contact_sheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "label_glyphs.h"
+
+namespace workdir {
+namespace {
+
+// A cell, from the outside in: a 1-pixel frame, 3 pixels of paper, the
+// picture area, 2 pixels, the index in one line of text, 3 pixels, the
+// frame. Cells stand 4 pixels apart and 4 from the page's edges.
+constexpr std::uint32_t kShownSide = 64;
+constexpr std::uint32_t kFrame = 1;
+constexpr std::uint32_t kPadding = 3;
+constexpr std::uint32_t kLabelGap = 2;
+constexpr std::uint32_t kGap = 4;
+constexpr std::uint32_t kMinAreaWidth = 16;
+constexpr std::uint32_t kDigitAdvance = kLabelGlyphWidth + 1;  // a pixel between digits
+constexpr std::uint32_t kMaxPageWidth = 2048;
+constexpr std::uint32_t kMaxPageHeight = 8192;
+
+constexpr std::uint32_t kChecker = 4;  // checkerboard squares
+constexpr pictures::Color kLightSquare = pictures::MakeColor(255, 255, 255);
+constexpr pictures::Color kDarkSquare = pictures::MakeColor(204, 204, 204);
+constexpr pictures::Color kRawGrey = pictures::MakeColor(160, 160, 160);
+constexpr pictures::Color kFrameGrey = pictures::MakeColor(128, 128, 128);
+
+std::uint32_t LabelWidth(std::size_t index) {
+    return static_cast<std::uint32_t>(std::to_string(index).size()) * kDigitAdvance - 1;
+}
+
+pictures::Color Checker(std::uint32_t x, std::uint32_t y) {
+    return ((x / kChecker + y / kChecker) % 2 == 0) ? kLightSquare : kDarkSquare;
+}
+
+// The average of the block of `reduction` x `reduction` pixels whose top
+// left is (x0, y0), clipped to the picture; transparent pixels count as
+// `behind`.
+pictures::Color BlockAverage(const pictures::Bitmap& picture, const std::vector<bool>& transparent, std::uint32_t x0,
+                             std::uint32_t y0, std::uint32_t reduction, pictures::Color behind) {
+    std::uint32_t red = 0, green = 0, blue = 0, count = 0;
+    const std::uint32_t x1 = std::min(x0 + reduction, picture.width());
+    const std::uint32_t y1 = std::min(y0 + reduction, picture.height());
+    for (std::uint32_t y = y0; y < y1; ++y) {
+        for (std::uint32_t x = x0; x < x1; ++x) {
+            const std::size_t i = std::size_t{y} * picture.width() + x;
+            const pictures::Color color = (i < transparent.size() && transparent[i]) ? behind : picture.pixels()[i];
+            red += pictures::RedOf(color);
+            green += pictures::GreenOf(color);
+            blue += pictures::BlueOf(color);
+            ++count;
+        }
+    }
+    const auto mean = [count](std::uint32_t sum) { return static_cast<std::uint8_t>((sum + count / 2) / count); };
+    return pictures::MakeColor(mean(red), mean(green), mean(blue));
+}
+
+}  // namespace
+
+ShownSize ShownSizeOf(std::uint32_t width, std::uint32_t height) {
+    const std::uint32_t reduction = std::max<std::uint32_t>(1, (std::max(width, height) + kShownSide - 1) / kShownSide);
+    return {(width + reduction - 1) / reduction, (height + reduction - 1) / reduction, reduction};
+}
+
+pictures::Bitmap ShownPicture(const pictures::Bitmap& picture, const std::vector<bool>& transparent) {
+    const ShownSize shown = ShownSizeOf(picture.width(), picture.height());
+    pictures::Bitmap result(shown.width, shown.height);
+    for (std::uint32_t y = 0; y < shown.height; ++y) {
+        for (std::uint32_t x = 0; x < shown.width; ++x) {
+            result.SetPixel(x, y,
+                            BlockAverage(picture, transparent, x * shown.reduction, y * shown.reduction,
+                                         shown.reduction, Checker(x, y)));
+        }
+    }
+    return result;
+}
+
+ContactSheet::ContactSheet(std::size_t entries, ShownSize largestShown) : entries_(entries) {
+    areaWidth_ =
+        std::max({std::min(largestShown.width, kShownSide), LabelWidth(entries == 0 ? 0 : entries - 1), kMinAreaWidth});
+    areaHeight_ = std::clamp<std::uint32_t>(largestShown.height, 1, kShownSide);
+    cellWidth_ = areaWidth_ + 2 * (kFrame + kPadding);
+    cellHeight_ = areaHeight_ + kLabelGap + kLabelGlyphHeight + 2 * (kFrame + kPadding);
+    const std::uint32_t pitchX = cellWidth_ + kGap, pitchY = cellHeight_ + kGap;
+
+    // Roughly square, as wide as a page may be at most.
+    const double ideal = std::sqrt(static_cast<double>(std::max<std::size_t>(entries, 1)) * pitchY / pitchX);
+    columns_ = std::clamp<std::uint32_t>(static_cast<std::uint32_t>(std::lround(ideal)), 1,
+                                         std::max<std::uint32_t>(1, (kMaxPageWidth - kGap) / pitchX));
+    rowsPerPage_ = std::max<std::uint32_t>(1, (kMaxPageHeight - kGap) / pitchY);
+    const std::size_t rows = std::max<std::size_t>(1, (entries + columns_ - 1) / columns_);
+    pages_.resize((rows + rowsPerPage_ - 1) / rowsPerPage_);
+}
+
+std::uint32_t ContactSheet::CellLeft(std::size_t index) const {
+    return kGap + static_cast<std::uint32_t>(index % columns_) * (cellWidth_ + kGap);
+}
+
+std::uint32_t ContactSheet::CellTop(std::size_t index) const {
+    return kGap + static_cast<std::uint32_t>(index / columns_ % rowsPerPage_) * (cellHeight_ + kGap);
+}
+
+std::uint32_t ContactSheet::PictureLeft(std::size_t index, std::uint32_t shownWidth) const {
+    return CellLeft(index) + kFrame + kPadding + (areaWidth_ - std::min(shownWidth, areaWidth_)) / 2;
+}
+
+std::uint32_t ContactSheet::PictureTop(std::size_t index, std::uint32_t shownHeight) const {
+    return CellTop(index) + kFrame + kPadding + (areaHeight_ - std::min(shownHeight, areaHeight_)) / 2;
+}
+
+pictures::Bitmap& ContactSheet::PageFor(std::size_t index) {
+    pictures::Bitmap& page = pages_.at(PageOf(index));
+    if (page.empty()) {
+        const std::size_t first = PageOf(index) * columns_ * rowsPerPage_;
+        const std::size_t rows = std::min<std::size_t>(rowsPerPage_, (entries_ - first + columns_ - 1) / columns_);
+        page = pictures::Bitmap(
+            kGap + columns_ * (cellWidth_ + kGap),
+            kGap + static_cast<std::uint32_t>(std::max<std::size_t>(rows, 1)) * (cellHeight_ + kGap), pictures::kWhite);
+    }
+    return page;
+}
+
+pictures::Bitmap ContactSheet::TakePage(std::size_t page) {
+    if (pages_.at(page).empty()) PageFor(page * columns_ * rowsPerPage_);
+    return std::move(pages_[page]);
+}
+
+void ContactSheet::DrawShownPicture(std::size_t index, const pictures::Bitmap& shown) {
+    DrawFrameAndIndex(index);
+    pictures::Bitmap& page = PageFor(index);
+    const std::uint32_t width = std::min(shown.width(), areaWidth_), height = std::min(shown.height(), areaHeight_);
+    const std::uint32_t left = PictureLeft(index, width), top = PictureTop(index, height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const auto row = shown.pixels().begin() + std::ptrdiff_t{y} * shown.width();
+        std::copy(row, row + width, page.pixels().begin() + static_cast<std::ptrdiff_t>(top + y) * page.width() + left);
+    }
+}
+
+void ContactSheet::DrawRawItem(std::size_t index, std::uint32_t width, std::uint32_t height) {
+    DrawFrameAndIndex(index);
+    pictures::Bitmap& page = PageFor(index);
+    const ShownSize shown = ShownSizeOf(std::max<std::uint32_t>(width, 1), std::max<std::uint32_t>(height, 1));
+    const std::uint32_t shownWidth = std::min(shown.width, areaWidth_);
+    const std::uint32_t shownHeight = std::min(shown.height, areaHeight_);
+    const std::uint32_t left = PictureLeft(index, shownWidth), top = PictureTop(index, shownHeight);
+    for (std::uint32_t y = 0; y < shownHeight; ++y) {
+        for (std::uint32_t x = 0; x < shownWidth; ++x) page.SetPixel(left + x, top + y, kRawGrey);
+    }
+}
+
+void ContactSheet::DrawEmpty(std::size_t index) { DrawFrameAndIndex(index); }
+
+void ContactSheet::DrawFrameAndIndex(std::size_t index) {
+    pictures::Bitmap& page = PageFor(index);
+    const std::uint32_t left = CellLeft(index), top = CellTop(index);
+    const std::uint32_t right = left + cellWidth_ - 1, bottom = top + cellHeight_ - 1;
+    for (std::uint32_t x = left; x <= right; ++x) {
+        page.SetPixel(x, top, kFrameGrey);
+        page.SetPixel(x, bottom, kFrameGrey);
+    }
+    for (std::uint32_t y = top; y <= bottom; ++y) {
+        page.SetPixel(left, y, kFrameGrey);
+        page.SetPixel(right, y, kFrameGrey);
+    }
+    DrawIndex(page, index);
+}
+
+// The digits centred under the picture area, black ink on the white paper.
+void ContactSheet::DrawIndex(pictures::Bitmap& page, std::size_t index) {
+    const std::string digits = std::to_string(index);
+    const std::uint32_t left = CellLeft(index) + kFrame + kPadding + (areaWidth_ - LabelWidth(index)) / 2;
+    const std::uint32_t top = CellTop(index) + kFrame + kPadding + areaHeight_ + kLabelGap;
+    for (std::size_t d = 0; d < digits.size(); ++d) {
+        const std::uint8_t* glyph = kLabelGlyphs[digits[d] - '0'];
+        const std::uint32_t glyphLeft = left + static_cast<std::uint32_t>(d) * kDigitAdvance;
+        for (std::uint32_t y = 0; y < kLabelGlyphHeight; ++y) {
+            for (std::uint32_t x = 0; x < kLabelGlyphWidth; ++x) {
+                const auto paper = static_cast<std::uint8_t>(255 - glyph[y * kLabelGlyphWidth + x]);
+                if (paper != 255) page.SetPixel(glyphLeft + x, top + y, pictures::MakeColor(paper, paper, paper));
+            }
+        }
+    }
+}
+
+}  // namespace workdir

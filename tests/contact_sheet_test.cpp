@@ -1,0 +1,82 @@
+// The contact sheet: every entry in a framed cell with its index, on pages
+// of bounded size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "test_colors.h"
+#include "workdir/contact_sheet.h"
+#include "workdir/label_glyphs.h"
+
+using namespace pictures;
+using namespace testing_support;
+
+namespace {
+
+// The darkest pixel of a rectangle of a page.
+std::uint8_t Darkest(const Bitmap& page, std::uint32_t left, std::uint32_t top, std::uint32_t width,
+                     std::uint32_t height) {
+    std::uint8_t darkest = 255;
+    for (std::uint32_t y = top; y < top + height; ++y) {
+        for (std::uint32_t x = left; x < left + width; ++x)
+            darkest = std::min(darkest, pictures::RedOf(page.Pixel(x, y)));
+    }
+    return darkest;
+}
+
+}  // namespace
+
+TEST(ContactSheet, SmallPicturesAtFullSizeLargeOnesReducedEachIndexInItsFrame) {
+    // The largest picture, 176 x 220, is shown reduced by 4 (44 x 55).
+    workdir::ContactSheet sheet(3, workdir::ShownSizeOf(176, 220));
+    EXPECT_EQ(workdir::ShownSizeOf(14, 14).reduction, 1u);
+    EXPECT_EQ(sheet.cellWidth(), 44u + 8);
+    EXPECT_EQ(sheet.cellHeight(), 55u + 8 + 2 + workdir::kLabelGlyphHeight);
+
+    Bitmap icon(14, 14, kRed);
+    sheet.DrawShownPicture(0, workdir::ShownPicture(icon, {}));
+    Bitmap large(176, 220, kBlue);
+    for (std::uint32_t y = 0; y < 4; ++y) {
+        for (std::uint32_t x = 0; x < 2; ++x) large.SetPixel(x, y, kRed);  // half of the first 4 x 4 block
+    }
+    sheet.DrawShownPicture(1, workdir::ShownPicture(large, {}));
+    sheet.DrawEmpty(2);
+    ASSERT_EQ(sheet.pageCount(), 1u);
+    const Bitmap page = sheet.TakePage(0);
+
+    // The icon is centred at its own size: 14 red pixels across.
+    const std::uint32_t iconLeft = sheet.PictureLeft(0, 14), iconTop = sheet.PictureTop(0, 14);
+    EXPECT_EQ(page.Pixel(iconLeft, iconTop), kRed);
+    EXPECT_EQ(page.Pixel(iconLeft + 13, iconTop + 13), kRed);
+    EXPECT_EQ(page.Pixel(iconLeft + 14, iconTop), kWhite);
+    EXPECT_EQ(page.Pixel(iconLeft - 1, iconTop), kWhite);
+    // The large picture's first shown pixel averages its 4 x 4 block.
+    EXPECT_EQ(page.Pixel(sheet.PictureLeft(1, 44), sheet.PictureTop(1, 55)), MakeColor(128, 0, 128));
+
+    // Every cell, the empty one too, has a frame and its index inside it,
+    // below the picture area; nothing is drawn between the cells.
+    for (std::size_t index = 0; index < 3; ++index) {
+        const std::uint32_t left = sheet.CellLeft(index), top = sheet.CellTop(index);
+        EXPECT_NE(page.Pixel(left, top), kWhite) << index;
+        EXPECT_NE(page.Pixel(left + sheet.cellWidth() - 1, top + sheet.cellHeight() - 1), kWhite) << index;
+        const std::uint32_t labelTop = top + sheet.cellHeight() - 4 - workdir::kLabelGlyphHeight;
+        EXPECT_LT(Darkest(page, left + 1, labelTop, sheet.cellWidth() - 2, workdir::kLabelGlyphHeight), 64) << index;
+        EXPECT_EQ(Darkest(page, left + sheet.cellWidth(), top, 4, sheet.cellHeight()), 255) << index;
+    }
+}
+
+TEST(ContactSheet, LongSheetsGoOnPagesOfBoundedSize) {
+    workdir::ContactSheet sheet(3000, workdir::ShownSizeOf(64, 64));
+    ASSERT_GT(sheet.pageCount(), 1u);
+    std::size_t cells = 0;
+    for (std::size_t page = 0; page < sheet.pageCount(); ++page) {
+        const Bitmap bitmap = sheet.TakePage(page);
+        EXPECT_LE(bitmap.width(), 2048u);
+        EXPECT_LE(bitmap.height(), 8192u);
+        cells += std::size_t{sheet.columns()} * sheet.rowsPerPage();
+    }
+    EXPECT_GE(cells, 3000u);
+    EXPECT_EQ(sheet.PageOf(2999), sheet.pageCount() - 1);
+    EXPECT_EQ(sheet.CellTop(std::size_t{sheet.columns()} * sheet.rowsPerPage()),
+              sheet.CellTop(0));  // a page's first row
+}
