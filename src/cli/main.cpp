@@ -40,7 +40,7 @@ void AddHelpCommand(CLI::App& app, cli::CommandAction& action) {
 // mistyped command looks like ("unpak"); else empty.
 std::string UnknownCommand(CLI::App& app, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
+        std::string word = argv[i];
         if (word.starts_with("-")) continue;
         for (const CLI::App* command : app.get_subcommands({})) {
             if (command->check_name(word)) return {};
