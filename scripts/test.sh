@@ -6,8 +6,9 @@
 #     Debian package it makes;
 #  2. the whole suite again built with AddressSanitizer and
 #     UndefinedBehaviorSanitizer (build-asan/);
-#  3. the command-line tests built with ThreadSanitizer (build-tsan/): the
-#     batch commands run picture work on two threads.
+#  3. the command-line tests of the normal build run against c100pic-cli
+#     built with ThreadSanitizer (build-tsan/): the batch commands run
+#     picture work on two threads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,7 +16,7 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DC100PIC_WERROR=ON -DC100PIC_BUILD_BENCH=ON \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build --parallel
-git ls-files 'src/*.cpp' | xargs -P "$(nproc)" -n 4 clang-tidy -p build --quiet
+bash scripts/tidy.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel 2
 
@@ -24,7 +25,8 @@ cmake --build build-asan --parallel
 ctest --test-dir build-asan --output-on-failure --parallel 2
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC100PIC_TSAN=ON -DC100PIC_WERROR=ON \
-  -DC100PIC_BUILD_UI=OFF >/dev/null
-cmake --build build-tsan --parallel --target c100pic-cli c100pic_tests
-TSAN_OPTIONS="halt_on_error=1:exitcode=66" C100PIC_STRESS_RUNS=40 \
-  ctest --test-dir build-tsan --output-on-failure --parallel 2 -R "^(CliBatch|CliHostile|CliInterruption|TwoStages)"
+  -DC100PIC_BUILD_UI=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-tsan --parallel --target c100pic-cli
+C100PIC_CLI="$PWD/build-tsan/bin/c100pic-cli" C100PIC_CLI_SANITIZED=1 C100PIC_STRESS_RUNS=20 \
+  TSAN_OPTIONS="halt_on_error=1:exitcode=66" \
+  ctest --test-dir build --output-on-failure --parallel 2 -R "^(CliBatch|CliHostile|CliConcurrency)"

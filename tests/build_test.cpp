@@ -237,12 +237,14 @@ TEST_F(BuildTest, RefusalsAndErrorsLeaveTheExistingOutputUntouched) {
 
 TEST_F(BuildTest, AReadOnlyWorkDirectoryBuilds) {
     WriteWorkDir(workDir, PlacementLayout(10));
-    for (const auto& entry : std::filesystem::directory_iterator(workDir)) {
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_read);
-    }
-    std::filesystem::permissions(workDir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::vector<std::filesystem::path> locked;
+    for (const auto& entry : std::filesystem::directory_iterator(workDir)) locked.push_back(entry.path());
+    locked.push_back(workDir);
+    bool unwritable = true;
+    for (const auto& path : locked) unwritable = MakeUnwritable(path) && unwritable;
     EXPECT_EQ(BuildFirmware(workDir, output).outcome, BuildOutcome::kBuilt);
-    std::filesystem::permissions(workDir, std::filesystem::perms::owner_all);
+    for (const auto& path : locked) MakeWritable(path);
+    if (!unwritable) GTEST_SKIP() << "files cannot be made unwritable here";
 }
 
 TEST_F(BuildTest, UnpackBuildUnpackKeepsPicturesAndTablesAndRebuildsByteForByte) {

@@ -49,7 +49,7 @@ TEST(CliCompletion, OffersEveryCommandAndEveryOptionTheHelpLists) {
 }
 
 TEST(ToolsHelp, EveryProgramOfTheBuildAnswersHelpAndWritesNothing) {
-    const std::filesystem::path bin = std::filesystem::path(C100PIC_CLI).parent_path();
+    const std::filesystem::path bin = std::filesystem::path(CliPath()).parent_path();
     TempDir cwd;
     int programs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(bin)) {

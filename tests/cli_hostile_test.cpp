@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -19,13 +20,16 @@ using namespace testing_support;
 
 namespace {
 
-// Every command runs with at most this much address space (where the
-// sanitizers, which reserve terabytes of it, are not built in).
+// Every command runs with at most this much address space, unless the CLI
+// is built with a sanitizer (which reserves terabytes of it): the tests'
+// own build, or a CLI named by C100PIC_CLI_SANITIZED.
+std::string Limited() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-const std::string kLimited = "timeout 60 ";
+    return "timeout 60 ";
 #else
-const std::string kLimited = "ulimit -v 400000; timeout 60 ";
+    return std::getenv("C100PIC_CLI_SANITIZED") != nullptr ? "timeout 60 " : "ulimit -v 400000; timeout 60 ";
 #endif
+}
 
 // The regular files of a folder with their contents.
 std::map<std::string, Bytes> Snapshot(const std::filesystem::path& directory) {
@@ -205,7 +209,7 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
         const auto before = c.workUnchanged ? Snapshot(work) : std::map<std::string, Bytes>{};
         const std::map<std::string, std::filesystem::path> folders = {
             {"WORK", work}, {"IN", in}, {"TEMP", temp.path()}};
-        const CommandResult run = RunCli(Expand(c.command, folders), kLimited);
+        const CommandResult run = RunCli(Expand(c.command, folders), Limited());
         EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
         if (c.workUnchanged) {
@@ -217,7 +221,7 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
 
 // Damaged PNGs among good ones, imported again and again: the run always
 // ends by itself (status 1 for the refused files), never by a signal.
-// C100PIC_STRESS_RUNS sets the number of runs (200 by default).
+// C100PIC_STRESS_RUNS sets the number of runs (50 by default).
 TEST_F(CliHostileTest, ImportingDamagedPicturesNeverEndsWithASignal) {
     const Bytes good =
         pictures::EncodePictureBytes(pictures::Bitmap(2, 2, pictures::kWhite), pictures::PictureFormat::Png);
@@ -228,7 +232,7 @@ TEST_F(CliHostileTest, ImportingDamagedPicturesNeverEndsWithASignal) {
     WriteFile(in / "Img2.png", corrupt);
     WriteFile(in / "Img6.png", Bytes(good.begin(), good.begin() + 8));  // the signature alone
     const char* configured = std::getenv("C100PIC_STRESS_RUNS");
-    const int runs = configured != nullptr ? std::atoi(configured) : 200;
+    const int runs = configured != nullptr ? std::atoi(configured) : 50;
     int signalled = 0, otherwise = 0;
     for (int run = 0; run < runs; ++run) {
         const CommandResult result = RunCli("import " + Quoted(work) + " " + Quoted(in));

@@ -1,6 +1,5 @@
-// Runs of c100pic-cli killed at a few points: the file they were replacing
-// is the old one or the new one, and no temporary file outlives the run
-// (after SIGINT or SIGTERM) or the next run (after SIGKILL).
+// c100pic-cli as a process under what happens to it from outside: killed
+// outright, or its firmware cut short while it reads it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "cli_runner.h"
 #include "container/byte_order.h"
 #include "container/img_entry.h"
 #include "container/work_directory.h"
@@ -29,7 +29,7 @@ namespace {
 // for it to end. Returns its wait status.
 int RunAndKill(const std::vector<std::string>& arguments, int signal, std::chrono::milliseconds delay,
                const std::function<void()>& meanwhile = {}, const std::string& outputFile = "/dev/null") {
-    std::vector<std::string> words = {C100PIC_CLI};
+    std::vector<std::string> words = {CliPath()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -61,8 +61,8 @@ std::size_t LeftOver(const std::filesystem::path& directory) {
 
 bool HasTemporaryFile(const std::filesystem::path& directory) { return LeftOver(directory) > 0; }
 
-// A work directory of six raw items of 6 MB behind a table at 0x60: a
-// build of it writes 36 MB, long enough to be interrupted.
+// A work directory of six raw items of 2 MB behind a table at 0x60: a
+// build of it writes 12 MB, long enough to be killed midway now and then.
 void WriteLargeWorkDir(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     Bytes header(96, 0x11);
@@ -74,66 +74,29 @@ void WriteLargeWorkDir(const std::filesystem::path& dir) {
     const auto info = container::SerializeFirmwareInfo({0x60, kLoadAddress});
     WriteFile(dir / "Firmware.info", Bytes(info.begin(), info.end()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        WriteFile(dir / container::RawItemFileName(i), Bytes(6u << 20, static_cast<std::uint8_t>(0x20 + i)));
+        WriteFile(dir / container::RawItemFileName(i), Bytes(2u << 20, static_cast<std::uint8_t>(0x20 + i)));
     }
 }
 
-struct Interruption {
-    int signal;
-    int delayMs;
-};
-
-const std::vector<Interruption> kInterruptions = {
-    {SIGINT, 5}, {SIGINT, 60}, {SIGTERM, 30}, {SIGTERM, 120}, {SIGKILL, 20}, {SIGKILL, 90},
-};
-
 }  // namespace
 
-TEST(CliInterruption, AKilledBuildLeavesTheOldFileOrTheNewOne) {
+// The one run killed outright, end to end: the target is the old file or
+// the new one, and the next run removes what the killed one left. Runs
+// interrupted at each write are proven in process (interruption_test.cpp).
+TEST(CliInterruption, AKilledBuildLeavesTheOldFileOrTheNewOneAndTheNextRunSweeps) {
     TempDir temp;
     WriteLargeWorkDir(temp / "work");
     const std::string work = (temp / "work").string(), target = (temp / "new.bin").string();
     ASSERT_EQ(RunAndKill({"build", work, (temp / "ref.bin").string()}, 0, std::chrono::milliseconds(0)), 0);
     const Bytes built = ReadFile(temp / "ref.bin");
     const Bytes old = {1, 2, 3};
-    for (const Interruption& c : kInterruptions) {
-        WriteFile(temp / "new.bin", old);
-        const int status = RunAndKill({"build", work, target, "--no-backup", "--overwrite"}, c.signal,
-                                      std::chrono::milliseconds(c.delayMs));
-        const Bytes now = ReadFile(temp / "new.bin");
-        EXPECT_TRUE(now == old || now == built) << c.signal << " after " << c.delayMs << " ms";
-        if (c.signal != SIGKILL) {
-            EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + c.signal)
-                << status;
-            EXPECT_FALSE(HasTemporaryFile(temp.path())) << c.signal << " after " << c.delayMs << " ms";
-        }
-        // The next run sweeps what a killed one left.
-        ASSERT_EQ(RunAndKill({"build", work, target, "--no-backup", "--overwrite"}, 0, std::chrono::milliseconds(0)),
-                  0);
-        EXPECT_FALSE(HasTemporaryFile(temp.path())) << c.signal << " after " << c.delayMs << " ms";
-        EXPECT_EQ(ReadFile(temp / "new.bin"), built);
-    }
-}
-
-TEST(CliInterruption, AKilledUnpackLeavesNoTemporaryFilesAfterTheNextRun) {
-    TempDir temp;
-    WriteLargeWorkDir(temp / "work");
-    ASSERT_EQ(
-        RunAndKill({"build", (temp / "work").string(), (temp / "fw.bin").string()}, 0, std::chrono::milliseconds(0)),
-        0);
-    const std::vector<std::string> unpack = {"unpack", (temp / "fw.bin").string(), (temp / "again").string(),
-                                             "--table-offset", "60"};
-    for (const Interruption& c : kInterruptions) {
-        RunAndKill(unpack, c.signal, std::chrono::milliseconds(c.delayMs));
-        if (std::filesystem::exists(temp / "again")) {
-            // At most the one staging folder of a run killed outright.
-            EXPECT_LE(LeftOver(temp / "again"), c.signal == SIGKILL ? 1u : 0u)
-                << c.signal << " after " << c.delayMs << " ms";
-        }
-        ASSERT_EQ(RunAndKill(unpack, 0, std::chrono::milliseconds(0)), 0);
-        EXPECT_FALSE(HasTemporaryFile(temp / "again")) << c.signal << " after " << c.delayMs << " ms";
-        EXPECT_EQ(ReadFile(temp / "again" / "Img5.bin"), ReadFile(temp / "work" / "Img5.bin"));
-    }
+    WriteFile(temp / "new.bin", old);
+    RunAndKill({"build", work, target, "--no-backup", "--overwrite"}, SIGKILL, std::chrono::milliseconds(20));
+    const Bytes now = ReadFile(temp / "new.bin");
+    EXPECT_TRUE(now == old || now == built);
+    ASSERT_EQ(RunAndKill({"build", work, target, "--no-backup", "--overwrite"}, 0, std::chrono::milliseconds(0)), 0);
+    EXPECT_FALSE(HasTemporaryFile(temp.path()));
+    EXPECT_EQ(ReadFile(temp / "new.bin"), built);
 }
 
 TEST(CliInterruption, AFirmwareCutShortDuringTheUnpackIsAReadErrorNeverASignal) {

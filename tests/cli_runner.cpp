@@ -3,11 +3,17 @@
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 namespace testing_support {
 
+std::string CliPath() {
+    const char* configured = std::getenv("C100PIC_CLI");
+    return configured != nullptr && *configured != '\0' ? configured : C100PIC_CLI;
+}
+
 CommandResult RunCli(const std::string& arguments, const std::string& shellPrefix) {
-    return RunShell(shellPrefix + C100PIC_CLI + " " + arguments);
+    return RunShell(shellPrefix + CliPath() + " " + arguments);
 }
 
 CommandResult RunShell(const std::string& commandLine) {

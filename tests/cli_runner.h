@@ -10,6 +10,10 @@ struct CommandResult {
     std::string output;  // stdout and stderr together
 };
 
+// The c100pic-cli the tests run: $C100PIC_CLI when set (a build of it with
+// ThreadSanitizer, say), else the one built beside the tests.
+std::string CliPath();
+
 // Runs the built c100pic-cli with the given argument text (shell-quoted),
 // after `shellPrefix` (shell commands such as a ulimit, or a program that
 // runs the CLI, such as timeout).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -30,6 +31,42 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+namespace {
+
+void SetImmutable(const std::filesystem::path& path, bool immutable) {
+    const std::string command =
+        std::string("chattr ") + (immutable ? "+i" : "-i") + " '" + path.string() + "' 2>/dev/null";
+    [[maybe_unused]] const int ignored = std::system(command.c_str());
+}
+
+bool Writable(const std::filesystem::path& path) {
+    if (std::filesystem::is_directory(path)) {
+        const std::filesystem::path probe = path / ".write-probe";
+        if (!std::ofstream(probe)) return false;
+        std::filesystem::remove(probe);
+        return true;
+    }
+    return static_cast<bool>(std::ofstream(path, std::ios::app));
+}
+
+}  // namespace
+
+bool MakeUnwritable(const std::filesystem::path& path) {
+    const auto readOnly = std::filesystem::is_directory(path)
+                              ? std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec
+                              : std::filesystem::perms::owner_read;
+    std::filesystem::permissions(path, readOnly);
+    SetImmutable(path, true);
+    if (!Writable(path)) return true;
+    MakeWritable(path);
+    return false;
+}
+
+void MakeWritable(const std::filesystem::path& path) {
+    SetImmutable(path, false);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
 std::vector<std::string> FileNames(const std::filesystem::path& directory) {

@@ -28,6 +28,13 @@ private:
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
+// Makes a file or folder unwritable in a way that binds even root: read-only
+// permissions, and the immutable attribute where the file system has it.
+// False (and nothing changed) where no such way exists here: the caller
+// then skips, as its test could not fail. Writable undoes it.
+bool MakeUnwritable(const std::filesystem::path& path);
+void MakeWritable(const std::filesystem::path& path);
+
 // The names of the regular files in a directory, sorted.
 std::vector<std::string> FileNames(const std::filesystem::path& directory);
 

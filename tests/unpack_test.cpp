@@ -130,8 +130,9 @@ TEST_F(UnpackTest, AnEarlierUnpackLeavesNoItemFilesBehindOtherFilesStay) {
 
 TEST_F(UnpackTest, AReadOnlyFirmwareFileUnpacks) {
     WriteFirmware(SampleFirmware());
-    std::filesystem::permissions(firmwarePath, std::filesystem::perms::owner_read);
+    if (!MakeUnwritable(firmwarePath)) GTEST_SKIP() << "the firmware file cannot be made unwritable here";
     EXPECT_EQ(Unpack(firmwarePath, workDir).error, "");
+    MakeWritable(firmwarePath);
     EXPECT_TRUE(std::filesystem::exists(workDir / "Firmware.info"));
 }
 

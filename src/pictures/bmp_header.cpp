@@ -35,8 +35,6 @@ enum Compression : std::uint32_t {
     kAlphaBitFields = 6,
 };
 
-[[noreturn]] void Refuse(const std::string& why) { throw PictureFileError(why); }
-
 class LittleEndian {
 public:
     explicit LittleEndian(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -166,6 +164,8 @@ void ReadPalette(std::span<const std::uint8_t> file, const InfoHeader& info, Hea
 }
 
 }  // namespace
+
+void Refuse(const std::string& why) { throw PictureFileError(why); }
 
 BmpHeader ReadBmpHeader(std::span<const std::uint8_t> file) {
     const LittleEndian bytes(file);

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "bitmap.h"
@@ -44,6 +45,9 @@ struct BmpHeader {
 // The file header, the longest info header, three masks and a palette of
 // 256 entries fit in this many bytes from the start of the file.
 inline constexpr std::size_t kLongestBmpHeader = 14 + 124 + 16 + 256 * 4;
+
+// Refuses a BMP file, saying why (PictureFileError).
+[[noreturn]] void Refuse(const std::string& why);
 
 // The headers, masks and palette of a BMP file, from its first bytes (up
 // to kLongestBmpHeader, or the whole of a shorter file). Anything this

@@ -24,8 +24,6 @@
 namespace pictures {
 namespace {
 
-[[noreturn]] void Refuse(const std::string& why) { throw PictureFileError(why); }
-
 [[noreturn]] void RefuseTruncated() { Refuse("файл обрывается раньше конца картинки"); }
 
 Color PaletteColor(const BmpHeader& header, unsigned index) {

@@ -78,7 +78,7 @@ void OnProgress(j_common_ptr info) {
 
 // Reads the file 64 KiB at a time, as the library asks for data; its end
 // is met as libjpeg's own readers meet it (a warning and an end marker).
-struct SourceReader {
+struct JpegSourceReader {
     jpeg_source_mgr manager;
     const PictureSource* source;
     std::uint64_t position;
@@ -90,7 +90,7 @@ void TermSource(j_decompress_ptr) {}
 
 boolean FillInputBuffer(j_decompress_ptr info) {
     static const JOCTET kEndMarker[] = {0xFF, JPEG_EOI};
-    auto* reader = reinterpret_cast<SourceReader*>(info->src);
+    auto* reader = reinterpret_cast<JpegSourceReader*>(info->src);
     std::size_t got = 0;
     try {
         got = reader->source->ReadAt(reader->position, reader->buffer);
@@ -111,7 +111,7 @@ boolean FillInputBuffer(j_decompress_ptr info) {
 }
 
 void SkipInputData(j_decompress_ptr info, long count) {
-    auto* reader = reinterpret_cast<SourceReader*>(info->src);
+    auto* reader = reinterpret_cast<JpegSourceReader*>(info->src);
     if (count <= 0) return;
     const auto skipped = static_cast<std::size_t>(count);
     if (skipped <= reader->manager.bytes_in_buffer) {
@@ -123,7 +123,7 @@ void SkipInputData(j_decompress_ptr info, long count) {
     reader->manager.bytes_in_buffer = 0;
 }
 
-void InstallSource(jpeg_decompress_struct& info, SourceReader& reader, const PictureSource& source) {
+void InstallSource(jpeg_decompress_struct& info, JpegSourceReader& reader, const PictureSource& source) {
     reader.source = &source;
     reader.position = 0;
     reader.manager.init_source = InitSource;
@@ -185,7 +185,7 @@ Bitmap DecodeJpeg(const PictureSource& source) {
     jpeg_decompress_struct info{};
     ErrorHandler handler{};
     jpeg_progress_mgr progress{};
-    auto reader = std::make_unique<SourceReader>();
+    auto reader = std::make_unique<JpegSourceReader>();
     Bitmap bitmap;
     std::vector<std::uint8_t> row;
     std::string refusal;

@@ -44,7 +44,7 @@ struct ErrorState {
 void OnWarning(png_structp, png_const_charp) {}
 
 // Reads the source 64 KiB at a time, handing libpng what it asks for.
-struct SourceReader {
+struct PngSourceReader {
     const PictureSource* source;
     std::uint64_t position = 0;  // of the first byte behind the buffer
     std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(64 * 1024);
@@ -60,7 +60,7 @@ void LeaveIfStopped(png_structp png) {
 }
 
 void ReadFromSource(png_structp png, png_bytep out, png_size_t length) {
-    auto* reader = static_cast<SourceReader*>(png_get_io_ptr(png));
+    auto* reader = static_cast<PngSourceReader*>(png_get_io_ptr(png));
     while (length > 0) {
         if (reader->begin == reader->end) {
             std::size_t got = 0;
@@ -190,7 +190,7 @@ void StorePixels(const std::vector<std::uint8_t>& rgba, Bitmap& bitmap, std::vec
 
 Bitmap DecodePng(const PictureSource& source, std::vector<bool>* transparent) {
     ErrorState error;
-    SourceReader reader{&source};
+    PngSourceReader reader{&source};
     std::vector<std::uint8_t> rgba;
     std::vector<png_bytep> rows;
     std::string refusal;

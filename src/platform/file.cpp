@@ -227,6 +227,7 @@ void File::Write(std::span<const std::uint8_t> bytes) {
         const std::size_t piece = std::min(bytes.size(), kWritePiece);
         errno = 0;
         if (piece > 0 && std::fwrite(bytes.data(), 1, piece, handle_) != piece) Fail(errno);
+        NoteWrite();
         writePosition_ += piece;
         bytes = bytes.subspan(piece);
     } while (!bytes.empty());

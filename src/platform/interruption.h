@@ -24,4 +24,13 @@ void InstallInterruptHandlers();
 // Raises Interrupted when a signal has asked for it.
 void ThrowIfInterrupted();
 
+// Every write of a file counts here (File::Write calls it).
+void NoteWrite();
+
+// For tests: as if `signal` arrived right after the next `writes` writes
+// (0: at the first), so that an interruption lands at a chosen point of a
+// run, the same every time. ClearInterruption forgets any interruption.
+void InterruptAtWrite(long writes, int signal);
+void ClearInterruption();
+
 }  // namespace platform

@@ -18,14 +18,14 @@ using namespace testing_support;
 
 namespace {
 
-struct Row {
+struct SaveRow {
     int filter;        // 1 JPEG, 2 BMP, 3 C10
     const char* name;  // as typed
     std::vector<std::string> written;
 };
 
 // Every file in `folder`, sorted.
-std::vector<std::string> Names(const std::filesystem::path& folder) {
+std::vector<std::string> EntriesOf(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
@@ -42,7 +42,7 @@ TEST(SaveDialog, EveryRowOfTheTableThroughTheRealDialog) {
     form.fsComboEdit3->setText(QString::fromStdString((temp / "work").string()));
     form.fsBitBtn2Click(form.fsBitBtn2);  // entry 0, a 10 x 10 picture
 
-    const std::vector<Row> rows = {
+    const std::vector<SaveRow> rows = {
         {1, "pic", {"pic.jpg"}},
         {1, "pic.jpg", {"pic.jpg"}},
         {1, "pic.c10", {"pic.jpg"}},
@@ -58,7 +58,7 @@ TEST(SaveDialog, EveryRowOfTheTableThroughTheRealDialog) {
         {3, "pic.bmp", {"pic.bmp", "pic.c10"}},
         {3, "pic.jpg", {"pic.c10", "pic.jpg"}},
     };
-    for (const Row& row : rows) {
+    for (const SaveRow& row : rows) {
         const std::filesystem::path out = temp / ("out" + std::to_string(&row - rows.data()));
         std::filesystem::create_directory(out);
         QTimer::singleShot(50, [&] {
@@ -69,7 +69,7 @@ TEST(SaveDialog, EveryRowOfTheTableThroughTheRealDialog) {
             QMetaObject::invokeMethod(dialog, "accept");
         });
         form.Guarded([&] { form.fsSpeedButton2Click(form.fsSpeedButton2); });
-        EXPECT_EQ(Names(out), row.written) << row.filter << " + " << row.name;
+        EXPECT_EQ(EntriesOf(out), row.written) << row.filter << " + " << row.name;
     }
     EXPECT_EQ(ReadFile(temp / "out9" / "pic.c10"), ReadFile(temp / "work" / "Img0.c10"));
 }
