@@ -7,7 +7,7 @@
 #include "bench_files.h"
 #include "run_unpack.h"
 #include "synthetic_firmware.h"
-#include "unpack/repackth.h"
+#include "unpack/unpack_job.h"
 
 namespace {
 

@@ -9,11 +9,12 @@
 //    loss (the build's own verification).
 #include "build/firmware_build.h"
 #include "container/byte_order.h"
+#include "container/firmware_info.h"
 #include "container/img_entry.h"
-#include "container/work_directory.h"
 #include "fuzz_input.h"
 #include "platform/file.h"
 #include "scratch_dir.h"
+#include "workdir/work_directory_files.h"
 
 namespace {
 
@@ -87,21 +88,21 @@ void BuildUnpackedWorkDirectory(FuzzInput& input, const std::filesystem::path& w
             const auto trailer = SerializeTrailer(entry.Width, entry.Height);
             Bytes picture = WholePicture(input, entry.Width, entry.Height);
             picture.insert(picture.end(), trailer.begin(), trailer.end());
-            platform::WriteWholeFile(work / PictureFileName(i), picture);
+            platform::WriteWholeFile(work / workdir::PictureFileName(i), picture);
         } else {
             Bytes raw = input.Bytes(1 + input.Byte() + (input.Byte() & 3) * 256);
             if (raw.empty() || raw[0] == 9) raw.insert(raw.begin(), 0x5A);
-            platform::WriteWholeFile(work / RawItemFileName(i), raw);
+            platform::WriteWholeFile(work / workdir::RawItemFileName(i), raw);
         }
     }
     Bytes header = input.Bytes(kHeaderSize);
     header.resize(kHeaderSize, 0);
-    platform::WriteWholeFile(work / kHeaderFileName, header);
-    platform::WriteWholeFile(work / kFooterFileName, Bytes{1, 2, 3, 4, 5, 6});
-    platform::WriteWholeFile(work / kImgTableFileName, SerializeImgTable(entries));
-    platform::WriteWholeFile(work / kScndTableFileName, secondTable);
+    platform::WriteWholeFile(work / workdir::kHeaderFileName, header);
+    platform::WriteWholeFile(work / workdir::kFooterFileName, Bytes{1, 2, 3, 4, 5, 6});
+    platform::WriteWholeFile(work / workdir::kImgTableFileName, SerializeImgTable(entries));
+    platform::WriteWholeFile(work / workdir::kScndTableFileName, secondTable);
     const auto info = SerializeFirmwareInfo({tableOffset, loadAddress});
-    platform::WriteWholeFile(work / kInfoFileName, Bytes(info.begin(), info.end()));
+    platform::WriteWholeFile(work / workdir::kInfoFileName, Bytes(info.begin(), info.end()));
 
     if (!build::BuildFirmware(work, output, {.keepBackup = false}).Verified()) __builtin_trap();
 }

@@ -5,7 +5,7 @@
 #include "fuzz_input.h"
 #include "platform/file.h"
 #include "scratch_dir.h"
-#include "unpack/repackth.h"
+#include "unpack/unpack_job.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput input(data, size);
@@ -19,13 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     EmptyScratchDir();
     platform::WriteWholeFile(ScratchDir() / "fw.bin", firmware);
-    TRepack job;
-    job.FirmwareFileName = (ScratchDir() / "fw.bin").string();
-    job.UnpackDir = (ScratchDir() / "work").string();
-    job.TableOffset = tableOffset;
-    job.LoadAddress = loadAddress;
-    job.Start();
-    job.WaitFor();
-    if (job.UnpackResult() > unpack::kTableNotFound) __builtin_trap();
+    const unpack::UnpackReport report = unpack::UnpackFirmware(
+        {(ScratchDir() / "fw.bin").string(), (ScratchDir() / "work").string(), tableOffset, loadAddress}, {});
+    if (report.result > unpack::kTableNotFound) __builtin_trap();
     return 0;
 }

@@ -5,11 +5,11 @@
 
 #include "bmp_builder.h"
 #include "codec/encoder.h"
-#include "container/work_directory.h"
 #include "firmware_builder.h"
 #include "pictures/picture_files.h"
 #include "platform/command_line.h"
 #include "platform/file.h"
+#include "workdir/work_directory_files.h"
 
 namespace {
 

@@ -4,10 +4,11 @@
 
 #include "build/firmware_build.h"
 #include "container/byte_order.h"
-#include "container/work_directory.h"
+#include "container/firmware_info.h"
 #include "firmware_builder.h"
 #include "temp_dir.h"
 #include "unpack_runner.h"
+#include "workdir/work_directory_files.h"
 
 using namespace testing_support;
 using build::BuildFirmware;
@@ -291,18 +292,16 @@ WorkDirLayout RoundTripLayout(const RoundTripCase& c) {
         layout.entries.push_back({side, side, 0x3000000 + static_cast<std::uint32_t>(i)});
         switch (c.items[i]) {
             case 'c':
-            case 'L':
-                layout.files[container::PictureFileName(i)] = WithTrailer(SolidC10(side, side), side, side);
-                break;
-            case 'b': layout.files[container::RawItemFileName(i)] = Filled(40, static_cast<std::uint8_t>(i + 1)); break;
-            default: layout.files[container::RawItemFileName(i)] = Filled(104, static_cast<std::uint8_t>(i + 1)); break;
+            case 'L': layout.files[workdir::PictureFileName(i)] = WithTrailer(SolidC10(side, side), side, side); break;
+            case 'b': layout.files[workdir::RawItemFileName(i)] = Filled(40, static_cast<std::uint8_t>(i + 1)); break;
+            default: layout.files[workdir::RawItemFileName(i)] = Filled(104, static_cast<std::uint8_t>(i + 1)); break;
         }
     }
     return layout;
 }
 
 std::string ItemName(char kind, std::size_t index) {
-    return kind == 'c' || kind == 'L' ? container::PictureFileName(index) : container::RawItemFileName(index);
+    return kind == 'c' || kind == 'L' ? workdir::PictureFileName(index) : workdir::RawItemFileName(index);
 }
 
 }  // namespace

@@ -153,6 +153,12 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
         {"C10 bytes into a .png",
          [](auto&, auto& i) { pictures::WritePictureFile(i / "a.png", pictures::Bitmap(1, 1)); },
          "encode IN/a.png TEMP/b.png", 2, "b.png"},
+        // A table that ends inside a record is refused alike everywhere.
+        {"an ImgTbl.bin of 12 bytes, listed",
+         [](auto& w, auto&) { std::filesystem::resize_file(w / "ImgTbl.bin", 12); }, "list WORK", 1,
+         "Файл ImgTbl.bin имеет длину 12 байт, не кратную 8: каталог повреждён"},
+        {"the same, asked for its facts", [](auto& w, auto&) { std::filesystem::resize_file(w / "ImgTbl.bin", 12); },
+         "info WORK", 1, "Файл ImgTbl.bin имеет длину 12 байт, не кратную 8: каталог повреждён"},
         // Lengths that the folder claims (files of holes, nothing on the
         // disk) are checked before anything is read or allocated.
         {"an ImgTbl.bin of 3 GB, listed",

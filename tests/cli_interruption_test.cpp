@@ -13,10 +13,11 @@
 
 #include "cli_runner.h"
 #include "container/byte_order.h"
+#include "container/firmware_info.h"
 #include "container/img_entry.h"
-#include "container/work_directory.h"
 #include "firmware_builder.h"
 #include "temp_dir.h"
+#include "workdir/work_directory_files.h"
 
 extern char** environ;
 
@@ -74,7 +75,7 @@ void WriteLargeWorkDir(const std::filesystem::path& dir) {
     const auto info = container::SerializeFirmwareInfo({0x60, kLoadAddress});
     WriteFile(dir / "Firmware.info", Bytes(info.begin(), info.end()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        WriteFile(dir / container::RawItemFileName(i), Bytes(2u << 20, static_cast<std::uint8_t>(0x20 + i)));
+        WriteFile(dir / workdir::RawItemFileName(i), Bytes(2u << 20, static_cast<std::uint8_t>(0x20 + i)));
     }
 }
 

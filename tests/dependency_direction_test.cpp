@@ -2,9 +2,9 @@
 //
 //   codec  <-  container  <-  workdir  <-  unpack, build  <-  ui, cli  <-  tools
 //
-// with platform (files, locks, threads) below everything, and the picture
-// files (pictures) just above it; the codec takes from pictures only the
-// plain bitmap type (pictures/bitmap.h). This test reads the #include lines
+// with platform (files, locks, threads) and the picture files (pictures)
+// below workdir, and numbers and names as text (text) below everything; the
+// codec takes from pictures only the plain bitmap type (pictures/bitmap.h). This test reads the #include lines
 // of src/ and fails on any that runs against that direction.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@ namespace {
 
 // For each folder, the folders its files may include from (besides its own).
 const std::map<std::string, std::set<std::string>> kAllowed = {
+    {"text", {}},
     {"platform", {}},
     {"pictures", {"platform"}},
     {"codec", {}},  // and pictures/bitmap.h, below
@@ -32,6 +33,8 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
 
 // Base types that every folder may use.
 const std::set<std::string> kBaseTypes = {"pictures/bitmap.h"};
+// Folders that every folder may include from: pure, and below all others.
+const std::set<std::string> kBaseFolders = {"text"};
 
 // The "folder/file" of an #include "folder/file" line; empty for any other line.
 std::string IncludedPath(const std::string& line) {
@@ -63,7 +66,7 @@ TEST(DependencyDirection, EveryIncludeBetweenFoldersFollowsTheDirection) {
             const std::string path = IncludedPath(line);
             if (path.empty()) continue;
             const std::string target = path.substr(0, path.find('/'));
-            if (target == folder || kBaseTypes.count(path)) continue;
+            if (target == folder || kBaseTypes.count(path) || kBaseFolders.count(target)) continue;
             ++checked;
             EXPECT_TRUE(kAllowed.at(folder).count(target)) << entry.path().filename().string() << ":" << number
                                                            << " includes " << path << ", against the direction";

@@ -12,7 +12,7 @@
 #include "pictures/picture_files.h"
 #include "platform/interruption.h"
 #include "temp_dir.h"
-#include "unpack/repackth.h"
+#include "unpack/unpack_job.h"
 #include "unpack_runner.h"
 #include "workdir/batch_import.h"
 
@@ -80,15 +80,12 @@ TEST(Interruption, AnUnpackInterruptedAtAnyWriteChangesNothing) {
     const auto before = Everything(temp / "work");
     const long interrupted = InterruptEachWrite(
         [&] {
-            TRepack job;  // another firmware over the earlier one, replacing it when it completes
-            job.FirmwareFileName = (temp / "fw.bin").string();
-            job.UnpackDir = (temp / "work").string();
-            job.TableOffset = kSampleTableOffset;
-            job.LoadAddress = kLoadAddress;
-            job.ConfirmReplacingEdits = [](const std::string&) { return true; };
-            job.Start();
-            job.WaitFor();
-            return job.ErrorMessage() == "Прервано";
+            // Another firmware over the earlier one, replacing it when it completes.
+            unpack::UnpackHooks hooks;
+            hooks.confirmReplacingEdits = [](const std::string&) { return true; };
+            const unpack::UnpackReport report = unpack::UnpackFirmware(
+                {(temp / "fw.bin").string(), (temp / "work").string(), kSampleTableOffset, kLoadAddress}, hooks);
+            return ErrorMessage(report) == "Прервано";
         },
         [&](long writes) { EXPECT_EQ(Everything(temp / "work"), before) << "after " << writes << " writes"; });
     EXPECT_GE(interrupted, 10);  // five fixed files and seven items

@@ -5,13 +5,14 @@
 
 #include "platform/file.h"
 #include "platform/file_error.h"
-#include "platform/hex_number.h"
 #include "platform/replacing_file.h"
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
 #include "temp_dir.h"
+#include "text/number_text.h"
 
 using namespace platform;
+using namespace text;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;

@@ -4,24 +4,30 @@
 
 namespace testing_support {
 
+std::string ErrorMessage(const unpack::UnpackReport& report) {
+    if (!report.error) return {};
+    try {
+        std::rethrow_exception(report.error);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
 UnpackRun Unpack(const std::filesystem::path& firmware, const std::filesystem::path& dir, std::uint32_t tableOffset,
-                 const std::function<void(TRepack&, const std::string&)>& onProgress) {
+                 const std::function<void(std::stop_source&, const std::string&)>& onProgress) {
     UnpackRun run;
-    TRepack job;
-    job.FirmwareFileName = firmware.string();
-    job.UnpackDir = dir.string();
-    job.TableOffset = tableOffset;
-    job.LoadAddress = kLoadAddress;
-    job.OnProgress = [&](const std::string& text, std::uint8_t percent) {
+    std::stop_source stop;
+    unpack::UnpackHooks hooks;
+    hooks.progress = [&](const std::string& text, std::uint8_t percent) {
         run.progress.emplace_back(text, percent);
-        if (onProgress) onProgress(job, text);
+        if (onProgress) onProgress(stop, text);
     };
-    job.OnFinished = [&](TRepack&) { run.finishedCalled = true; };
-    job.Start();
-    job.WaitFor();
-    run.result = job.UnpackResult();
-    run.error = job.ErrorMessage();
-    run.tableOffset = job.TableOffset;
+    const unpack::UnpackReport report =
+        unpack::UnpackFirmware({firmware.string(), dir.string(), tableOffset, kLoadAddress}, hooks, stop.get_token());
+    run.result = report.result;
+    run.error = ErrorMessage(report);
+    run.tableOffset = report.tableOffset;
+    run.stopped = report.stopped;
     return run;
 }
 

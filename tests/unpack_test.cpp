@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "container/work_directory.h"
 #include "firmware_builder.h"
 #include "temp_dir.h"
-#include "unpack/repackth.h"
+#include "unpack/unpack_job.h"
 #include "unpack_runner.h"
+#include "workdir/work_directory_files.h"
 
 using namespace testing_support;
 using container::TImgEntry;
@@ -36,7 +36,7 @@ TEST_F(UnpackTest, SearchFindsTheTableAndEveryFileHoldsItsBytes) {
 
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.result, 0);
-    EXPECT_TRUE(run.finishedCalled);
+    EXPECT_FALSE(run.stopped);
     EXPECT_EQ(run.tableOffset, kSampleTableOffset);
     EXPECT_EQ(FileNames(workDir),
               (std::vector<std::string>{"Firmware.info", "Footer.bin", "Header.bin", "Img0.c10", "Img1.bin", "Img2.c10",
@@ -114,8 +114,8 @@ TEST_F(UnpackTest, AnEarlierUnpackLeavesNoItemFilesBehindOtherFilesStay) {
     std::filesystem::create_directory(workDir / "Img8.bin");
 
     // A stopped unpack removes nothing.
-    Unpack(firmwarePath, workDir, unpack::kSearchForTable, [](TRepack& job, const std::string& text) {
-        if (text == unpack::kPhaseSavePictures) job.Terminate();
+    Unpack(firmwarePath, workDir, unpack::kSearchForTable, [](std::stop_source& stop, const std::string& text) {
+        if (text == unpack::kPhaseSavePictures) stop.request_stop();
     });
     EXPECT_TRUE(std::filesystem::exists(workDir / "IMG99.c10"));
 
@@ -167,7 +167,6 @@ TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndChangeNothing) {
         const UnpackRun run = Unpack(firmwarePath, workDir);
         EXPECT_EQ(run.error, c.error) << c.what;
         EXPECT_EQ(run.result, 0) << c.what;
-        EXPECT_TRUE(run.finishedCalled) << c.what;
         EXPECT_FALSE(std::filesystem::exists(workDir)) << c.what;  // the folder it created is gone again
 
         EXPECT_EQ(Unpack(firmwarePath, earlier).error, c.error) << c.what;
@@ -190,11 +189,11 @@ TEST_F(UnpackTest, AFileShorterThanTheHeaderFailsWithoutWritingAnything) {
 TEST_F(UnpackTest, AStopRequestEndsTheJobQuietlyChangingNothing) {
     WriteFirmware(SampleFirmware());
     const UnpackRun run =
-        Unpack(firmwarePath, workDir, unpack::kSearchForTable, [](TRepack& job, const std::string& text) {
-            if (text == unpack::kPhaseSavePictures) job.Terminate();
+        Unpack(firmwarePath, workDir, unpack::kSearchForTable, [](std::stop_source& stop, const std::string& text) {
+            if (text == unpack::kPhaseSavePictures) stop.request_stop();
         });
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.result, 0);
-    EXPECT_TRUE(run.finishedCalled);
+    EXPECT_TRUE(run.stopped);
     EXPECT_FALSE(std::filesystem::exists(workDir));
 }

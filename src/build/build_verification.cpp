@@ -8,6 +8,7 @@
 #include "container/table_extent.h"
 #include "kept_address.h"
 #include "platform/file.h"
+#include "workdir/work_directory_files.h"
 
 namespace build {
 namespace {
@@ -52,10 +53,6 @@ Unpacked UnpackAgain(const FirmwareReader& file, const FirmwareInfo& info) {
     return unpacked;
 }
 
-std::string ItemFileName(ItemKind kind, std::size_t index) {
-    return kind == ItemKind::kPicture ? PictureFileName(index) : RawItemFileName(index);
-}
-
 bool AllZero(const FirmwareReader& file, std::uint64_t offset, std::uint64_t count) {
     bool zero = true;
     file.ForEachPiece(offset, count, [&](Bytes piece) {
@@ -67,8 +64,8 @@ bool AllZero(const FirmwareReader& file, std::uint64_t offset, std::uint64_t cou
 // What differs between an item as placed and as unpacked again, or "".
 std::string CompareItem(std::size_t index, const PlacedItem& placed, const ItemExtent& found, const TImgEntry& entry,
                         const FirmwareReader& file) {
-    const std::string name = ItemFileName(placed.kind, index);
-    if (found.kind != placed.kind) return name + " распаковывается как " + ItemFileName(found.kind, index);
+    const std::string name = workdir::ItemFileName(index, placed.kind);
+    if (found.kind != placed.kind) return name + " распаковывается как " + workdir::ItemFileName(index, found.kind);
     if (found.offset != placed.offset) return name + " распаковывается с другого места";
     const std::string lengths = std::to_string(found.length) + " байт вместо " + std::to_string(placed.length);
     if (placed.kind == ItemKind::kPicture) {
@@ -103,15 +100,16 @@ bool SameSecondTable(const WorkDirectoryContents& source, const Unpacked& found,
 std::string CompareParts(const WorkDirectoryContents& source, const Unpacked& found, const FirmwareReader& file) {
     auto header = found.header;
     std::copy_n(source.header.begin() + kSizeFieldOffset, 4, header.begin() + kSizeFieldOffset);
-    if (header != source.header) return std::string("заголовок нового файла отличается от ") + kHeaderFileName;
-    if (found.footer != source.footer) return std::string("окончание нового файла отличается от ") + kFooterFileName;
+    if (header != source.header) return std::string("заголовок нового файла отличается от ") + workdir::kHeaderFileName;
+    if (found.footer != source.footer)
+        return std::string("окончание нового файла отличается от ") + workdir::kFooterFileName;
     if (found.entries.size() != source.entries.size()) {
         return "в таблице картинок нового файла " + std::to_string(found.entries.size()) + " записей, а в " +
-               kImgTableFileName + " " + std::to_string(source.entries.size());
+               workdir::kImgTableFileName + " " + std::to_string(source.entries.size());
     }
     const std::uint64_t sourceRecords = source.secondTableLength / kEntrySize;
     if (found.secondTableRecords != sourceRecords || !SameSecondTable(source, found, file)) {
-        return std::string("вторая таблица нового файла отличается от ") + kScndTableFileName +
+        return std::string("вторая таблица нового файла отличается от ") + workdir::kScndTableFileName +
                " (записей: " + std::to_string(found.secondTableRecords) + " вместо " + std::to_string(sourceRecords) +
                ")";
     }
@@ -145,7 +143,7 @@ std::string FindReassemblyDifference(const Unpacked& unpacked, std::uint64_t fil
         const std::uint32_t address = unpacked.entries[index].Address;
         if (shared.Find(address, [&](std::size_t earlier) { return SameItemFile(unpacked, earlier, index); })) continue;
         if (placer.Place(found->length) != found->offset) {
-            return "повторная сборка распакованного нового файла кладёт " + ItemFileName(found->kind, index) +
+            return "повторная сборка распакованного нового файла кладёт " + workdir::ItemFileName(index, found->kind) +
                    " на другое место";
         }
         shared.Remember(address, index);
@@ -168,7 +166,7 @@ std::string FirstDifference(const WorkDirectoryContents& source, const Assembled
     for (std::size_t index = 0; index < built.items.size(); ++index) {
         const auto& placed = built.items[index];
         if (!placed) continue;
-        if (!unpacked.items[index]) return ItemFileName(placed->kind, index) + " не распаковывается";
+        if (!unpacked.items[index]) return workdir::ItemFileName(index, placed->kind) + " не распаковывается";
         std::string failure = CompareItem(index, *placed, *unpacked.items[index], unpacked.entries[index], file);
         if (!failure.empty()) return failure;
     }

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "container/firmware_info.h"
 #include "container/img_entry.h"
-#include "container/work_directory.h"
+#include "workdir/work_directory_files.h"
 
 namespace build {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "codec/decoder.h"
-#include "color_option.h"
 #include "commands.h"
+#include "option_validators.h"
 #include "pictures/picture_files.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"

@@ -3,11 +3,11 @@
 
 #include "commands.h"
 #include "error_report.h"
-#include "hex_option.h"
-#include "platform/hex_number.h"
+#include "option_validators.h"
 #include "quiet_output.h"
 #include "terminal_progress.h"
-#include "unpack/repackth.h"
+#include "text/number_text.h"
+#include "unpack/unpack_job.h"
 
 namespace cli {
 namespace {
@@ -25,46 +25,40 @@ constexpr const char* kWrongOffsetHint =
     "поиском.";
 
 int RunUnpack(const UnpackOptions& options) {
-    TRepack job;
-    job.FirmwareFileName = options.firmware;
-    job.UnpackDir = options.workDir;
-    const std::uint32_t givenOffset =
-        options.tableOffset.empty() ? unpack::kSearchForTable : platform::ParseHexNumber(options.tableOffset);
-    job.TableOffset = givenOffset;
-    job.LoadAddress = platform::ParseHexNumber(options.loadAddress);
-    if (options.overwrite) job.ConfirmReplacingEdits = [](const std::string&) { return true; };
-
+    unpack::UnpackRequest request;
+    request.firmwareFile = options.firmware;
+    request.folder = options.workDir;
+    request.tableOffset =
+        options.tableOffset.empty() ? unpack::kSearchForTable : text::ParseHexNumber(options.tableOffset);
+    request.loadAddress = text::ParseHexNumber(options.loadAddress);
+    unpack::UnpackHooks hooks;
+    hooks.confirmReplacingEdits = [&options](const std::string&) { return options.overwrite; };
     TerminalProgress progress(stderr);
     if (progress.enabled()) {
-        job.OnProgress = [&progress](const std::string& text, std::uint8_t percent) { progress.Show(text, percent); };
+        hooks.progress = [&progress](const std::string& text, std::uint8_t percent) { progress.Show(text, percent); };
     }
-    job.Start();
-    job.WaitFor();
+    const unpack::UnpackReport report = unpack::UnpackFirmware(request, hooks);
     progress.Finish();
 
-    if (job.Error()) {
-        const int status = ReportError(job.Error());
-        if (!job.FirmwareChange().empty()) {
-            std::cerr << job.FirmwareChange() << '\n';
-        } else if (job.GivenOffsetLikelyWrong()) {
+    if (report.error) {
+        const int status = ReportError(report.error);
+        if (!report.note.empty()) {
+            std::cerr << report.note << '\n';
+        } else if (report.givenOffsetLikelyWrong) {
             std::cerr << kWrongOffsetHint << '\n';
         }
         return status;
     }
-    if (job.UnpackResult() == unpack::kCannotCreateDirectory) {
-        std::cerr << unpack::UnpackResultMessage(job.UnpackResult()) << '\n'
-                  << options.workDir << ": " << job.UnpackDirError().message() << '\n';
+    if (report.result == unpack::kWouldReplaceEdits) {
+        std::cerr << report.message << " Чтобы заменить, повторите с --overwrite.\n";
         return 1;
     }
-    if (job.UnpackResult() == unpack::kWouldReplaceEdits) {
-        std::cerr << job.ReplacedEditsSentence() << " Чтобы заменить, повторите с --overwrite.\n";
+    if (report.result != unpack::kSuccess) {
+        std::cerr << report.message << '\n';
+        if (!report.note.empty()) std::cerr << report.note << '\n';
         return 1;
     }
-    if (job.UnpackResult() != unpack::kSuccess) {
-        std::cerr << unpack::UnpackResultMessage(job.UnpackResult()) << '\n';
-        return 1;
-    }
-    Report() << "Таблица картинок: " << platform::FormatHexNumber(job.TableOffset) << ", записей: " << job.EntriesRead()
+    Report() << "Таблица картинок: " << text::FormatHexNumber(report.tableOffset) << ", записей: " << report.entriesRead
              << '\n';
     return 0;
 }

@@ -2,21 +2,23 @@
 #include <iostream>
 #include <memory>
 
-#include "color_option.h"
 #include "commands.h"
-#include "container/work_directory.h"
-#include "index_option.h"
+#include "container/firmware_info.h"
+#include "option_validators.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
-#include "platform/hex_number.h"
 #include "platform/path_lock.h"
 #include "quiet_output.h"
 #include "terminal_progress.h"
+#include "text/number_text.h"
 #include "workdir/batch_export.h"
 #include "workdir/batch_import.h"
+#include "workdir/entry_list.h"
 #include "workdir/entry_replacement.h"
+#include "workdir/picture_table_file.h"
 #include "workdir/required_files.h"
 #include "workdir/work_directory_facts.h"
+#include "workdir/work_directory_files.h"
 
 namespace cli {
 namespace {
@@ -44,6 +46,9 @@ platform::DirectoryListing OpenWorkDir(const std::string& workDir) {
     return workdir::OpenWorkDirectory(PathFromUtf8(workDir));
 }
 
+// Behind a refusal for a picture's size alone: the option that fits it.
+constexpr const char* kFitHint = " (--fit обрежет или дополнит белым)";
+
 ReplaceOptions ReplaceOptionsOf(const Options& options) {
     ReplaceOptions replace;
     if (!options.transparent.empty()) replace.transparent = ParseRgb(options.transparent);
@@ -55,12 +60,12 @@ int RunInfo(const Options& options) {
     const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
     const platform::PathLock reading(listing.directory(), platform::PathLock::Mode::kShared);
     const container::FirmwareInfo info = workdir::ReadFirmwareInfo(listing);
-    const std::uint64_t pictures = workdir::ReadPictureCount(listing);
+    const std::uint64_t pictures = workdir::CountPictureTableEntries(listing);
     const std::uint32_t firmwareSize = workdir::ReadFirmwareSize(listing);
     if (options.json) {
         std::cout << "{\"table_offset\": " << info.TableOffset << ", \"table_offset_hex\": \""
-                  << platform::FormatHexNumber(info.TableOffset) << "\", \"load_address\": " << info.LoadAddress
-                  << ", \"load_address_hex\": \"" << platform::FormatHexNumber(info.LoadAddress)
+                  << text::FormatHexNumber(info.TableOffset) << "\", \"load_address\": " << info.LoadAddress
+                  << ", \"load_address_hex\": \"" << text::FormatHexNumber(info.LoadAddress)
                   << "\", \"pictures\": " << pictures << ", \"firmware_size\": " << firmwareSize << "}\n";
         return 0;
     }
@@ -71,54 +76,39 @@ int RunInfo(const Options& options) {
     return 0;
 }
 
-// One entry as list shows it: its size from the table, and which item file
-// it has (c10, bin or none) with that file's length.
-struct ListedEntry {
-    std::size_t index = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    const char* kind = "none";
-    std::uintmax_t bytes = 0;
-};
+// The kind of an entry's item file as list shows it.
+const char* KindLabel(const std::optional<workdir::ItemFile>& file) {
+    if (!file) return "none";
+    return file->kind == container::ItemKind::kPicture ? "c10" : "bin";
+}
 
-std::vector<ListedEntry> ListEntries(const platform::DirectoryListing& listing) {
-    const auto table = workdir::ReadPictureTableFile(listing);
-    std::vector<ListedEntry> entries;
-    entries.reserve(table.size());
-    for (std::size_t index = 0; index < table.size(); ++index) {
-        ListedEntry entry{index, table[index].Width, table[index].Height};
-        for (const auto& [name, label] : {std::pair{container::PictureFileName(index), "c10"},
-                                          std::pair{container::RawItemFileName(index), "bin"}}) {
-            if (listing.Contains(name)) {
-                const std::filesystem::path path = listing.PathFor(name);
-                if (!std::filesystem::is_regular_file(path)) platform::ThrowNotAFile(path);
-                entry.kind = label;
-                entry.bytes = std::filesystem::file_size(path);
-                break;
-            }
-        }
-        entries.push_back(entry);
-    }
-    return entries;
+std::uintmax_t FileLength(const std::optional<workdir::ItemFile>& file) {
+    if (!file) return 0;
+    if (!std::filesystem::is_regular_file(file->path)) platform::ThrowNotAFile(file->path);
+    return std::filesystem::file_size(file->path);
 }
 
 int RunList(const Options& options) {
     const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
     const platform::PathLock reading(listing.directory(), platform::PathLock::Mode::kShared);
-    const std::vector<ListedEntry> entries = ListEntries(listing);
+    const std::vector<workdir::ListedEntry> entries = workdir::ListEntries(listing);
+    std::vector<std::uintmax_t> lengths;  // all looked at before anything is printed
+    lengths.reserve(entries.size());
+    for (const workdir::ListedEntry& e : entries) lengths.push_back(FileLength(e.file));
     if (options.json) {
         std::cout << '[';
-        for (const ListedEntry& e : entries) {
-            std::cout << (e.index == 0 ? "" : ",") << "\n  {\"index\": " << e.index << ", \"width\": " << e.width
-                      << ", \"height\": " << e.height << ", \"kind\": \"" << e.kind << "\", \"bytes\": " << e.bytes
-                      << '}';
+        for (const workdir::ListedEntry& e : entries) {
+            std::cout << (e.index == 0 ? "" : ",") << "\n  {\"index\": " << e.index << ", \"width\": " << e.entry.Width
+                      << ", \"height\": " << e.entry.Height << ", \"kind\": \"" << KindLabel(e.file)
+                      << "\", \"bytes\": " << lengths[e.index] << '}';
         }
         std::cout << (entries.empty() ? "]\n" : "\n]\n");
         return 0;
     }
     std::cout << "index\twidth\theight\tkind\tbytes\n";
-    for (const ListedEntry& e : entries) {
-        std::cout << e.index << '\t' << e.width << '\t' << e.height << '\t' << e.kind << '\t' << e.bytes << '\n';
+    for (const workdir::ListedEntry& e : entries) {
+        std::cout << e.index << '\t' << e.entry.Width << '\t' << e.entry.Height << '\t' << KindLabel(e.file) << '\t'
+                  << lengths[e.index] << '\n';
     }
     return 0;
 }
@@ -131,11 +121,14 @@ int RunReplace(const Options& options) {
             workdir::ReplaceEntryPicture(listing, index, PathFromUtf8(options.other), ReplaceOptionsOf(options));
         if (!replacement.warning.empty()) Warnings() << "Предупреждение: " << replacement.warning << '\n';
         if (replacement.unchanged) {
-            Report() << container::PictureFileName(index) << ": без изменений\n";
+            Report() << workdir::PictureFileName(index) << ": без изменений\n";
         } else {
-            Report() << container::PictureFileName(index) << ": " << replacement.encoded.size() << " байт\n";
+            Report() << workdir::PictureFileName(index) << ": " << replacement.encoded.size() << " байт\n";
         }
         return 0;
+    } catch (const workdir::PictureSizeDiffers& e) {
+        std::cerr << options.other << ": " << e.what() << kFitHint << '\n';
+        return 1;
     } catch (const ReplaceRefused& e) {
         std::cerr << options.other << ": " << e.what() << '\n';
         return 1;
@@ -173,7 +166,9 @@ int RunImport(const Options& options) {
     for (const auto& line : report.replaced) Report() << line.file << ": заменена, " << line.outcome << '\n';
     for (const auto& line : report.unchanged) Report() << line.file << ": без изменений\n";
     for (const auto& line : report.warnings) Warnings() << line.file << ": предупреждение: " << line.outcome << '\n';
-    for (const auto& line : report.refused) std::cerr << line.file << ": не принята: " << line.outcome << '\n';
+    for (const auto& line : report.refused) {
+        std::cerr << line.file << ": не принята: " << line.outcome << (line.sizeDiffers ? kFitHint : "") << '\n';
+    }
     Report() << "Заменено: " << report.replaced.size() << ", отказано: " << report.refused.size() << '\n';
     if (!report.unchanged.empty()) Report() << "Без изменений: " << report.unchanged.size() << '\n';
     return report.refused.empty() ? 0 : 1;

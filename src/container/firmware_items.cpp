@@ -7,13 +7,13 @@
 #include "codec/c10_format.h"
 #include "firmware_bytes.h"
 #include "firmware_layout.h"
-#include "hex_text.h"
+#include "text/number_text.h"
 
 namespace container {
 namespace {
 
 std::runtime_error RawItemInFooter(std::size_t index, std::uint32_t address) {
-    return std::runtime_error("Данные записи " + std::to_string(index) + " (адрес " + HexText(address) +
+    return std::runtime_error("Данные записи " + std::to_string(index) + " (адрес " + text::FormatHexNumber(address) +
                               ") начинаются в последних 6 байтах файла (Footer.bin) или за ними");
 }
 

@@ -5,6 +5,7 @@
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/replacing_file.h"
+#include "text/letter_case.h"
 
 namespace pictures {
 namespace {
@@ -29,7 +30,7 @@ PictureFormat RequireFormat(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& path) {
-    const std::string extension = platform::FoldCase(platform::PathToUtf8(path.extension()));
+    const std::string extension = text::FoldLetterCase(platform::PathToUtf8(path.extension()));
     if (extension == ".bmp") return PictureFormat::Bmp;
     if (extension == ".jpg" || extension == ".jpeg") return PictureFormat::Jpeg;
     if (extension == ".png") return PictureFormat::Png;

@@ -4,6 +4,8 @@
 #include <system_error>
 #include <vector>
 
+#include "text/letter_case.h"
+
 namespace platform {
 
 std::filesystem::path PathFromUtf8(const std::string& text) {
@@ -15,13 +17,6 @@ std::string PathToUtf8(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-std::string FoldCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& directory,
                                                           const std::string& name) {
     std::error_code error;
@@ -29,11 +24,11 @@ std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem:
     if (std::filesystem::exists(exact, error)) return exact;
     // Of several names that differ only in case, the smallest: the one a
     // DirectoryListing of the folder chooses.
-    const std::string folded = FoldCase(name);
+    const std::string folded = text::FoldLetterCase(name);
     std::optional<std::string> found;
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
         std::string candidate = PathToUtf8(it->path().filename());
-        if (FoldCase(candidate) == folded && (!found || candidate < *found)) found = std::move(candidate);
+        if (text::FoldLetterCase(candidate) == folded && (!found || candidate < *found)) found = std::move(candidate);
     }
     if (!found) return std::nullopt;
     return directory / PathFromUtf8(*found);
@@ -52,18 +47,18 @@ DirectoryListing::DirectoryListing(std::filesystem::path directory) : directory_
 }
 
 bool DirectoryListing::Contains(const std::string& name) const {
-    return names_.count(name) != 0 || namesByFoldedName_.count(FoldCase(name)) != 0;
+    return names_.count(name) != 0 || namesByFoldedName_.count(text::FoldLetterCase(name)) != 0;
 }
 
 std::filesystem::path DirectoryListing::PathFor(const std::string& name) const {
     if (names_.count(name) != 0) return directory_ / PathFromUtf8(name);
-    const auto found = namesByFoldedName_.find(FoldCase(name));
+    const auto found = namesByFoldedName_.find(text::FoldLetterCase(name));
     return directory_ / PathFromUtf8(found != namesByFoldedName_.end() ? found->second : name);
 }
 
 void DirectoryListing::Add(const std::string& name) {
     names_.insert(name);
-    namesByFoldedName_.emplace(FoldCase(name), name);
+    namesByFoldedName_.emplace(text::FoldLetterCase(name), name);
 }
 
 }  // namespace platform

@@ -12,9 +12,6 @@ namespace platform {
 std::filesystem::path PathFromUtf8(const std::string& text);
 std::string PathToUtf8(const std::filesystem::path& path);
 
-// ASCII letters folded to lower case; other bytes unchanged.
-std::string FoldCase(std::string text);
-
 // The file `name` in `directory`, matched without regard to letter case as
 // DirectoryListing matches it (the same name wins); the exact name is tried
 // first, and otherwise the folder is scanned once without being held.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -37,8 +38,10 @@ public:
     void Start();
 
     // Asks the body to stop at its next safe point.
-    void Terminate() { terminated_ = true; }
-    bool Terminated() const { return terminated_; }
+    void Terminate() { stop_.request_stop(); }
+    bool Terminated() const { return stop_.stop_requested(); }
+    // Requested by Terminate(): for a body that passes it on.
+    std::stop_token StopToken() const { return stop_.get_token(); }
 
     // True once the body and the termination handler have run.
     bool Finished() const { return finished_; }
@@ -64,7 +67,7 @@ private:
     void Run();
 
     std::thread thread_;
-    std::atomic<bool> terminated_{false};
+    std::stop_source stop_;
     std::atomic<bool> finished_{false};
     std::function<void()> onTerminate_;
     std::exception_ptr error_;

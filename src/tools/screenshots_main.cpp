@@ -14,13 +14,14 @@
 
 #include "codec/encoder.h"
 #include "container/byte_order.h"
+#include "container/firmware_info.h"
 #include "container/img_entry.h"
-#include "container/work_directory.h"
 #include "pictures/picture_files.h"
 #include "platform/command_line.h"
 #include "platform/file.h"
 #include "ui/application_font.h"
 #include "ui/main_form.h"
+#include "workdir/work_directory_files.h"
 
 namespace {
 
@@ -69,20 +70,20 @@ void WriteDemoWorkDir(const std::filesystem::path& dir, std::uint16_t count) {
         const std::uint32_t address = 0x2000060 + 0x1000 * index;
         if (raw) {
             entries.push_back({16, 16, address});
-            platform::WriteWholeFile(dir / RawItemFileName(index), std::vector<std::uint8_t>(64, 1));
+            platform::WriteWholeFile(dir / workdir::RawItemFileName(index), std::vector<std::uint8_t>(64, 1));
         } else {
             entries.push_back({64, 64, address});
             const bool star = index % 2 == 0 && index > 0;
             platform::WriteWholeFile(
-                dir / PictureFileName(index),
+                dir / workdir::PictureFileName(index),
                 star ? codec::EncodePicture(Star(), MakeColor(0, 255, 0)) : codec::EncodePicture(Ball()));
         }
     }
-    platform::WriteWholeFile(dir / kHeaderFileName, header);
-    platform::WriteWholeFile(dir / kImgTableFileName, SerializeImgTable(entries));
-    platform::WriteWholeFile(dir / kScndTableFileName, std::vector<std::uint8_t>{});
-    platform::WriteWholeFile(dir / kFooterFileName, std::vector<std::uint8_t>(kFooterSize, 0));
-    platform::WriteWholeFile(dir / kInfoFileName, SerializeFirmwareInfo({0x37CFC8, 0x2000000}));
+    platform::WriteWholeFile(dir / workdir::kHeaderFileName, header);
+    platform::WriteWholeFile(dir / workdir::kImgTableFileName, SerializeImgTable(entries));
+    platform::WriteWholeFile(dir / workdir::kScndTableFileName, std::vector<std::uint8_t>{});
+    platform::WriteWholeFile(dir / workdir::kFooterFileName, std::vector<std::uint8_t>(kFooterSize, 0));
+    platform::WriteWholeFile(dir / workdir::kInfoFileName, SerializeFirmwareInfo({0x37CFC8, 0x2000000}));
 }
 
 bool Save(TMainForm& form, const QDir& out, const QString& name) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/directory_listing.h"
+#include "text/letter_case.h"
 
 namespace ui {
 namespace {
@@ -18,7 +19,7 @@ std::size_t ExtensionStart(const std::string& name) {
 
 std::string WithoutExtension(const std::string& name) { return name.substr(0, ExtensionStart(name)); }
 
-std::string LowerExtension(const std::string& name) { return platform::FoldCase(name.substr(ExtensionStart(name))); }
+std::string LowerExtension(const std::string& name) { return text::FoldLetterCase(name.substr(ExtensionStart(name))); }
 
 std::string ChangeExtension(const std::string& name, const std::string& extension) {
     return WithoutExtension(name) + extension;

@@ -28,7 +28,7 @@
 #include "gallery_window.h"
 #include "image_box.h"
 #include "pictures/bitmap.h"
-#include "unpack/repackth.h"
+#include "repackth.h"
 
 using ui::TfsComboEdit;
 using ui::TImage;

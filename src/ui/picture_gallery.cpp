@@ -2,25 +2,24 @@
 // on the shown picture); a click in it shows that entry on the page.
 #include <algorithm>
 
-#include "container/work_directory.h"
 #include "gallery_window.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
+#include "workdir/entry_list.h"
 
 namespace {
 
+// The page's entries (the first `count` of the table), each a picture, a
+// raw item or nothing.
 std::unique_ptr<ui::GalleryModel> ModelOf(const std::string& workDir, int count, const std::set<int>& replaced) {
     const platform::DirectoryListing listing(platform::PathFromUtf8(workDir));
     std::vector<std::filesystem::path> pictureFiles(static_cast<std::size_t>(count));
     std::vector<ui::GalleryModel::Kind> kinds(static_cast<std::size_t>(count), ui::GalleryModel::Kind::kNone);
-    for (int index = 0; index < count; ++index) {
-        const auto i = static_cast<std::size_t>(index);
-        if (listing.Contains(container::PictureFileName(index))) {
-            pictureFiles[i] = listing.PathFor(container::PictureFileName(index));
-            kinds[i] = ui::GalleryModel::Kind::kPicture;
-        } else if (listing.Contains(container::RawItemFileName(index))) {
-            kinds[i] = ui::GalleryModel::Kind::kRaw;
-        }
+    for (const workdir::ListedEntry& listed : workdir::ListEntries(listing)) {
+        if (listed.index >= pictureFiles.size() || !listed.file) continue;
+        const bool picture = listed.file->kind == container::ItemKind::kPicture;
+        if (picture) pictureFiles[listed.index] = listed.file->path;
+        kinds[listed.index] = picture ? ui::GalleryModel::Kind::kPicture : ui::GalleryModel::Kind::kRaw;
     }
     auto model = std::make_unique<ui::GalleryModel>(std::move(pictureFiles), std::move(kinds));
     for (int index : replaced) model->MarkReplaced(index);

@@ -3,15 +3,17 @@
 #include <stdexcept>
 
 #include "codec/decoder.h"
-#include "container/work_directory.h"
+#include "container/firmware_info.h"
 #include "main_form.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
-#include "platform/hex_number.h"
 #include "platform/path_lock.h"
 #include "qt_text.h"
+#include "text/number_text.h"
+#include "workdir/picture_table_file.h"
 #include "workdir/required_files.h"
 #include "workdir/work_directory_facts.h"
+#include "workdir/work_directory_files.h"
 
 using ui::Q;
 
@@ -69,10 +71,7 @@ bool TMainForm::OpenWorkDirAt(const std::string& directory) {
     const container::FirmwareInfo info = workdir::ReadFirmwareInfo(listing);
     fsListBox1->addItem(Q(workdir::TableOffsetLine(info.TableOffset)));
     fsListBox1->addItem(Q(workdir::LoadAddressLine(info.LoadAddress)));
-    const std::uint64_t count = workdir::ReadPictureCount(listing);
-    if (count > 0xFFFF) {
-        throw std::runtime_error("Таблица картинок содержит " + D(count) + " записей: больше 65535 не поддерживается");
-    }
+    const std::uint64_t count = workdir::CountPictureTableEntries(listing);
     fsListBox1->addItem(Q(workdir::PictureCountLine(count)));
     fsListBox1->addItem(Q(workdir::FirmwareSizeLine(workdir::ReadFirmwareSize(listing))));
     if (count == 0) throw std::runtime_error("Таблица картинок пуста");
@@ -99,7 +98,7 @@ void TMainForm::ScrollBar1Change(QObject*) {
 
 void TMainForm::fsEdit3KeyPress(QObject*, char key) {
     if (key != '\r') return;
-    const auto index = platform::ParseIntegerText(fsEdit3->text().toStdString());
+    const auto index = text::ParseIntegerText(fsEdit3->text().toStdString());
     if (!index || *index < 0 || *index > PictureCount - 1) {
         fsEdit3->setText(Q(D(CurrentIndex)));
         return;
@@ -115,14 +114,12 @@ std::optional<pictures::Color> TMainForm::ShownDisplayColor() const {
 void TMainForm::ShowCurrentPicture() {
     const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
     const platform::PathLock reading(directory, platform::PathLock::Mode::kShared);
-    const container::TImgEntry entry = workdir::ReadTableEntry(
-        platform::FindFileIgnoringCase(directory, container::kImgTableFileName).value_or(directory / "ImgTbl.bin"),
-        CurrentIndex);
+    const container::TImgEntry entry = workdir::ReadPictureTableEntry(directory, CurrentIndex);
     fsListBox2->clear();
     fsListBox2->addItem(Q("X: " + D(entry.Width) + " px."));
     fsListBox2->addItem(Q("Y: " + D(entry.Height) + " px."));
 
-    const auto picture = platform::FindFileIgnoringCase(directory, container::PictureFileName(CurrentIndex));
+    const auto picture = workdir::FindPictureFile(directory, CurrentIndex);
     if (picture) {
         const std::vector<std::uint8_t> data = platform::ReadWholeFileUpTo(*picture, codec::kLongestC10File);
         fsListBox2->addItem(Q("S: " + D(data.size()) + " b."));

@@ -3,8 +3,6 @@
 #include <stdexcept>
 
 #include "codec/decoder.h"
-#include "codec/fitted_picture.h"
-#include "container/work_directory.h"
 #include "file_names.h"
 #include "main_form.h"
 #include "pictures/picture_files.h"
@@ -12,9 +10,10 @@
 #include "platform/file.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file.h"
-#include "workdir/c10_file.h"
+#include "workdir/entry_replacement.h"
 #include "workdir/load_picture.h"
-#include "workdir/work_directory_facts.h"
+#include "workdir/picture_table_file.h"
+#include "workdir/work_directory_files.h"
 
 using ui::ChangeExtension;
 using ui::LowerExtension;
@@ -34,7 +33,7 @@ std::filesystem::path TMainForm::WorkDirFile(const std::string& name) const {
 }
 
 std::filesystem::path TMainForm::CurrentPicturePath() const {
-    return WorkDirFile(container::PictureFileName(CurrentIndex));
+    return WorkDirFile(workdir::PictureFileName(CurrentIndex));
 }
 
 void TMainForm::fsSpeedButton1Click(QObject*) {
@@ -86,39 +85,51 @@ std::vector<bool> TMainForm::ShownTransparency() const {
 }
 
 void TMainForm::fsBitBtn3Click(QObject*) {
-    const pictures::Bitmap& shown = Image1->bitmap();
-    // The picture is made at the size its Img<N>.c10 gives; say so when the
-    // picture table gives another.
-    const std::string mismatch = container::PictureSizeMismatch(
-        CurrentIndex, static_cast<std::uint16_t>(shown.width()), static_cast<std::uint16_t>(shown.height()),
-        workdir::ReadTableEntry(WorkDirFile(container::kImgTableFileName), CurrentIndex));
-    if (!mismatch.empty()) {
-        dialogs_->ShowMessage(mismatch, "Предупреждение", ui::MessageIcon::kWarning, ui::MessageButtons::kOk);
-    }
-    if (Image2->bitmap().width() != shown.width() || Image2->bitmap().height() != shown.height()) {
-        // The question, then the two sizes it is about.
-        const std::string question =
-            "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: " + std::to_string(shown.width()) +
-            " x " + std::to_string(shown.height()) + ", замена: " + std::to_string(Image2->bitmap().width()) + " x " +
-            std::to_string(Image2->bitmap().height()) + ".";
-        const auto answer =
-            dialogs_->ShowMessage(question, "Предупреждение", ui::MessageIcon::kWarning, ui::MessageButtons::kYesNo);
-        if (answer != ui::MessageAnswer::kYes) return;
-        ReplacementTransparency = codec::FittedTo(ReplacementTransparency, Image2->bitmap().width(),
-                                                  Image2->bitmap().height(), shown.width(), shown.height());
-        Image2->SetBitmap(codec::FittedTo(Image2->bitmap(), shown.width(), shown.height()));
-    }
-    // Written beside the old picture and moved over it: a failed write keeps
-    // it. The work directory is held while it changes.
-    const std::filesystem::path target = CurrentPicturePath();
+    const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
+    const platform::DirectoryListing listing(directory);
+    workdir::ReplaceOptions options{ChosenTransparentColor(), false};
     {
-        const platform::PathLock writing(platform::PathFromUtf8(WorkDir), platform::PathLock::Mode::kExclusive);
-        std::vector<std::uint8_t> before = platform::ReadWholeFileUpTo(target, codec::kLongestC10File);
-        EncodedPicture =
-            workdir::WriteC10File(target, {Image2->bitmap(), ReplacementTransparency}, ChosenTransparentColor());
-        RememberForUndo(target, std::move(before));
+        // The picture is made at the size its Img<N>.c10 gives; say so when
+        // the picture table gives another, and ask before fitting.
+        const platform::PathLock reading(directory, platform::PathLock::Mode::kShared);
+        const workdir::EntryPicture current =
+            workdir::ReadEntryPicture(listing, workdir::ReadPictureTable(listing), CurrentIndex);
+        if (!current.warning.empty()) {
+            dialogs_->ShowMessage(current.warning, "Предупреждение", ui::MessageIcon::kWarning,
+                                  ui::MessageButtons::kOk);
+        }
+        const pictures::Bitmap& replacement = Image2->bitmap();
+        if (replacement.width() != current.width || replacement.height() != current.height) {
+            // The question, then the two sizes it is about.
+            const std::string question = "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: " +
+                                         std::to_string(current.width) + " x " + std::to_string(current.height) +
+                                         ", замена: " + std::to_string(replacement.width()) + " x " +
+                                         std::to_string(replacement.height()) + ".";
+            const auto answer = dialogs_->ShowMessage(question, "Предупреждение", ui::MessageIcon::kWarning,
+                                                      ui::MessageButtons::kYesNo);
+            if (answer != ui::MessageAnswer::kYes) return;
+            options.fit = true;
+        }
     }
-    NoteReplaced(CurrentIndex);
+    // Made and written as `replace` does, the work directory held meanwhile:
+    // written beside the old picture and moved over it, so a failed write
+    // keeps it.
+    workdir::EntryReplacement replacement;
+    {
+        const platform::PathLock writing(directory, platform::PathLock::Mode::kExclusive);
+        workdir::EntryPicture current =
+            workdir::ReadEntryPicture(listing, workdir::ReadPictureTable(listing), CurrentIndex);
+        replacement =
+            workdir::PrepareEntryReplacement(current, {Image2->bitmap(), ReplacementTransparency, true}, options);
+        workdir::CommitEntryReplacement(replacement);
+        if (!replacement.unchanged) RememberForUndo(current.path, std::move(current.bytes));
+    }
+    if (options.fit) {
+        Image2->SetBitmap(replacement.picture.bitmap);
+        ReplacementTransparency = replacement.picture.transparent;
+    }
+    EncodedPicture = replacement.encoded;
+    if (!replacement.unchanged) NoteReplaced(CurrentIndex);
     ShowCurrentPicture();
 }
 

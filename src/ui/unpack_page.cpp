@@ -3,8 +3,8 @@
 #include "error_box.h"
 #include "file_names.h"
 #include "main_form.h"
-#include "platform/hex_number.h"
 #include "qt_text.h"
+#include "text/number_text.h"
 #include "unpack/unpack_result.h"
 
 using ui::Q;
@@ -81,8 +81,8 @@ void TMainForm::StartUnpackJob() {
     job.FirmwareFileName = fsComboEdit1->text().toStdString();
     job.UnpackDir = fsComboEdit2->text().toStdString();
     job.TableOffset =
-        fsRadioButton1->isChecked() ? platform::ParseHexNumber(fsEdit1->text().toStdString()) : unpack::kSearchForTable;
-    job.LoadAddress = platform::ParseHexNumber(fsEdit2->text().toStdString());
+        fsRadioButton1->isChecked() ? text::ParseHexNumber(fsEdit1->text().toStdString()) : unpack::kSearchForTable;
+    job.LoadAddress = text::ParseHexNumber(fsEdit2->text().toStdString());
     job.OnProgress = [this](const std::string& text, std::uint8_t percent) { SyncProgress(text, percent); };
     job.OnFinished = [this](TRepack& finished) { RepackTerminated(finished); };
     job.ConfirmReplacingEdits = [this](const std::string& sentence) {
@@ -103,16 +103,17 @@ void TMainForm::SyncProgress(const std::string& statusText, std::uint8_t percent
 // folder again when the job rewrote it.
 void TMainForm::RepackTerminated(TRepack& job) {
     if (!UnpackRunning) return;
-    UnpackResult = job.UnpackResult();
-    const bool completed = !job.Error() && UnpackResult == unpack::kSuccess;
+    const unpack::UnpackReport& report = job.Report();
+    UnpackResult = report.result;
+    const bool completed = report.Completed();
     if (completed) {
-        UnpackSummary = "Готово: таблица " + platform::FormatHexNumber(job.TableOffset) +
-                        "h, картинок: " + std::to_string(job.EntriesRead()) + ".";
+        UnpackSummary = "Готово: таблица " + text::FormatHexNumber(report.tableOffset) +
+                        "h, картинок: " + std::to_string(report.entriesRead) + ".";
     }
     Guarded([this] { fsBitBtn1Click(nullptr); });
     if (job.Error()) {
-        std::string note = job.FirmwareChange();
-        if (note.empty() && job.GivenOffsetLikelyWrong()) note = kWrongOffsetHint;
+        std::string note = report.note;
+        if (note.empty() && report.givenOffsetLikelyWrong) note = kWrongOffsetHint;
         ui::ShowErrorBox(*dialogs_, job.Error(), note);
     }
     if (completed && !WorkDir.empty() && ui::SameFolder(WorkDir, job.UnpackDir)) Guarded([this] { ReopenWorkDir(); });

@@ -8,8 +8,8 @@
 #include "contact_sheet.h"
 #include "contact_sheet_pages.h"
 #include "container/img_entry.h"
-#include "container/work_directory.h"
 #include "entry_replacement.h"
+#include "picture_table_file.h"
 #include "pictures/picture_files.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
@@ -19,15 +19,12 @@
 #include "platform/temporary_files.h"
 #include "platform/two_stages.h"
 #include "required_files.h"
+#include "work_directory_files.h"
 
 namespace workdir {
 namespace {
 
 using container::TImgEntry;
-
-// The contact sheet has a cell per entry: a table of more entries than
-// the picture page shows is refused, as the page refuses it.
-constexpr std::size_t kMostEntries = 0xFFFF;
 
 // One picture on its way out: read and decoded on the helper thread, drawn
 // and written here.
@@ -64,17 +61,13 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
     const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
     const platform::PathLock reading(workDir, platform::PathLock::Mode::kShared);
     const std::optional<pictures::PictureFormat> format = ExportFormat(options.format);
-    const std::vector<TImgEntry> entries = ReadPictureTableFile(listing);
-    if (entries.size() > kMostEntries) {
-        throw std::runtime_error("Таблица картинок содержит " + std::to_string(entries.size()) +
-                                 " записей: больше 65535 не поддерживается");
-    }
+    const std::vector<TImgEntry> entries = ReadPictureTable(listing);
     std::filesystem::create_directories(outDir);
     platform::SweepStaleTemporaryFiles(outDir);
 
     std::vector<ExportTask> tasks;
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (listing.Contains(container::PictureFileName(index))) tasks.push_back({index, {}, {}, {}, {}});
+        if (listing.Contains(PictureFileName(index))) tasks.push_back({index, {}, {}, {}, {}});
     }
     ExportReport report;
     platform::ReplacingFileBatch batch;
@@ -83,8 +76,8 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
     auto decode = [&](std::size_t i) {
         ExportTask& task = tasks[i];
         try {
-            task.c10 = platform::ReadWholeFileUpTo(listing.PathFor(container::PictureFileName(task.index)),
-                                                   codec::kLongestC10File);
+            task.c10 =
+                platform::ReadWholeFileUpTo(listing.PathFor(PictureFileName(task.index)), codec::kLongestC10File);
             task.picture = codec::DecodePictureWithTransparency(task.c10, options.displayColor);
             task.shown = ShownPicture(task.picture.bitmap, task.picture.transparent);
         } catch (const platform::Interrupted&) {
@@ -109,7 +102,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
             ++report.exported;
         } else {
             sheet.DrawUnreadable(task.index);
-            report.skipped.push_back({container::PictureFileName(task.index), task.failure});
+            report.skipped.push_back({PictureFileName(task.index), task.failure});
         }
         task = ExportTask{};
         if (progress) progress(i + 1, tasks.size());

@@ -5,13 +5,15 @@
 #include <regex>
 #include <stdexcept>
 
-#include "container/work_directory.h"
+#include "picture_table_file.h"
 #include "platform/directory_listing.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
 #include "platform/two_stages.h"
 #include "required_files.h"
+#include "text/letter_case.h"
+#include "work_directory_files.h"
 
 namespace workdir {
 namespace {
@@ -29,7 +31,7 @@ std::map<std::uint64_t, std::vector<std::filesystem::path>> PicturesByIndex(cons
     std::error_code error;
     for (std::filesystem::directory_iterator it(inDir, error), end; !error && it != end; it.increment(error)) {
         std::smatch match;
-        const std::string name = platform::FoldCase(FileName(it->path()));
+        const std::string name = text::FoldLetterCase(FileName(it->path()));
         if (!std::regex_match(name, match, kPictureName)) continue;
         if (match[1].length() > static_cast<std::ptrdiff_t>(kMostIndexDigits)) {
             report.refused.push_back({FileName(it->path()), "номер записи длиннее девяти цифр"});
@@ -52,6 +54,7 @@ struct ImportTask {
     std::string outcome;
     std::string warning;
     bool unchanged = false;
+    bool sizeDiffers = false;
 };
 
 }  // namespace
@@ -62,7 +65,7 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
     const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
     const platform::PathLock writing(workDir, platform::PathLock::Mode::kExclusive);
     platform::SweepStaleTemporaryFiles(workDir);
-    const std::vector<container::TImgEntry> table = ReadPictureTableFile(listing);
+    const std::vector<container::TImgEntry> table = ReadPictureTable(listing);
 
     ImportReport report;
     std::vector<ImportTask> tasks;
@@ -77,6 +80,7 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
                                               : std::string(),
                              {},
                              {},
+                             false,
                              false});
         }
     }
@@ -96,13 +100,16 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
         ImportTask& task = tasks[i];
         if (task.picture) {
             try {
-                const EntryReplacement replacement =
-                    PrepareEntryReplacement(listing, table, task.index, std::move(*task.picture), options);
+                const EntryReplacement replacement = PrepareEntryReplacement(
+                    ReadEntryPicture(listing, table, task.index), std::move(*task.picture), options);
                 task.unchanged = replacement.unchanged;
                 if (!task.unchanged) batch.Add(replacement.target, {replacement.encoded});
-                task.outcome = container::PictureFileName(task.index) + ", " +
-                               std::to_string(replacement.encoded.size()) + " байт";
+                task.outcome =
+                    PictureFileName(task.index) + ", " + std::to_string(replacement.encoded.size()) + " байт";
                 task.warning = replacement.warning;
+            } catch (const PictureSizeDiffers& e) {
+                task.refusal = e.what();
+                task.sizeDiffers = true;
             } catch (const ReplaceRefused& e) {
                 task.refusal = e.what();
             }
@@ -116,7 +123,7 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
     for (const ImportTask& task : tasks) {
         const std::string name = FileName(task.file);
         if (!task.refusal.empty()) {
-            report.refused.push_back({name, task.refusal});
+            report.refused.push_back({name, task.refusal, task.sizeDiffers});
             continue;
         }
         (task.unchanged ? report.unchanged : report.replaced).push_back({name, task.outcome});

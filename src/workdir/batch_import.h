@@ -13,7 +13,8 @@ namespace workdir {
 struct ImportReport {
     struct Line {
         std::string file;
-        std::string outcome;  // what was done, or why not
+        std::string outcome;       // what was done, or why not
+        bool sizeDiffers = false;  // refused for its size alone: fitting would put it in
     };
     std::vector<Line> replaced;
     std::vector<Line> unchanged;  // the entry already shows this picture; its file is not touched

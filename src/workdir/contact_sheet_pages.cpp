@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "container/work_directory.h"
 #include "pictures/picture_files.h"
+#include "work_directory_files.h"
 
 namespace workdir {
 namespace {
@@ -55,8 +55,8 @@ void ContactSheetPages::Finish() { DrawCellsBefore(entries_.size()); }
 
 void ContactSheetPages::DrawCellsBefore(std::size_t end) {
     for (; nextCell_ < end; ++nextCell_) {
-        if (listing_.Contains(container::PictureFileName(nextCell_))) continue;  // the caller draws it
-        if (listing_.Contains(container::RawItemFileName(nextCell_))) {
+        if (listing_.Contains(workdir::PictureFileName(nextCell_))) continue;  // the caller draws it
+        if (listing_.Contains(workdir::RawItemFileName(nextCell_))) {
             sheet_.DrawRawItem(nextCell_, entries_[nextCell_].Width, entries_[nextCell_].Height);
         } else {
             sheet_.DrawEmpty(nextCell_);

@@ -5,15 +5,17 @@
 #include "codec/encoder.h"
 #include "codec/fitted_picture.h"
 #include "container/byte_order.h"
+#include "container/firmware_info.h"
 #include "container/item_extent.h"
-#include "container/work_directory.h"
 #include "load_picture.h"
+#include "picture_table_file.h"
 #include "pictures/picture_files.h"
 #include "platform/file.h"
 #include "platform/interruption.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
+#include "work_directory_files.h"
 
 namespace workdir {
 namespace {
@@ -22,20 +24,11 @@ std::string Size(std::uint32_t width, std::uint32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-// An Img<N>.c10 as it is now: its trailer's width and height, and its bytes
-// when it is no longer than a C10 file can be (else none: not compared).
-struct CurrentPicture {
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
-    std::vector<std::uint8_t> bytes;
-};
-
-CurrentPicture ReadCurrentPicture(const std::filesystem::path& path, const std::string& name) {
-    platform::File file = platform::File::OpenForReading(path);
+void ReadCurrentPicture(EntryPicture& current, const std::string& name) {
+    platform::File file = platform::File::OpenForReading(current.path);
     const std::uint64_t length = file.Length();
     if (length < codec::kTrailerSize) throw ReplaceRefused(name + " короче 4 байт");
     // One read: the whole file where it may be compared, else its trailer alone.
-    CurrentPicture current;
     std::uint8_t trailerOnly[codec::kTrailerSize];
     const std::uint8_t* trailer = trailerOnly;
     if (length <= codec::kLongestC10File) {
@@ -47,7 +40,6 @@ CurrentPicture ReadCurrentPicture(const std::filesystem::path& path, const std::
     }
     current.width = container::ReadU16(trailer);
     current.height = container::ReadU16(trailer + 2);
-    return current;
 }
 
 // A whole C10 file: its operations cover every pixel of its trailer's size
@@ -84,28 +76,33 @@ ReplacementPicture LoadReplacement(const std::filesystem::path& file) {
     }
 }
 
-EntryReplacement PrepareEntryReplacement(const platform::DirectoryListing& workDir,
-                                         const std::vector<container::TImgEntry>& table, std::uint64_t index,
-                                         ReplacementPicture picture, const ReplaceOptions& options) {
-    const std::string name = container::PictureFileName(index);
+EntryPicture ReadEntryPicture(const platform::DirectoryListing& workDir, const std::vector<container::TImgEntry>& table,
+                              std::uint64_t index) {
+    const std::string name = PictureFileName(index);
     if (index >= table.size() || !workDir.Contains(name)) {
         throw ReplaceRefused("у записи " + std::to_string(index) + " нет картинки C10");
     }
-    EntryReplacement replacement;
-    replacement.target = workDir.PathFor(name);
-    // The picture's size is its trailer's, as the page shows it.
-    const CurrentPicture current = ReadCurrentPicture(replacement.target, name);
-    const std::uint16_t width = current.width, height = current.height;
-    if (std::uint64_t{width} * height > codec::kMaxDecodedPixels) {
-        throw ReplaceRefused(name + ": Картинка C10 слишком велика: " + Size(width, height) + " точек");
+    EntryPicture current;
+    current.index = index;
+    current.path = workDir.PathFor(name);
+    ReadCurrentPicture(current, name);
+    if (std::uint64_t{current.width} * current.height > codec::kMaxDecodedPixels) {
+        throw ReplaceRefused(name + ": Картинка C10 слишком велика: " + Size(current.width, current.height) + " точек");
     }
-    replacement.warning = container::PictureSizeMismatch(index, width, height, table[index]);
+    current.warning = PictureSizeMismatch(index, current.width, current.height, table[index]);
+    return current;
+}
 
+EntryReplacement PrepareEntryReplacement(const EntryPicture& current, ReplacementPicture picture,
+                                         const ReplaceOptions& options) {
+    EntryReplacement replacement;
+    replacement.target = current.path;
+    replacement.warning = current.warning;
+    const std::uint16_t width = current.width, height = current.height;
     if (picture.bitmap.width() != width || picture.bitmap.height() != height) {
         if (!options.fit) {
-            throw ReplaceRefused("размер " + Size(picture.bitmap.width(), picture.bitmap.height()) +
-                                 " не совпадает с размером картинки " + Size(width, height) +
-                                 " (--fit обрежет или дополнит белым)");
+            throw PictureSizeDiffers("размер " + Size(picture.bitmap.width(), picture.bitmap.height()) +
+                                     " не совпадает с размером картинки " + Size(width, height));
         }
         picture.transparent =
             codec::FittedTo(picture.transparent, picture.bitmap.width(), picture.bitmap.height(), width, height);
@@ -113,23 +110,22 @@ EntryReplacement PrepareEntryReplacement(const platform::DirectoryListing& workD
     }
     replacement.encoded = EncodeLoadedPicture(picture, options.transparent);
     replacement.unchanged = !current.bytes.empty() && ShowsSamePicture(current.bytes, replacement.encoded);
+    replacement.picture = std::move(picture);
     return replacement;
+}
+
+void CommitEntryReplacement(const EntryReplacement& replacement) {
+    if (!replacement.unchanged) platform::ReplaceWholeFile(replacement.target, {replacement.encoded});
 }
 
 EntryReplacement ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t index,
                                      const std::filesystem::path& pictureFile, const ReplaceOptions& options) {
     const platform::PathLock writing(workDir.directory(), platform::PathLock::Mode::kExclusive);
     platform::SweepStaleTemporaryFiles(workDir.directory());
-    const std::vector<container::TImgEntry> table = ReadPictureTableFile(workDir);
-    EntryReplacement replacement =
-        PrepareEntryReplacement(workDir, table, index, LoadReplacement(pictureFile), options);
-    if (!replacement.unchanged) platform::ReplaceWholeFile(replacement.target, {replacement.encoded});
+    const EntryPicture current = ReadEntryPicture(workDir, ReadPictureTable(workDir), index);
+    EntryReplacement replacement = PrepareEntryReplacement(current, LoadReplacement(pictureFile), options);
+    CommitEntryReplacement(replacement);
     return replacement;
-}
-
-std::vector<container::TImgEntry> ReadPictureTableFile(const platform::DirectoryListing& workDir) {
-    return container::ParseImgTable(platform::ReadWholeFileUpTo(workDir.PathFor(container::kImgTableFileName),
-                                                                container::kMostTableEntries * container::kEntrySize));
 }
 
 }  // namespace workdir

@@ -32,31 +32,52 @@ struct ReplaceOptions {
 using ReplacementPicture = codec::DecodedPicture;
 ReplacementPicture LoadReplacement(const std::filesystem::path& file);
 
-// The new Img<index>.c10 for entry `index`, not yet written: what the
-// picture page's "<<<" makes of the picture. The size to match is the
-// entry's picture's, from its trailer; `warning` tells when that differs
-// from the entry's size in the picture table (the picture is made all the
-// same). A trailer beyond the decoder's limit is refused before anything of
-// that size is made. `unchanged` tells that the entry's file, whole,
-// already shows the same pixels with the same ones transparent: writing it
-// would change nothing the phone shows.
+// The refusal of a picture whose size is not the entry's picture's (and
+// no fitting asked for): what() names both sizes.
+class PictureSizeDiffers : public ReplaceRefused {
+public:
+    using ReplaceRefused::ReplaceRefused;
+};
+
+// An entry's Img<N>.c10 as it is now. The size to match is its trailer's,
+// as the picture page shows it; `warning` tells when that differs from the
+// entry's size in the picture table (a picture is made all the same).
+// `bytes` is the whole file when it is no longer than a C10 file can be.
+struct EntryPicture {
+    std::uint64_t index = 0;
+    std::filesystem::path path;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::string warning;  // empty: none
+    std::vector<std::uint8_t> bytes;
+};
+// Refuses an entry without a C10 picture, and a trailer beyond the
+// decoder's limit, before anything of that size is made.
+EntryPicture ReadEntryPicture(const platform::DirectoryListing& workDir, const std::vector<container::TImgEntry>& table,
+                              std::uint64_t index);
+
+// The new Img<index>.c10, not yet written: `picture` (fitted to the
+// entry's size when asked, else refused when its size differs) encoded.
+// `unchanged` tells that the entry's file, whole, already shows the same
+// pixels with the same ones transparent: writing it would change nothing
+// the phone shows.
 struct EntryReplacement {
     std::filesystem::path target;
+    ReplacementPicture picture;  // as put in, after fitting
     std::vector<std::uint8_t> encoded;
-    std::string warning;  // empty: none
+    std::string warning;  // the entry picture's
     bool unchanged = false;
 };
-EntryReplacement PrepareEntryReplacement(const platform::DirectoryListing& workDir,
-                                         const std::vector<container::TImgEntry>& table, std::uint64_t index,
-                                         ReplacementPicture picture, const ReplaceOptions& options);
+EntryReplacement PrepareEntryReplacement(const EntryPicture& current, ReplacementPicture picture,
+                                         const ReplaceOptions& options);
 
-// The whole of a replacement for one file: Img<index>.c10 is replaced only
-// when the new one is complete, and left untouched when unchanged. Returns
-// what was (or would have been) written.
+// Writes it: Img<index>.c10 is replaced only when the new one is complete,
+// and left untouched when unchanged.
+void CommitEntryReplacement(const EntryReplacement& replacement);
+
+// The whole of a replacement for one file, the work directory held
+// meanwhile. Returns what was (or would have been) written.
 EntryReplacement ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t index,
                                      const std::filesystem::path& pictureFile, const ReplaceOptions& options);
-
-// The entries of ImgTbl.bin.
-std::vector<container::TImgEntry> ReadPictureTableFile(const platform::DirectoryListing& workDir);
 
 }  // namespace workdir

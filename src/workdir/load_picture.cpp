@@ -6,6 +6,7 @@
 #include "pictures/picture_files.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
+#include "text/letter_case.h"
 
 namespace workdir {
 
@@ -13,7 +14,7 @@ using codec::PictureFormatError;
 using pictures::Color;
 
 bool IsC10FileName(const std::filesystem::path& path) {
-    return platform::FoldCase(platform::PathToUtf8(path.extension())) == ".c10";
+    return text::FoldLetterCase(platform::PathToUtf8(path.extension())) == ".c10";
 }
 
 codec::DecodedPicture ReadC10File(const std::filesystem::path& path, std::optional<Color> displayColor) {

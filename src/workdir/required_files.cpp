@@ -1,11 +1,11 @@
 #include "required_files.h"
 
-#include "container/work_directory.h"
+#include "work_directory_files.h"
 
 namespace workdir {
 
 bool HasRequiredFiles(const platform::DirectoryListing& directory) {
-    for (const char* name : container::kRequiredFileNames) {
+    for (const char* name : workdir::kRequiredFileNames) {
         if (!directory.Contains(name)) return false;
     }
     return true;
@@ -16,7 +16,7 @@ namespace {
 // The fixed files the listing lacks, as "нет файлов A, B".
 std::string MissingNames(const platform::DirectoryListing& listing) {
     std::string names;
-    for (const char* name : container::kRequiredFileNames) {
+    for (const char* name : workdir::kRequiredFileNames) {
         if (!listing.Contains(name)) names += (names.empty() ? "" : ", ") + std::string(name);
     }
     return "нет файлов " + names;

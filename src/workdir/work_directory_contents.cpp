@@ -6,23 +6,14 @@
 #include "codec/decoder.h"
 #include "container/byte_order.h"
 #include "container/item_extent.h"
+#include "picture_table_file.h"
 #include "platform/file.h"
+#include "work_directory_files.h"
 
 namespace workdir {
 namespace {
 
 using namespace container;
-
-// A table file's length: whole records, and no more than `mostBytes`.
-std::uint64_t TableFileLength(const platform::DirectoryListing& directory, const std::string& name,
-                              std::uint64_t mostBytes) {
-    const std::uint64_t length = platform::FileLengthUpTo(directory.PathFor(name), mostBytes);
-    if (length % kEntrySize != 0) {
-        throw std::runtime_error("Файл " + name + " имеет длину " + std::to_string(length) +
-                                 " байт, не кратную 8: каталог повреждён");
-    }
-    return length;
-}
 
 }  // namespace
 
@@ -33,34 +24,29 @@ WorkDirectoryContents ReadWorkDirectory(const platform::DirectoryListing& direct
     std::copy(header.begin(), header.end(), contents.header.begin());
     const auto footer = platform::ReadFileAt(directory.PathFor(kFooterFileName), 0, kFooterSize);
     std::copy(footer.begin(), footer.end(), contents.footer.begin());
-    constexpr std::uint64_t kLongestTable = kMostTableEntries * kEntrySize;
-    TableFileLength(directory, kImgTableFileName, kLongestTable);
-    contents.entries = ParseImgTable(platform::ReadWholeFileUpTo(directory.PathFor(kImgTableFileName), kLongestTable));
+    contents.entries = ReadPictureTable(directory);
     contents.secondTablePath = directory.PathFor(kScndTableFileName);
-    contents.secondTableLength =
-        TableFileLength(directory, kScndTableFileName, kLongestFirmware / kEntrySize * kEntrySize);
+    contents.secondTableLength = TableFileLength(contents.secondTablePath, kLongestFirmware / kEntrySize * kEntrySize);
     return contents;
 }
 
 std::optional<WorkDirectoryItem> ReadItem(const platform::DirectoryListing& directory, std::size_t index) {
-    const std::string pictureName = PictureFileName(index);
-    if (directory.Contains(pictureName)) {
-        WorkDirectoryItem item{ItemKind::kPicture, directory.PathFor(pictureName), 0, {}, {}};
+    const auto file = FindItemFile(directory, index);
+    if (!file) return std::nullopt;
+    if (file->kind == ItemKind::kPicture) {
+        WorkDirectoryItem item{ItemKind::kPicture, file->path, 0, {}, {}};
         item.bytes = platform::ReadWholeFileUpTo(item.path, codec::kLongestC10File);
         if (item.bytes.size() < kTrailerSize) {
-            throw std::runtime_error("Файл " + pictureName + " короче 4 байт: в нём нет даже размеров картинки");
+            throw std::runtime_error("Файл " + PictureFileName(index) +
+                                     " короче 4 байт: в нём нет даже размеров картинки");
         }
         std::copy(item.bytes.end() - kTrailerSize, item.bytes.end(), item.trailer.begin());
         item.bytes.resize(item.bytes.size() - kTrailerSize);
         item.length = item.bytes.size();
         return item;
     }
-    const std::string rawName = RawItemFileName(index);
-    if (directory.Contains(rawName)) {
-        const std::filesystem::path path = directory.PathFor(rawName);
-        return WorkDirectoryItem{ItemKind::kRaw, path, platform::FileLengthUpTo(path, kLongestFirmware), {}, {}};
-    }
-    return std::nullopt;
+    return WorkDirectoryItem{
+        ItemKind::kRaw, file->path, platform::FileLengthUpTo(file->path, kLongestFirmware), {}, {}};
 }
 
 void ForEachItemPiece(const WorkDirectoryItem& item, const std::function<void(std::span<const std::uint8_t>)>& use) {

@@ -8,11 +8,12 @@
 #include <span>
 #include <vector>
 
+#include "container/firmware_info.h"
 #include "container/firmware_items.h"
 #include "container/firmware_layout.h"
 #include "container/img_entry.h"
-#include "container/work_directory.h"
 #include "platform/directory_listing.h"
+#include "work_directory_files.h"
 
 namespace workdir {
 

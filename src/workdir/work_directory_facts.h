@@ -4,17 +4,15 @@
 #include <filesystem>
 #include <string>
 
-#include "container/img_entry.h"
-#include "container/work_directory.h"
+#include "container/firmware_info.h"
 #include "platform/directory_listing.h"
+#include "work_directory_files.h"
 
 // The four facts listed about an opened work directory, each read on its
 // own (files opened for reading only), and their lines as the user sees them.
 namespace workdir {
 
 container::FirmwareInfo ReadFirmwareInfo(const platform::DirectoryListing& directory);
-// Entries in ImgTbl.bin: its length / 8, rounded half to even.
-std::uint64_t ReadPictureCount(const platform::DirectoryListing& directory);
 // The size field of Header.bin.
 std::uint32_t ReadFirmwareSize(const platform::DirectoryListing& directory);
 
@@ -23,8 +21,5 @@ std::string TableOffsetLine(std::uint32_t tableOffset);
 std::string LoadAddressLine(std::uint32_t loadAddress);
 std::string PictureCountLine(std::uint64_t count);
 std::string FirmwareSizeLine(std::uint32_t size);
-
-// The entry at `index` of a picture-table file (ImgTbl.bin).
-container::TImgEntry ReadTableEntry(const std::filesystem::path& tableFile, std::uint64_t index);
 
 }  // namespace workdir

@@ -85,25 +85,28 @@ TEST_F(PicturePageTest, InfoLinesInHexAndDecimal) {
                                         "Количество картинок-7", "Размер bin'а-4294967295"}));
 }
 
-TEST_F(PicturePageTest, TableLengthsGiveTheCountRoundedHalfToEven) {
+TEST_F(PicturePageTest, ATableOfWholeRecordsGivesTheCountAndAPartialRecordIsRefused) {
     const Bytes table = ReadFile(workDir / "ImgTbl.bin");
-    struct Case {
-        std::size_t bytes;
-        int count;
-    };
-    for (const Case& c : {Case{800, 100}, Case{20, 2}, Case{12, 2}}) {
-        Bytes resized = table;
-        resized.resize(c.bytes, 0);
+    Bytes resized = table;
+    resized.resize(800, 0);
+    WriteFile(workDir / "ImgTbl.bin", resized);
+    Open(workDir);
+    EXPECT_EQ(form.PictureCount, 100);
+    EXPECT_EQ(form.ScrollBar1->maximum(), 99);
+
+    // A table that ends inside a record is damaged, as the build and the
+    // command line find it: the open says so, and the page stays as it was.
+    for (std::size_t bytes : {12u, 20u}) {
+        resized = table;
+        resized.resize(bytes, 0);
         WriteFile(workDir / "ImgTbl.bin", resized);
+        dialogs.messages.clear();
         Open(workDir);
-        EXPECT_EQ(form.PictureCount, c.count) << c.bytes;
-        EXPECT_EQ(form.ScrollBar1->maximum(), c.count - 1) << c.bytes;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << bytes;
+        EXPECT_EQ(dialogs.messages[0].text,
+                  "Файл ImgTbl.bin имеет длину " + std::to_string(bytes) + " байт, не кратную 8: каталог повреждён.");
+        EXPECT_EQ(form.PictureCount, 100) << bytes;
     }
-    // With 12 bytes, entry 1 ends inside the table file.
-    dialogs.messages.clear();
-    form.ScrollBar1->setValue(1);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file: " + (workDir / "ImgTbl.bin").string() + ".");
 }
 
 TEST_F(PicturePageTest, AFailedOpenKeepsThePreviousDirectory) {
@@ -120,7 +123,7 @@ TEST_F(PicturePageTest, AFailedOpenKeepsThePreviousDirectory) {
     EXPECT_EQ(form.fsComboEdit3->text().toStdString(), workDir.string());  // the folder that stays open
 
     const auto emptyTable = CopyOfWorkDir("empty-table");
-    WriteFile(emptyTable / "ImgTbl.bin", Bytes(4, 0));
+    WriteFile(emptyTable / "ImgTbl.bin", Bytes());
     Open(emptyTable);
     EXPECT_EQ(form.fsListBox1->count(), 4);
     EXPECT_EQ(dialogs.messages.back().text, "Таблица картинок пуста.");
@@ -128,7 +131,8 @@ TEST_F(PicturePageTest, AFailedOpenKeepsThePreviousDirectory) {
     const auto hugeTable = CopyOfWorkDir("huge-table");
     WriteFile(hugeTable / "ImgTbl.bin", Bytes(65536 * 8, 1));
     Open(hugeTable);
-    EXPECT_EQ(dialogs.messages.back().text, "Таблица картинок содержит 65536 записей: больше 65535 не поддерживается.");
+    EXPECT_EQ(dialogs.messages.back().text,
+              (hugeTable / "ImgTbl.bin").string() + ": слишком большой файл, 524288 байт (допустимо не больше 524280)");
 
     EXPECT_EQ(form.WorkDir, previous);
     EXPECT_EQ(form.PictureCount, 7);

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace text {
 
 // A typed number that is not valid; the message is the platform's
 // "'$text' is not a valid integer value".
@@ -24,7 +24,11 @@ std::uint32_t ParseHexNumber(const std::string& text);
 // else may follow. Nothing when the text is not such a number.
 std::optional<std::int32_t> ParseIntegerText(const std::string& text);
 
-// Upper-case hexadecimal digits without leading zeros: 0x37CFC8 gives "37CFC8".
-std::string FormatHexNumber(std::uint32_t value);
+// Upper-case hexadecimal digits without leading zeros, as addresses and
+// offsets are typed and shown: 0x37CFC8 gives "37CFC8".
+std::string FormatHexNumber(std::uint64_t value);
 
-}  // namespace platform
+// The same with at least two digits: 5 gives "05".
+std::string FormatHexAtLeastTwoDigits(std::uint64_t value);
+
+}  // namespace text

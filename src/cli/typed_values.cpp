@@ -1,0 +1,64 @@
+#include "typed_values.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/directory_listing.h"
+#include "text/letter_case.h"
+#include "text/number_text.h"
+
+namespace cli {
+
+bool ParseRgbText(const std::string& typed, pictures::Color& color) {
+    const std::string text = typed.starts_with('#') ? typed.substr(1) : typed;
+    if (text.size() != 6 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+        return false;
+    }
+    const std::uint32_t rgb = text::ParseHexNumber(text);
+    color = pictures::MakeColor(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                static_cast<std::uint8_t>(rgb));
+    return true;
+}
+
+pictures::Color ParseRgb(const std::string& text) {
+    pictures::Color color = pictures::kNoColor;
+    ParseRgbText(text, color);
+    return color;
+}
+
+std::string WrongRgb(const std::string& text) {
+    pictures::Color ignored;
+    return ParseRgbText(text, ignored) ? std::string() : "'" + text + "' is not a colour RRGGBB";
+}
+
+std::string HexDigitsOf(const std::string& text) {
+    if (text.starts_with("0x") || text.starts_with("0X")) return text.substr(2);
+    if (text.starts_with('$')) return text.substr(1);
+    if (text.ends_with('h') || text.ends_with('H')) return text.substr(0, text.size() - 1);
+    return text;
+}
+
+std::string WrongHexNumber(const std::string& text) {
+    try {
+        text::ParseHexNumber(HexDigitsOf(text));
+        return {};
+    } catch (const text::ConversionError&) {
+        return "'" + text +
+               "' is not a hexadecimal number (digits 0-9 and A-F, at most 8 significant, optionally behind 0x or $ "
+               "or followed by h)";
+    }
+}
+
+std::string WrongEntryIndex(const std::string& text) {
+    const bool digits = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+    return digits ? std::string() : "'" + text + "' is not an entry index (decimal digits, at most nine)";
+}
+
+std::string WrongExtension(const std::string& name, const std::vector<std::string>& extensions) {
+    const std::string extension = text::FoldLetterCase(platform::PathToUtf8(platform::PathFromUtf8(name).extension()));
+    if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end()) return {};
+    return "'" + name + "' does not end in one of the extensions";
+}
+
+}  // namespace cli
