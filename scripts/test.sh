@@ -11,22 +11,33 @@
 #     picture work on two threads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each step says when it starts, so a slow one shows in the log.
+step() { echo "== $1 (at ${SECONDS} s)"; }
+step "packages and format"
 bash scripts/install-deps.sh
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+step "normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DC100PIC_WERROR=ON -DC100PIC_BUILD_BENCH=ON \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build --parallel
+step "clang-tidy"
 bash scripts/tidy.sh
+step "tests"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel 2
 
+step "AddressSanitizer and UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DC100PIC_SANITIZE=ON -DC100PIC_WERROR=ON >/dev/null
 cmake --build build-asan --parallel
+step "their tests"
 ctest --test-dir build-asan --output-on-failure --parallel 2
 
+step "ThreadSanitizer build of the CLI"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC100PIC_TSAN=ON -DC100PIC_WERROR=ON \
   -DC100PIC_BUILD_UI=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-tsan --parallel --target c100pic-cli
+step "command-line tests against it"
 C100PIC_CLI="$PWD/build-tsan/bin/c100pic-cli" C100PIC_CLI_SANITIZED=1 C100PIC_STRESS_RUNS=20 \
   TSAN_OPTIONS="halt_on_error=1:exitcode=66" \
   ctest --test-dir build --output-on-failure --parallel 2 -R "^(CliBatch|CliHostile|CliConcurrency)"
+step "done"
