@@ -2,7 +2,6 @@
 
 #include <map>
 #include <optional>
-#include <regex>
 #include <stdexcept>
 
 #include "picture_table_file.h"
@@ -22,22 +21,34 @@ constexpr std::size_t kMostIndexDigits = 9;
 
 std::string FileName(const std::filesystem::path& path) { return platform::PathToUtf8(path.filename()); }
 
+// The digits N of a name img<N>.{png,bmp,jpg,jpeg,c10} (in lower case);
+// empty for any other name.
+std::string PictureIndexDigits(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.compare(0, 3, "img") != 0) return {};
+    const std::string extension = name.substr(dot + 1);
+    if (extension != "png" && extension != "bmp" && extension != "jpg" && extension != "jpeg" && extension != "c10") {
+        return {};
+    }
+    std::string digits = name.substr(3, dot - 3);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return {};
+    return digits;
+}
+
 // The names of `inDir` that name a picture for an entry, by entry index;
 // names whose index is too long to be one are refused at once.
 std::map<std::uint64_t, std::vector<std::filesystem::path>> PicturesByIndex(const std::filesystem::path& inDir,
                                                                             ImportReport& report) {
-    static const std::regex kPictureName(R"(img(\d+)\.(png|bmp|jpg|jpeg|c10))");
     std::map<std::uint64_t, std::vector<std::filesystem::path>> pictures;
     std::error_code error;
     for (std::filesystem::directory_iterator it(inDir, error), end; !error && it != end; it.increment(error)) {
-        std::smatch match;
-        const std::string name = text::FoldLetterCase(FileName(it->path()));
-        if (!std::regex_match(name, match, kPictureName)) continue;
-        if (match[1].length() > static_cast<std::ptrdiff_t>(kMostIndexDigits)) {
+        const std::string digits = PictureIndexDigits(text::FoldLetterCase(FileName(it->path())));
+        if (digits.empty()) continue;
+        if (digits.size() > kMostIndexDigits) {
             report.refused.push_back({FileName(it->path()), "номер записи длиннее девяти цифр"});
             continue;
         }
-        pictures[std::stoull(match[1].str())].push_back(it->path());
+        pictures[std::stoull(digits)].push_back(it->path());
     }
     if (error) {
         throw std::runtime_error("Каталог «" + platform::PathToUtf8(inDir) + "» не читается: " + error.message());
