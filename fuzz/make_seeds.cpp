@@ -6,6 +6,7 @@
 #include "bmp_builder.h"
 #include "codec/encoder.h"
 #include "firmware_builder.h"
+#include "patch/bps_patch.h"
 #include "pictures/picture_files.h"
 #include "platform/command_line.h"
 #include "platform/file.h"
@@ -48,6 +49,14 @@ int main(int argc, char** argv) {
     Seed(corpus / "codec_roundtrip", "few", {12, 7, 3, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 1, 1}, Bytes(84, 1));
 
     Seed(corpus / "unpack", "sample-search", {1}, testing_support::SampleFirmware());
+    // A source of 200 bytes (i * 7) and targets made of it.
+    Bytes source(200);
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 7);
+    Bytes moved(source.begin() + 100, source.end());
+    moved.insert(moved.end(), source.begin(), source.begin() + 100);
+    moved.insert(moved.begin() + 50, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3});
+    Seed(corpus / "bps", "moved", {200}, patch::CreateBpsPatch(source, moved, "{\"tool\":\"c100pic-cli\"}"));
+    Seed(corpus / "bps", "same", {200}, patch::CreateBpsPatch(source, source, ""));
     Seed(corpus / "unpack", "sample-manual", {0, 0x00, 0x04, 0, 0}, testing_support::SampleFirmware());
     Seed(corpus / "unpack", "around-table", {0, 0x96, 0, 0, 0}, testing_support::FirmwareAroundTable());
 

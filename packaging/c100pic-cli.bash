@@ -4,7 +4,7 @@ _c100pic_cli() {
     local cur prev command word
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="unpack decode encode build info list replace export import help"
+    local commands="unpack decode encode build info list replace export import diff pack apply patch help"
 
     command=""
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
@@ -27,6 +27,14 @@ _c100pic_cli() {
         info|list) options+=" --json" ;;
         replace|import) options+=" --transparent --fit" ;;
         export) options+=" --format --display-color" ;;
+        diff) options+=" --json --sheet" ;;
+        pack) options+=" --name --author" ;;
+        apply) options+=" --dry-run --by-index --undo" ;;
+        patch)
+            if [[ ${COMP_WORDS[COMP_CWORD-1]} == patch && $cur != -* ]]; then
+                COMPREPLY=($(compgen -W "create apply" -- "$cur"))
+                return
+            fi ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
@@ -34,7 +42,7 @@ _c100pic_cli() {
     fi
     # Work directories and folders of pictures are folders; the rest files.
     case $command in
-        info|list|import|export) compopt -o dirnames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur")) ;;
+        info|list|import|export|diff) compopt -o dirnames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur")) ;;
         *) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$cur")) ;;
     esac
 }

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config dpkg-dev file
   qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev libpng-dev libcli11-dev
+  libzip-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine
   clang-format clang-tidy

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -26,9 +25,13 @@ std::set<std::string> Completions(const std::string& words) {
 std::set<std::string> HelpOptions(const std::string& command) {
     const std::string help = RunCli(command + " --help").output;
     std::set<std::string> options;
-    const std::regex option("--[a-z][a-z-]*");
-    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
-        options.insert(it->str());
+    // "--" and a lower-case letter, then letters and dashes.
+    const auto isOptionChar = [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; };
+    for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+        if (at + 2 >= help.size() || help[at + 2] < 'a' || help[at + 2] > 'z') continue;
+        std::size_t end = at + 2;
+        while (end < help.size() && isOptionChar(help[end])) ++end;
+        options.insert(help.substr(at, end - at));
     }
     return options;
 }
@@ -37,13 +40,15 @@ std::set<std::string> HelpOptions(const std::string& command) {
 
 TEST(CliCompletion, OffersEveryCommandAndEveryOptionTheHelpLists) {
     const std::set<std::string> commands = Completions("c100pic-cli \"\"");
-    for (const char* command : {"unpack", "decode", "encode", "build", "info", "list", "replace", "export", "import"}) {
+    for (const char* command : {"unpack", "decode", "encode", "build", "info", "list", "replace", "export", "import",
+                                "diff", "pack", "apply", "patch"}) {
         EXPECT_TRUE(commands.count(command)) << command;
         const std::set<std::string> offered = Completions(std::string("c100pic-cli ") + command + " --");
         for (const std::string& option : HelpOptions(command)) {
             EXPECT_TRUE(offered.count(option)) << command << " " << option;
         }
     }
+    EXPECT_EQ(Completions("c100pic-cli patch \"\""), (std::set<std::string>{"create", "apply"}));
     EXPECT_EQ(Completions("c100pic-cli export work out --format \"\""),
               (std::set<std::string>{"png", "bmp", "jpg", "c10"}));
 }

@@ -1,11 +1,12 @@
 // The folders of src/ depend on each other in one direction only:
 //
-//   codec  <-  container  <-  workdir  <-  unpack, build  <-  ui, cli  <-  tools
+//   codec  <-  container  <-  workdir  <-  unpack, build  <-  sharing  <-  ui, cli  <-  tools
 //
-// with platform (files, locks, threads) and the picture files (pictures)
-// below workdir, and numbers and names as text (text) below everything; the
-// codec takes from pictures only the plain bitmap type (pictures/bitmap.h). This test reads the #include lines
-// of src/ and fails on any that runs against that direction.
+// with the BPS patches (patch, pure) under sharing, platform (files, locks,
+// threads) and the picture files (pictures) below workdir, and numbers and
+// names as text (text) below everything; the codec takes from pictures only
+// the plain bitmap type (pictures/bitmap.h). This test reads the #include
+// lines of src/ and fails on any that runs against that direction.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,8 +27,10 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"workdir", {"codec", "container", "platform", "pictures"}},
     {"unpack", {"codec", "container", "workdir", "platform", "pictures"}},
     {"build", {"codec", "container", "workdir", "platform", "pictures"}},
-    {"ui", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures"}},
-    {"cli", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures"}},
+    {"patch", {}},
+    {"sharing", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "patch"}},
+    {"ui", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "sharing"}},
+    {"cli", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "patch", "sharing"}},
     {"tools", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "ui"}},
 };
 

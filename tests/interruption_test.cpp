@@ -20,16 +20,6 @@ using namespace testing_support;
 
 namespace {
 
-// Every file and folder under `folder`, with the bytes of the files.
-std::map<std::string, Bytes> Everything(const std::filesystem::path& folder) {
-    std::map<std::string, Bytes> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string name = std::filesystem::relative(entry.path(), folder).string();
-        found[name] = entry.is_regular_file() ? ReadFile(entry.path()) : Bytes{};
-    }
-    return found;
-}
-
 // Runs `run` interrupted right after 0, 1, 2, ... writes, until a run gets
 // to its end without meeting the interruption; `check` follows each
 // interrupted run. `run` answers whether it was interrupted. Returns how

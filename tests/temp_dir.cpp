@@ -78,4 +78,13 @@ std::vector<std::string> FileNames(const std::filesystem::path& directory) {
     return names;
 }
 
+std::map<std::string, std::vector<std::uint8_t>> Everything(const std::filesystem::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(entry.path(), folder).string();
+        found[name] = entry.is_regular_file() ? ReadFile(entry.path()) : std::vector<std::uint8_t>{};
+    }
+    return found;
+}
+
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ private:
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// Every file and folder under `folder` by its relative name, with the bytes
+// of the files (a folder's are empty).
+std::map<std::string, std::vector<std::uint8_t>> Everything(const std::filesystem::path& folder);
 
 // Makes a file or folder unwritable in a way that binds even root: read-only
 // permissions, and the immutable attribute where the file system has it.

@@ -14,5 +14,6 @@ void AddUnpackCommand(CLI::App& app, CommandAction& action);
 void AddPictureCommands(CLI::App& app, CommandAction& action);
 void AddBuildCommand(CLI::App& app, CommandAction& action);
 void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action);
+void AddSharingCommands(CLI::App& app, CommandAction& action);
 
 }  // namespace cli

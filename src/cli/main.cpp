@@ -73,6 +73,7 @@ int Run(int argc, char** argv) {
     cli::AddPictureCommands(app, action);
     cli::AddBuildCommand(app, action);
     cli::AddWorkDirectoryCommands(app, action);
+    cli::AddSharingCommands(app, action);
     AddHelpCommand(app, action);
 
     try {

@@ -1,0 +1,189 @@
+// diff, pack, apply and patch: sharing a mod.
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "error_report.h"
+#include "option_validators.h"
+#include "patch/bps_patch.h"
+#include "pictures/picture_files.h"
+#include "platform/directory_listing.h"
+#include "quiet_output.h"
+#include "sharing/diff_sheet.h"
+#include "sharing/firmware_patch.h"
+#include "sharing/picture_pack.h"
+#include "sharing/work_directory_diff.h"
+
+namespace cli {
+namespace {
+
+using platform::PathFromUtf8;
+
+struct SharingOptions {
+    std::string first;  // A, ORIGINAL, PACK or PATCH
+    std::string second;
+    std::string out;
+    std::string sheet;
+    std::string name;
+    std::string author;
+    std::string undo;
+    bool json = false;
+    bool dryRun = false;
+    bool byIndex = false;
+};
+
+const char* ChangeWord(sharing::EntryChangeKind change) {
+    switch (change) {
+        case sharing::EntryChangeKind::kAdded: return "только во втором каталоге";
+        case sharing::EntryChangeKind::kRemoved: return "только в первом каталоге";
+        default: return "отличается";
+    }
+}
+
+// diff(1)'s statuses: 0 the same, 1 different, 2 trouble.
+int RunDiff(const SharingOptions& options) {
+    std::vector<sharing::EntryChange> changes;
+    try {
+        changes = sharing::DiffWorkDirectories(PathFromUtf8(options.first), PathFromUtf8(options.second),
+                                               !options.sheet.empty());
+        if (!options.sheet.empty()) {
+            const sharing::DiffSheet sheet = sharing::MakeDiffSheet(changes);
+            pictures::WritePictureFile(PathFromUtf8(options.sheet), sheet.bitmap);
+            if (sheet.drawn < sheet.pictures) {
+                Warnings() << options.sheet << ": показаны " << sheet.drawn << " картинок из " << sheet.pictures
+                           << '\n';
+            }
+        }
+    } catch (...) {
+        ReportError(std::current_exception());
+        return 2;
+    }
+    if (options.json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const auto& change : changes)
+            list.push_back({{"index", change.index}, {"change", ChangeName(change.change)}});
+        std::cout << list.dump(2) << '\n';
+    } else {
+        for (const auto& change : changes) std::cout << change.index << ": " << ChangeWord(change.change) << '\n';
+    }
+    return changes.empty() ? 0 : 1;
+}
+
+int RunPack(const SharingOptions& options) {
+    const sharing::PackReport report = sharing::CreatePack(PathFromUtf8(options.first), PathFromUtf8(options.second),
+                                                           PathFromUtf8(options.out), {options.name, options.author});
+    for (std::size_t index : report.notPictures) {
+        Warnings() << "Запись " << index << " изменена, но это не картинка: в набор не вошла\n";
+    }
+    Report() << options.out << ": картинок в наборе: " << report.pictures << '\n';
+    return 0;
+}
+
+int RunApply(const SharingOptions& options) {
+    sharing::ApplyOptions apply;
+    apply.dryRun = options.dryRun;
+    apply.byIndex = options.byIndex;
+    apply.undoFile = PathFromUtf8(options.undo);
+    const sharing::ApplyReport report =
+        sharing::ApplyPack(PathFromUtf8(options.first), PathFromUtf8(options.second), apply);
+    const char* verb = options.dryRun ? "встанет на запись " : "поставлена на запись ";
+    for (const auto& line : report.applied)
+        Report() << "Картинка " << line.packIndex << ": " << verb << line.entry << '\n';
+    for (const auto& line : report.notFound)
+        std::cerr << "Картинка " << line.packIndex << ": не найдена: " << line.reason << '\n';
+    for (const auto& line : report.refused)
+        std::cerr << "Картинка " << line.packIndex << ": не принята: " << line.reason << '\n';
+    Report() << (options.dryRun ? "Встанет: " : "Поставлено: ") << report.applied.size()
+             << ", не найдено: " << report.notFound.size() << ", не принято: " << report.refused.size() << '\n';
+    if (!report.undoFile.empty()) {
+        Report() << "Отмена: c100pic-cli apply " << platform::PathToUtf8(report.undoFile) << ' ' << options.second
+                 << '\n';
+    }
+    return report.notFound.empty() && report.refused.empty() ? 0 : 1;
+}
+
+int RunPatchCreate(const SharingOptions& options) {
+    const std::uint64_t size =
+        sharing::CreatePatchFile(PathFromUtf8(options.first), PathFromUtf8(options.second), PathFromUtf8(options.out));
+    Report() << options.out << ": " << size << " байт\n";
+    return 0;
+}
+
+int RunPatchApply(const SharingOptions& options) {
+    try {
+        sharing::ApplyPatchFile(PathFromUtf8(options.first), PathFromUtf8(options.second), PathFromUtf8(options.out));
+    } catch (const patch::BpsSourceMismatch& e) {
+        std::cerr << "Патч сделан для другого файла: " << e.what() << ". Новый файл не записан.\n";
+        return 1;
+    }
+    Report() << options.out << ": готово\n";
+    return 0;
+}
+
+CLI::App* Command(CLI::App& parent, CommandAction& action, const char* name, const char* description,
+                  int (*run)(const SharingOptions&), const std::shared_ptr<SharingOptions>& options) {
+    CLI::App* command = parent.add_subcommand(name, description);
+    command->callback([options, run, &action] { action = [options, run] { return run(*options); }; });
+    return command;
+}
+
+}  // namespace
+
+void AddSharingCommands(CLI::App& app, CommandAction& action) {
+    auto diff = std::make_shared<SharingOptions>();
+    CLI::App* diffCommand =
+        Command(app, action, "diff", "List the entries that differ between two work directories", RunDiff, diff);
+    diffCommand->add_option("A", diff->first, "The first work directory")->required();
+    diffCommand->add_option("B", diff->second, "The second work directory")->required();
+    diffCommand->add_flag("--json", diff->json, "Print one JSON array of {\"index\", \"change\"}");
+    diffCommand->add_option("--sheet", diff->sheet, "Write the changed pictures before and after to this PNG")
+        ->check(ExtensionValidator({".png"}));
+    diffCommand->footer(
+        "Exit status: 0 when nothing differs, 1 when something does, 2 for a wrong call or a folder that "
+        "cannot be read.\nExample:\n  c100pic-cli diff original work --sheet changes.png");
+
+    auto pack = std::make_shared<SharingOptions>();
+    CLI::App* packCommand =
+        Command(app, action, "pack", "Write the pictures changed in a work directory as a picture pack", RunPack, pack);
+    packCommand->add_option("ORIGINAL", pack->first, "The original firmware file, or a work directory of it")
+        ->required();
+    packCommand->add_option("MODIFIED", pack->second, "The work directory with the changed pictures")->required();
+    packCommand->add_option("OUT", pack->out, "The pack (a zip) to write")->required();
+    packCommand->add_option("--name", pack->name, "The pack's name");
+    packCommand->add_option("--author", pack->author, "The pack's author");
+    packCommand->footer("Example:\n  c100pic-cli pack firmware.bin work my-theme.zip --name \"Моя тема\"");
+
+    auto apply = std::make_shared<SharingOptions>();
+    CLI::App* applyCommand = Command(app, action, "apply",
+                                     "Put a pack's pictures on the entries that show their originals", RunApply, apply);
+    applyCommand->add_option("PACK", apply->first, "The pack (a zip)")->required();
+    applyCommand->add_option("WORKDIR", apply->second, "The work directory")->required();
+    applyCommand->add_flag("--dry-run", apply->dryRun, "Print what would be done and write nothing");
+    applyCommand->add_flag("--by-index", apply->byIndex,
+                           "A picture whose original is not found goes to the pack's index when the size matches");
+    applyCommand->add_option("--undo", apply->undo, "Where to write the undo pack (default: beside WORKDIR)");
+    applyCommand->footer(
+        "Exit status: 0 when every picture was applied, 1 when some found no entry or were refused.\n"
+        "Example:\n  c100pic-cli apply my-theme.zip work --dry-run");
+
+    CLI::App* patchCommand = app.add_subcommand("patch", "Make or apply a BPS patch between firmware files");
+    patchCommand->require_subcommand(1);
+    auto create = std::make_shared<SharingOptions>();
+    CLI::App* createCommand = Command(*patchCommand, action, "create", "Write the patch that turns ORIGINAL into NEW",
+                                      RunPatchCreate, create);
+    createCommand->add_option("ORIGINAL", create->first, "The original firmware file")->required();
+    createCommand->add_option("NEW", create->second, "The new firmware file")->required();
+    createCommand->add_option("OUT", create->out, "The patch to write (.bps)")->required();
+    auto patchApply = std::make_shared<SharingOptions>();
+    CLI::App* patchApplyCommand =
+        Command(*patchCommand, action, "apply", "Write what PATCH makes of ORIGINAL", RunPatchApply, patchApply);
+    patchApplyCommand->add_option("PATCH", patchApply->first, "The patch (.bps)")->required();
+    patchApplyCommand->add_option("ORIGINAL", patchApply->second, "The firmware file it was made for")->required();
+    patchApplyCommand->add_option("OUT", patchApply->out, "The new firmware file to write")->required();
+    patchCommand->footer(
+        "Examples:\n  c100pic-cli patch create firmware.bin new.bin my-mod.bps\n"
+        "  c100pic-cli patch apply my-mod.bps firmware.bin new.bin");
+}
+
+}  // namespace cli

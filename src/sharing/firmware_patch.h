@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+// BPS patches between two firmware files, as files.
+namespace sharing {
+
+// Firmware files longer than this are not patched: both are held in memory.
+inline constexpr std::uint64_t kLongestPatchedFile = std::uint64_t{256} << 20;
+
+// Writes to `out` the patch that turns `original` into `modified`, its
+// metadata a small JSON object: the tool, the phone and the picture table's
+// offset in the original (null when the search finds none). Returns the
+// patch's length.
+std::uint64_t CreatePatchFile(const std::filesystem::path& original, const std::filesystem::path& modified,
+                              const std::filesystem::path& out);
+
+// Writes to `out` what `patch` makes of `original`. A patch made for
+// another file is refused (BpsSourceMismatch) before anything is written;
+// the new file's checksum is checked before it replaces `out`.
+void ApplyPatchFile(const std::filesystem::path& patch, const std::filesystem::path& original,
+                    const std::filesystem::path& out);
+
+// The metadata as the patch carries it.
+std::string PatchMetadata(std::span<const std::uint8_t> original);
+
+}  // namespace sharing

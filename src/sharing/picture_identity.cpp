@@ -1,0 +1,57 @@
+#include "picture_identity.h"
+
+#include <openssl/evp.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace sharing {
+
+std::string PictureHash(const codec::DecodedPicture& picture) {
+    const pictures::Bitmap& bitmap = picture.bitmap;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(4 + std::size_t{bitmap.width()} * bitmap.height() * 4);
+    for (const std::uint32_t side : {bitmap.width(), bitmap.height()}) {
+        bytes.push_back(static_cast<std::uint8_t>(side));
+        bytes.push_back(static_cast<std::uint8_t>(side >> 8));
+    }
+    std::size_t pixel = 0;
+    for (std::uint32_t y = 0; y < bitmap.height(); ++y) {
+        for (std::uint32_t x = 0; x < bitmap.width(); ++x, ++pixel) {
+            const pictures::Color color = bitmap.Pixel(x, y);
+            bytes.push_back(pictures::RedOf(color));
+            bytes.push_back(pictures::GreenOf(color));
+            bytes.push_back(pictures::BlueOf(color));
+            bytes.push_back(pixel < picture.transparent.size() && picture.transparent[pixel] ? 1 : 0);
+        }
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+        throw std::runtime_error("SHA-256 не вычисляется");
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text = "sha256:";
+    for (unsigned int i = 0; i < length; ++i) {
+        text += kDigits[digest[i] >> 4];
+        text += kDigits[digest[i] & 15];
+    }
+    return text;
+}
+
+std::optional<codec::DecodedPicture> DecodeC10File(std::span<const std::uint8_t> file) {
+    try {
+        codec::DecodedPicture decoded = codec::DecodePictureWithTransparency(file);
+        if (!decoded.complete) return std::nullopt;
+        return decoded;
+    } catch (const codec::PictureFormatError&) {
+        return std::nullopt;
+    }
+}
+
+bool SamePicture(const codec::DecodedPicture& a, const codec::DecodedPicture& b) {
+    return a.bitmap == b.bitmap && a.transparent == b.transparent;
+}
+
+}  // namespace sharing

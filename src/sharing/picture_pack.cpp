@@ -1,0 +1,269 @@
+#include "picture_pack.h"
+
+#include <map>
+
+#include "codec/decoder.h"
+#include "original_pictures.h"
+#include "pack_manifest.h"
+#include "picture_identity.h"
+#include "pictures/picture_files.h"
+#include "platform/file.h"
+#include "platform/path_lock.h"
+#include "platform/replacing_file.h"
+#include "platform/replacing_file_batch.h"
+#include "platform/temporary_files.h"
+#include "workdir/required_files.h"
+#include "workdir/work_directory_facts.h"
+#include "workdir/work_directory_files.h"
+#include "zip_archive.h"
+
+namespace sharing {
+namespace {
+
+using PictureFiles = std::vector<std::optional<std::vector<std::uint8_t>>>;
+using ZipFiles = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+
+// A pack is read whole: no longer than this.
+constexpr std::uint64_t kLongestPack = std::uint64_t{512} << 20;
+
+// The pictures that decode, by index.
+std::vector<std::optional<codec::DecodedPicture>> Decoded(const PictureFiles& files) {
+    std::vector<std::optional<codec::DecodedPicture>> pictures;
+    pictures.reserve(files.size());
+    for (const auto& file : files) pictures.push_back(file ? DecodeC10File(*file) : std::nullopt);
+    return pictures;
+}
+
+// For each picture hash, the entries that show it, in index order.
+struct Occurrences {
+    std::vector<std::string> hashes;  // by index; empty: no picture
+    std::map<std::string, std::vector<std::size_t>> entries;
+
+    explicit Occurrences(const std::vector<std::optional<codec::DecodedPicture>>& pictures) {
+        hashes.resize(pictures.size());
+        for (std::size_t index = 0; index < pictures.size(); ++index) {
+            if (!pictures[index]) continue;
+            hashes[index] = PictureHash(*pictures[index]);
+            entries[hashes[index]].push_back(index);
+        }
+    }
+
+    // The entry of the `occurrence`-th showing of the picture `hash`.
+    std::optional<std::size_t> Find(const std::string& hash, std::size_t occurrence) const {
+        const auto found = entries.find(hash);
+        if (found == entries.end() || occurrence >= found->second.size()) return std::nullopt;
+        return found->second[occurrence];
+    }
+
+    // Where entry `index` stands among the entries of its picture, when
+    // there are several.
+    std::optional<std::size_t> OccurrenceOf(std::size_t index) const {
+        const auto& same = entries.at(hashes[index]);
+        if (same.size() < 2) return std::nullopt;
+        return static_cast<std::size_t>(std::find(same.begin(), same.end(), index) - same.begin());
+    }
+};
+
+PackPicture Record(std::size_t index, const codec::DecodedPicture& original, const Occurrences& occurrences) {
+    PackPicture record;
+    record.index = index;
+    record.width = static_cast<std::uint16_t>(original.bitmap.width());
+    record.height = static_cast<std::uint16_t>(original.bitmap.height());
+    record.original = occurrences.hashes[index];
+    record.occurrence = occurrences.OccurrenceOf(index);
+    record.file = "pictures/" + workdir::PictureFileName(index);
+    record.preview = "pictures/Img" + std::to_string(index) + ".png";
+    return record;
+}
+
+// Adds a picture's record and files to a pack.
+void AddPicture(PackManifest& manifest, ZipFiles& files, PackPicture record, const std::vector<std::uint8_t>& c10,
+                const codec::DecodedPicture& shown) {
+    files.emplace_back(record.file, c10);
+    files.emplace_back(record.preview,
+                       pictures::EncodePictureBytes(shown.bitmap, pictures::PictureFormat::Png, shown.transparent));
+    manifest.pictures.push_back(std::move(record));
+}
+
+std::vector<std::uint8_t> PackBytes(const PackManifest& manifest, ZipFiles files) {
+    const std::string json = ManifestJson(manifest);
+    files.insert(files.begin(), {kManifestName, std::vector<std::uint8_t>(json.begin(), json.end())});
+    return MakeStoredZip(files);
+}
+
+}  // namespace
+
+PackReport CreatePack(const std::filesystem::path& original, const std::filesystem::path& modified,
+                      const std::filesystem::path& out, const PackOptions& options) {
+    const platform::DirectoryListing listing = workdir::OpenWorkDirectory(modified);
+    container::FirmwareInfo info;
+    PictureFiles changedFiles;
+    {
+        const platform::PathLock reading(modified, platform::PathLock::Mode::kShared);
+        info = workdir::ReadFirmwareInfo(listing);
+        changedFiles = WorkDirectoryPictures(listing);
+    }
+    const OriginalPictures originals = ReadOriginalPictures(original, info);
+    const auto before = Decoded(originals.files);
+    const auto after = Decoded(changedFiles);
+    const Occurrences occurrences(before);
+
+    PackManifest manifest{options.name,
+                          options.author,
+                          originals.sourceSize,
+                          originals.sourceCrc,
+                          info.TableOffset,
+                          info.LoadAddress,
+                          {}};
+    ZipFiles files;
+    PackReport report;
+    for (std::size_t index = 0; index < std::min(before.size(), after.size()); ++index) {
+        if (!before[index] || !after[index]) {
+            if (changedFiles[index] != originals.files[index]) report.notPictures.push_back(index);
+            continue;
+        }
+        if (SamePicture(*before[index], *after[index])) continue;
+        AddPicture(manifest, files, Record(index, *before[index], occurrences), *changedFiles[index], *after[index]);
+    }
+    report.pictures = manifest.pictures.size();
+    platform::ReplaceWholeFile(out, {PackBytes(manifest, std::move(files))});
+    return report;
+}
+
+namespace {
+
+// A pack read from its file.
+struct Pack {
+    std::vector<std::uint8_t> bytes;
+    PackManifest manifest;
+};
+
+Pack ReadPack(const std::filesystem::path& path) {
+    Pack pack{platform::ReadWholeFileUpTo(path, kLongestPack), {}};
+    const ZipReader zip(pack.bytes);
+    const auto manifest = zip.Read(kManifestName, 64u << 20);
+    if (!manifest) throw std::runtime_error("в архиве нет manifest.json: это не набор картинок");
+    pack.manifest = ParseManifest(std::string(manifest->begin(), manifest->end()));
+    return pack;
+}
+
+// "<work>.undo.zip", or with a number when that exists.
+std::filesystem::path FreeUndoName(const std::filesystem::path& workDir) {
+    std::filesystem::path folder = workDir;
+    if (!folder.has_filename()) folder = folder.parent_path();
+    for (int number = 1;; ++number) {
+        const std::string suffix = number == 1 ? ".undo.zip" : ".undo-" + std::to_string(number) + ".zip";
+        std::filesystem::path name = folder;
+        name += suffix;
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) return name;
+    }
+}
+
+struct Placement {
+    std::size_t packIndex = 0;
+    std::size_t entry = 0;
+    std::vector<std::uint8_t> c10;
+    codec::DecodedPicture picture;
+};
+
+// "у записи N другой размер: …" when the entry's picture is not the
+// record's size; empty when it is.
+std::string OtherSize(const PackPicture& record, const pictures::Bitmap& there) {
+    if (there.width() == record.width && there.height() == record.height) return {};
+    return "у записи " + std::to_string(record.index) + " другой размер: " + std::to_string(there.width()) + " x " +
+           std::to_string(there.height()) + ", а у картинки набора " + std::to_string(record.width) + " x " +
+           std::to_string(record.height);
+}
+
+// Where each of the pack's pictures goes in a folder whose pictures are
+// `current`: the report's lines, and the pictures to write.
+std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip,
+                                     const std::vector<std::optional<codec::DecodedPicture>>& current,
+                                     const ApplyOptions& options, ApplyReport& report) {
+    const Occurrences occurrences(current);
+    std::vector<Placement> placements;
+    std::vector<bool> taken(current.size(), false);
+    for (const PackPicture& record : pack.manifest.pictures) {
+        ApplyReport::Line line{record.index, 0, {}};
+        const auto c10 = zip.Read(record.file, codec::kLongestC10File);
+        const auto picture = c10 ? DecodeC10File(*c10) : std::nullopt;
+        if (!picture) {
+            line.reason = c10 ? record.file + " в наборе не картинка C10" : "в наборе нет файла " + record.file;
+            report.refused.push_back(line);
+            continue;
+        }
+        std::optional<std::size_t> entry = occurrences.Find(record.original, record.occurrence.value_or(0));
+        if (!entry && options.byIndex && record.index < current.size() && current[record.index]) {
+            line.reason = OtherSize(record, current[record.index]->bitmap);
+            if (!line.reason.empty()) {
+                report.refused.push_back(line);
+                continue;
+            }
+            entry = record.index;
+        }
+        if (!entry) {
+            line.reason = "её исходной картинки нет в этом каталоге";
+            report.notFound.push_back(line);
+            continue;
+        }
+        if (taken[*entry]) {
+            line.reason = "запись " + std::to_string(*entry) + " уже получает другую картинку набора";
+            report.refused.push_back(line);
+            continue;
+        }
+        taken[*entry] = true;
+        line.entry = *entry;
+        report.applied.push_back(line);
+        placements.push_back({record.index, *entry, *c10, *picture});
+    }
+    return placements;
+}
+
+// The pack that puts the old pictures back, matched by the new ones as
+// they will stand.
+std::vector<std::uint8_t> UndoPack(const Pack& pack, const container::FirmwareInfo& info,
+                                   const PictureFiles& currentFiles,
+                                   const std::vector<std::optional<codec::DecodedPicture>>& current,
+                                   const std::vector<Placement>& placements) {
+    auto after = current;
+    for (const Placement& placement : placements) after[placement.entry] = placement.picture;
+    const Occurrences afterwards(after);
+    PackManifest undo{
+        "Отмена: " + pack.manifest.name, pack.manifest.author, {}, {}, info.TableOffset, info.LoadAddress, {}};
+    ZipFiles files;
+    for (const Placement& placement : placements) {
+        AddPicture(undo, files, Record(placement.entry, placement.picture, afterwards), *currentFiles[placement.entry],
+                   *current[placement.entry]);
+    }
+    return PackBytes(undo, std::move(files));
+}
+
+}  // namespace
+
+ApplyReport ApplyPack(const std::filesystem::path& packFile, const std::filesystem::path& workDir,
+                      const ApplyOptions& options) {
+    const Pack pack = ReadPack(packFile);
+    const ZipReader zip(pack.bytes);
+    const platform::DirectoryListing listing = workdir::OpenWorkDirectory(workDir);
+    const platform::PathLock holding(
+        workDir, options.dryRun ? platform::PathLock::Mode::kShared : platform::PathLock::Mode::kExclusive);
+    const PictureFiles currentFiles = WorkDirectoryPictures(listing);
+    const auto current = Decoded(currentFiles);
+    ApplyReport report;
+    const std::vector<Placement> placements = PlacePictures(pack, zip, current, options, report);
+    if (options.dryRun || placements.empty()) return report;
+
+    report.undoFile = options.undoFile.empty() ? FreeUndoName(workDir) : options.undoFile;
+    platform::ReplaceWholeFile(report.undoFile,
+                               {UndoPack(pack, workdir::ReadFirmwareInfo(listing), currentFiles, current, placements)});
+    platform::SweepStaleTemporaryFiles(workDir);
+    platform::ReplacingFileBatch batch;
+    for (const Placement& placement : placements) {
+        batch.Add(listing.PathFor(workdir::PictureFileName(placement.entry)), {placement.c10});
+    }
+    batch.Commit();
+    return report;
+}
+
+}  // namespace sharing

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Picture packs: a zip of the pictures a modder replaced, each matched to
+// its target by a hash of the original picture's content, so that it finds
+// its entry in another firmware version too.
+namespace sharing {
+
+struct PackOptions {
+    std::string name;
+    std::string author;
+};
+
+struct PackReport {
+    std::size_t pictures = 0;              // carried in the pack
+    std::vector<std::size_t> notPictures;  // changed entries that are no picture on both sides: not carried
+};
+
+// Writes the pack of every picture of `modified` (a work directory) that
+// differs from `original`'s (a firmware file, unpacked in memory at the
+// table offset and load address of `modified`'s Firmware.info, or a work
+// directory unpacked from it) by its pixels or transparency.
+PackReport CreatePack(const std::filesystem::path& original, const std::filesystem::path& modified,
+                      const std::filesystem::path& out, const PackOptions& options);
+
+struct ApplyOptions {
+    bool dryRun = false;
+    bool byIndex = false;            // a picture found by no content goes to its own index, when the size matches
+    std::filesystem::path undoFile;  // empty: beside the work directory
+};
+
+struct ApplyReport {
+    struct Line {
+        std::size_t packIndex = 0;  // the index the pack gives
+        std::size_t entry = 0;      // where it went (applied)
+        std::string reason;         // why not (not found, refused)
+    };
+    std::vector<Line> applied;
+    std::vector<Line> notFound;
+    std::vector<Line> refused;
+    std::filesystem::path undoFile;  // written (empty after a dry run or when nothing was applied)
+};
+
+// Puts each picture of the pack on the entry of `workDir` whose current
+// picture equals the pack's original (size, pixels, transparency; the i-th
+// occurrence of an original that occurs several times goes to the i-th in
+// `workDir`). Every other file stays byte for byte. An undo pack, which
+// puts the old pictures back, is written first.
+ApplyReport ApplyPack(const std::filesystem::path& pack, const std::filesystem::path& workDir,
+                      const ApplyOptions& options);
+
+}  // namespace sharing

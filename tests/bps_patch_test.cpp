@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "patch/bps_number.h"
+#include "patch/bps_patch.h"
+
+using patch::ApplyBpsPatch;
+using patch::CreateBpsPatch;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint64_t kLongest = 1u << 26;
+
+Bytes Random(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes bytes(count);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+Bytes Inserted(Bytes bytes, std::size_t at, const Bytes& inserted) {
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(), inserted.end());
+    return bytes;
+}
+
+}  // namespace
+
+TEST(BpsPatch, NumbersHaveOneEncodingEach) {
+    for (std::uint64_t value : {0ull, 1ull, 127ull, 128ull, 16511ull, 16512ull, 0xFFFFFFFFull, ~0ull}) {
+        Bytes bytes;
+        patch::AppendBpsNumber(bytes, value);
+        std::size_t at = 0;
+        EXPECT_EQ(patch::ReadBpsNumber(bytes, at), value);
+        EXPECT_EQ(at, bytes.size());
+    }
+    const Bytes tooLong(11, 0x7F);
+    std::size_t at = 0;
+    EXPECT_EQ(patch::ReadBpsNumber(tooLong, at), std::nullopt);
+}
+
+TEST(BpsPatch, EachPairRoundTripsAndMovedDataCostsLittle) {
+    const Bytes base = Random(100000, 1);
+    const Bytes grown = Inserted(base, 40000, Random(1000, 2));  // a picture that grew: what follows moves
+    Bytes shuffled(base.begin() + 50000, base.end());
+    shuffled.insert(shuffled.end(), base.begin(), base.begin() + 50000);
+    struct Case {
+        const char* what;
+        Bytes source, target;
+        std::size_t mostPatchBytes;
+    };
+    const Case cases[] = {
+        {"the same file", base, base, 100},
+        {"empty source", {}, Random(500, 3), 600},
+        {"empty target", base, {}, 100},
+        {"both empty", {}, {}, 100},
+        {"1000 bytes inserted", base, grown, 1200},
+        {"halves swapped", base, shuffled, 200},
+        {"a run of one byte", {}, Bytes(5000, 7), 100},
+        {"unrelated", Random(3000, 4), Random(3000, 5), 3200},
+    };
+    for (const Case& c : cases) {
+        const Bytes made = CreateBpsPatch(c.source, c.target, "{}");
+        EXPECT_EQ(ApplyBpsPatch(made, c.source, kLongest), c.target) << c.what;
+        EXPECT_LE(made.size(), c.mostPatchBytes) << c.what;
+        const patch::BpsHeader header = patch::ReadBpsHeader(made);
+        EXPECT_EQ(header.sourceSize, c.source.size()) << c.what;
+        EXPECT_EQ(header.targetSize, c.target.size()) << c.what;
+        EXPECT_EQ(header.metadata, "{}") << c.what;
+    }
+}
+
+TEST(BpsPatch, AWrongSourceOrADamagedPatchIsRefused) {
+    const Bytes source = Random(5000, 6);
+    const Bytes target = Inserted(source, 100, {1, 2, 3});
+    const Bytes made = CreateBpsPatch(source, target, "");
+    EXPECT_THROW(ApplyBpsPatch(made, Random(5000, 7), kLongest), patch::BpsSourceMismatch);
+    EXPECT_THROW(ApplyBpsPatch(made, Bytes(source.begin(), source.end() - 1), kLongest), patch::BpsSourceMismatch);
+    for (std::size_t at : {std::size_t{0}, std::size_t{5}, made.size() / 2, made.size() - 1}) {
+        Bytes damaged = made;
+        damaged[at] ^= 0x40;
+        EXPECT_THROW(ApplyBpsPatch(damaged, source, kLongest), patch::BpsError) << at;
+    }
+    EXPECT_THROW(ApplyBpsPatch(made, source, target.size() - 1), patch::BpsError);  // longer than allowed
+    EXPECT_THROW(patch::ReadBpsHeader(Bytes{'B', 'P', 'S'}), patch::BpsError);
+}
+
+TEST(BpsPatch, ActionsOutsideTheirFilesAreRefusedEvenWithAGoodChecksum) {
+    // A patch written by hand: header, one action, the three checksums.
+    const auto patchOf = [](const Bytes& source, std::uint64_t targetSize, const Bytes& actions) {
+        Bytes bytes = {'B', 'P', 'S', '1'};
+        patch::AppendBpsNumber(bytes, source.size());
+        patch::AppendBpsNumber(bytes, targetSize);
+        patch::AppendBpsNumber(bytes, 0);
+        bytes.insert(bytes.end(), actions.begin(), actions.end());
+        for (std::uint32_t crc : {patch::Crc32(source), 0u}) {
+            for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
+        }
+        const std::uint32_t own = patch::Crc32(bytes);
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(own >> shift));
+        return bytes;
+    };
+    const auto action = [](std::uint64_t kind, std::uint64_t length, std::optional<std::uint64_t> step = {}) {
+        Bytes bytes;
+        patch::AppendBpsNumber(bytes, ((length - 1) << 2) | kind);
+        if (step) patch::AppendBpsNumber(bytes, *step);
+        return bytes;
+    };
+    const Bytes source(16, 9);
+    const Bytes cases[] = {
+        patchOf(source, 32, action(patch::kSourceRead, 32)),        // past the source's end
+        patchOf(source, 8, action(patch::kTargetRead, 8)),          // literal bytes run into the footer
+        patchOf(source, 8, action(patch::kSourceCopy, 8, 2 * 12)),  // a cursor past the source's end
+        patchOf(source, 8, action(patch::kSourceCopy, 8, 1)),       // a cursor before its start
+        patchOf(source, 8, action(patch::kTargetCopy, 8, 0)),       // from nothing written yet
+        patchOf(source, 4, action(patch::kSourceRead, 8)),          // more than the target's size
+    };
+    for (const Bytes& bad : cases) EXPECT_THROW(ApplyBpsPatch(bad, source, kLongest), patch::BpsError);
+}

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "cli_runner.h"
+#include "container/byte_order.h"
+#include "firmware_builder.h"
+#include "pictures/picture_files.h"
+#include "temp_dir.h"
+
+using namespace testing_support;
+using pictures::Bitmap;
+using pictures::MakeColor;
+
+namespace {
+
+using Files = std::map<std::string, Bytes>;
+
+// The sample firmware unpacked (pictures 0 10x10, 2 1x1, 3 and 4 the same
+// 2x2 picture, 6 4x4; 1 and 5 raw) as `original`, and a copy in which the
+// user replaced pictures 0, 4 (the second showing of the 2x2 picture) and 6.
+class CliSharingTest : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::filesystem::path original = temp / "original";
+    std::filesystem::path work = temp / "work";
+
+    void SetUp() override {
+        WriteFile(temp / "fw.bin", SampleFirmware());
+        ASSERT_EQ(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(original)).status, 0);
+        ASSERT_EQ(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(work)).status, 0);
+        for (const auto& [index, side, color] :
+             {std::tuple{0, 10, MakeColor(255, 255, 0)}, std::tuple{4, 2, MakeColor(0, 0, 255)},
+              std::tuple{6, 4, MakeColor(0, 255, 0)}}) {
+            const auto picture = temp / ("new" + std::to_string(index) + ".png");
+            pictures::WritePictureFile(picture, Bitmap(side, side, color));
+            const CommandResult run =
+                RunCli("replace " + Quoted(work) + " " + std::to_string(index) + " " + Quoted(picture));
+            ASSERT_EQ(run.status, 0) << run.output;
+        }
+    }
+
+    // Another version of the firmware as a work directory: three new
+    // pictures in front, the 1x1 picture gone, so entry N of `original`
+    // is entry N + 3 (N < 2) or N + 2 (N > 2) there.
+    std::filesystem::path VersionB() {
+        const auto b = temp / "b";
+        std::filesystem::create_directory(b);
+        for (const char* name : {"Header.bin", "ScndTbl.bin", "Footer.bin", "Firmware.info"}) {
+            std::filesystem::copy_file(original / name, b / name);
+        }
+        const Bytes table = ReadFile(original / "ImgTbl.bin");
+        Bytes newTable;
+        for (std::uint16_t n = 0; n < 3; ++n) {
+            Bytes entry(8, 0);
+            container::WriteU16(&entry[0], 3);
+            container::WriteU16(&entry[2], 3);
+            newTable.insert(newTable.end(), entry.begin(), entry.end());
+            WriteFile(b / ("Img" + std::to_string(n) + ".c10"),
+                      WithTrailer(SolidC10(3, 3, static_cast<std::uint16_t>(0x1111 * (n + 1))), 3, 3));
+        }
+        for (std::size_t index = 0, to = 3; index < 7; ++index) {
+            if (index == 2) continue;
+            newTable.insert(newTable.end(), table.begin() + static_cast<std::ptrdiff_t>(index * 8),
+                            table.begin() + static_cast<std::ptrdiff_t>(index * 8 + 8));
+            for (const char* kind : {".c10", ".bin"}) {
+                const auto from = original / ("Img" + std::to_string(index) + kind);
+                if (std::filesystem::exists(from)) {
+                    std::filesystem::copy_file(from, b / ("Img" + std::to_string(to) + kind));
+                }
+            }
+            ++to;
+        }
+        WriteFile(b / "ImgTbl.bin", newTable);
+        return b;
+    }
+};
+
+}  // namespace
+
+TEST_F(CliSharingTest, DiffListsWhatDiffersByPixelsWithDiffsStatuses) {
+    CommandResult run = RunCli("diff " + Quoted(original) + " " + Quoted(work));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "0: отличается\n4: отличается\n6: отличается\n");
+
+    // A picture encoded anew (other bytes, same pixels) is no change.
+    const auto same = temp / "same";
+    std::filesystem::copy(original, same);
+    ASSERT_EQ(RunCli("decode " + Quoted(original / "Img0.c10") + " " + Quoted(temp / "zero.bmp")).status, 0);
+    ASSERT_EQ(RunCli("encode " + Quoted(temp / "zero.bmp") + " " + Quoted(same / "Img0.c10")).status, 0);
+    ASSERT_NE(ReadFile(same / "Img0.c10"), ReadFile(original / "Img0.c10"));
+    run = RunCli("diff " + Quoted(original) + " " + Quoted(same) + " --json");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "[]\n");
+
+    run = RunCli("diff " + Quoted(original) + " " + Quoted(temp / "nosuch"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("нет такого каталога"), std::string::npos) << run.output;
+
+    run =
+        RunCli("diff " + Quoted(original) + " " + Quoted(VersionB()) + " --json --sheet " + Quoted(temp / "sheet.png"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("{\n    \"index\": 8,\n    \"change\": \"added\"\n  }"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(temp / "sheet.png"));
+}
+
+TEST_F(CliSharingTest, APackFindsItsPicturesInAnotherVersionAndItsUndoRestoresTheFolder) {
+    CommandResult run = RunCli("pack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " " +
+                               Quoted(temp / "theme.zip") + " --name Тема --author Я");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, (temp / "theme.zip").string() + ": картинок в наборе: 3\n");
+
+    const auto b = VersionB();
+    const Files before = Everything(b);
+    run = RunCli("apply " + Quoted(temp / "theme.zip") + " " + Quoted(b) + " --dry-run");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Everything(b), before);
+    EXPECT_FALSE(std::filesystem::exists(temp / "b.undo.zip"));
+
+    run = RunCli("apply " + Quoted(temp / "theme.zip") + " " + Quoted(b));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Отмена: c100pic-cli apply " + (temp / "b.undo.zip").string()), std::string::npos)
+        << run.output;
+    // 0 went to 3; of the two showings of the 2x2 picture the second (4 -> 6); 6 went to 8.
+    Files expected = before;
+    expected["Img3.c10"] = ReadFile(work / "Img0.c10");
+    expected["Img6.c10"] = ReadFile(work / "Img4.c10");
+    expected["Img8.c10"] = ReadFile(work / "Img6.c10");
+    EXPECT_EQ(Everything(b), expected);
+
+    // Applied again, the originals are gone: nothing found, nothing written.
+    run = RunCli("apply " + Quoted(temp / "theme.zip") + " " + Quoted(b) + " --undo " + Quoted(temp / "u2.zip"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("Картинка 0: не найдена"), std::string::npos) << run.output;
+    EXPECT_EQ(Everything(b), expected);
+
+    run = RunCli("apply " + Quoted(temp / "b.undo.zip") + " " + Quoted(b));
+    ASSERT_EQ(run.status, 0) << run.output;
+    Files restored = Everything(b);
+    EXPECT_EQ(restored, before);
+}
+
+TEST_F(CliSharingTest, APictureWithoutItsOriginalFallsBackToItsIndexOnlyWhenAsked) {
+    ASSERT_EQ(RunCli("pack " + Quoted(original) + " " + Quoted(work) + " " + Quoted(temp / "theme.zip")).status, 0);
+    // The target folder shows other pictures at 0 (same size) and 6 (another size).
+    const auto other = temp / "other";
+    std::filesystem::copy(original, other);
+    WriteFile(other / "Img0.c10", WithTrailer(SolidC10(10, 10, 0x001F), 10, 10));
+    WriteFile(other / "Img6.c10", WithTrailer(SolidC10(5, 5, 0x001F), 5, 5));
+    const Files before = Everything(other);
+
+    CommandResult run = RunCli("apply " + Quoted(temp / "theme.zip") + " " + Quoted(other) + " --dry-run");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("Картинка 0: не найдена"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Картинка 4: встанет на запись 4"), std::string::npos) << run.output;
+
+    run = RunCli("apply " + Quoted(temp / "theme.zip") + " " + Quoted(other) + " --by-index");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("Картинка 6: не принята: у записи 6 другой размер: 5 x 5"), std::string::npos)
+        << run.output;
+    const Files after = Everything(other);
+    EXPECT_EQ(after.at("Img0.c10"), ReadFile(work / "Img0.c10"));
+    EXPECT_EQ(after.at("Img4.c10"), ReadFile(work / "Img4.c10"));
+    EXPECT_EQ(after.at("Img6.c10"), before.at("Img6.c10"));
+
+    run = RunCli("apply " + Quoted(temp / "fw.bin") + " " + Quoted(other));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("это не архив zip"), std::string::npos) << run.output;
+}
+
+TEST_F(CliSharingTest, APatchRebuildsTheNewFileAndRefusesAnotherSource) {
+    ASSERT_EQ(RunCli("build " + Quoted(work) + " " + Quoted(temp / "new.bin")).status, 0);
+    CommandResult run = RunCli("patch create " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "new.bin") + " " +
+                               Quoted(temp / "p.bps"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Bytes patchBytes = ReadFile(temp / "p.bps");
+    EXPECT_NE(std::string(patchBytes.begin(), patchBytes.end()).find("\"table_offset\":\"400\""), std::string::npos);
+
+    run = RunCli("patch apply " + Quoted(temp / "p.bps") + " " + Quoted(temp / "fw.bin") + " " +
+                 Quoted(temp / "out.bin"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadFile(temp / "out.bin"), ReadFile(temp / "new.bin"));
+
+    run =
+        RunCli("patch apply " + Quoted(temp / "p.bps") + " " + Quoted(temp / "new.bin") + " " + Quoted(temp / "x.bin"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("Патч сделан для другого файла: "), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(temp / "x.bin"));
+}
