@@ -6,9 +6,9 @@
 #     Debian package it makes;
 #  2. the whole suite again built with AddressSanitizer and
 #     UndefinedBehaviorSanitizer (build-asan/);
-#  (the sanitized builds compile every library in unity files: the normal
-#  build compiles each file of them on its own, which shows that each
-#  includes what it uses);
+#  (the sanitized builds compile every library in unity files, with line
+#  tables only for their reports: the normal build compiles each file of
+#  them on its own, which shows that each includes what it uses);
 #  3. the command-line tests of the normal build run against c100pic-cli
 #     built with ThreadSanitizer (build-tsan/): the batch commands run
 #     picture work on two threads.
@@ -31,14 +31,14 @@ ctest --test-dir build --output-on-failure --parallel 2
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DC100PIC_SANITIZE=ON -DC100PIC_WERROR=ON \
-  -DCMAKE_UNITY_BUILD=ON >/dev/null
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build build-asan --parallel
 step "their tests"
 ctest --test-dir build-asan --output-on-failure --parallel 2
 
 step "ThreadSanitizer build of the CLI"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC100PIC_TSAN=ON -DC100PIC_WERROR=ON \
-  -DC100PIC_BUILD_UI=OFF -DBUILD_TESTING=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
+  -DC100PIC_BUILD_UI=OFF -DBUILD_TESTING=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
 cmake --build build-tsan --parallel --target c100pic-cli
 step "command-line tests against it"
 C100PIC_CLI="$PWD/build-tsan/bin/c100pic-cli" C100PIC_CLI_SANITIZED=1 C100PIC_STRESS_RUNS=20 \

@@ -39,7 +39,7 @@ long InterruptEachWrite(const std::function<bool()>& run, const std::function<vo
 void WriteWorkDirOfSeveralPieces(const TempDir& temp) {
     WriteFile(temp / "fw.bin", SampleFirmware());
     ASSERT_EQ(Unpack(temp / "fw.bin", temp / "work").error, "");
-    WriteFile(temp / "work" / "Img5.bin", Bytes(3u << 20, 0x5A));
+    WriteFile(temp / "work" / "Img5.bin", Bytes(3u << 19, 0x5A));  // two pieces of at most 1 MiB
 }
 
 }  // namespace

@@ -260,7 +260,9 @@ ApplyReport ApplyPack(const std::filesystem::path& packFile, const std::filesyst
     platform::SweepStaleTemporaryFiles(workDir);
     platform::ReplacingFileBatch batch;
     for (const Placement& placement : placements) {
-        batch.Add(listing.PathFor(workdir::PictureFileName(placement.entry)), {placement.c10});
+        const std::filesystem::path path = listing.PathFor(workdir::PictureFileName(placement.entry));
+        batch.Add(path, {placement.c10});
+        report.replaced.push_back({placement.entry, path, *currentFiles[placement.entry]});
     }
     batch.Commit();
     return report;

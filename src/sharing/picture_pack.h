@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,6 +44,13 @@ struct ApplyReport {
     std::vector<Line> notFound;
     std::vector<Line> refused;
     std::filesystem::path undoFile;  // written (empty after a dry run or when nothing was applied)
+    // The files written, with what they held before: for an undo in memory.
+    struct ReplacedFile {
+        std::size_t entry = 0;
+        std::filesystem::path path;
+        std::vector<std::uint8_t> before;
+    };
+    std::vector<ReplacedFile> replaced;
 };
 
 // Puts each picture of the pack on the entry of `workDir` whose current

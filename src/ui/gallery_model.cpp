@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t kMostThumbnails = 4096;  // about 64 MB at most
 const QColor kGrey(128, 128, 128);
 const QColor kReplacedBackground(255, 236, 160);
+const QColor kDifferentBackground(200, 225, 255);
 
 QString KindText(GalleryModel::Kind kind) {
     switch (kind) {
@@ -48,6 +49,7 @@ QVariant GalleryModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     const Kind kind = kinds_[static_cast<std::size_t>(row)];
     const bool replaced = marked_.count(row) > 0;
+    const bool different = different_.count(row) > 0;
     switch (role) {
         case Qt::DisplayRole:
             return QString::number(row) + KindText(kind) + (replaced ? QStringLiteral(" *") : QString());
@@ -59,8 +61,12 @@ QVariant GalleryModel::data(const QModelIndex& index, int role) const {
             return {};
         }
         case Qt::ForegroundRole: return kind == Kind::kPicture ? QVariant() : QVariant(QBrush(kGrey));
-        case Qt::BackgroundRole: return replaced ? QVariant(QBrush(kReplacedBackground)) : QVariant();
-        case Qt::ToolTipRole: return replaced ? QStringLiteral("Заменена в этом сеансе") : QVariant();
+        case Qt::BackgroundRole:
+            if (replaced) return QBrush(kReplacedBackground);
+            return different ? QVariant(QBrush(kDifferentBackground)) : QVariant();
+        case Qt::ToolTipRole:
+            if (replaced) return QStringLiteral("Заменена в этом сеансе");
+            return different ? QVariant(QString::fromUtf8("Отличается от " + differentFrom_)) : QVariant();
         // Every cell the same, whether its thumbnail is in yet or not.
         case Qt::SizeHintRole: return QSize(kThumbnailSide + 8, kThumbnailSide + 20);
         case Qt::TextAlignmentRole: return int(Qt::AlignHCenter | Qt::AlignBottom);
@@ -96,6 +102,13 @@ void GalleryModel::MarkReplaced(int index) {
     if (index < 0 || index >= rowCount()) return;
     marked_.insert(index);
     Changed(index);
+}
+
+void GalleryModel::MarkDifferent(const std::vector<int>& indices, const std::string& other) {
+    different_ = std::unordered_set<int>(indices.begin(), indices.end());
+    differentFrom_ = other;
+    if (rowCount() > 0)
+        emit dataChanged(this->index(0), this->index(rowCount() - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 void GalleryModel::ClearMark(int index) {

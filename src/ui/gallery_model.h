@@ -37,6 +37,10 @@ public:
     void MarkReplaced(int index);
     // Its replacements were undone: the mark goes, the thumbnail is decoded anew.
     void ClearMark(int index);
+    // The entries that differ from another work directory, marked until the
+    // next comparison (`other` names it in their tooltip).
+    void MarkDifferent(const std::vector<int>& indices, const std::string& other);
+    bool IsMarkedDifferent(int index) const { return different_.count(index) > 0; }
     // Decoded thumbnails held, for tests and benchmarks.
     bool HasThumbnail(int index) const { return thumbnails_.count(index) > 0; }
 
@@ -49,6 +53,8 @@ private:
     std::vector<Kind> kinds_;
     std::unordered_map<int, unsigned> versions_;  // index -> times its file changed in this run
     std::unordered_set<int> marked_;              // replaced, and not undone
+    std::unordered_set<int> different_;           // from the folder last compared with
+    std::string differentFrom_;
     std::unordered_map<int, QImage> thumbnails_;
     std::deque<int> storedOrder_;  // oldest first, to bound what is kept
     std::unique_ptr<ThumbnailDecoder> decoder_;

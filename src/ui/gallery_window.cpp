@@ -1,5 +1,6 @@
 #include "gallery_window.h"
 
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -14,13 +15,32 @@ constexpr int kCellHeight = GalleryModel::kThumbnailSide + 24;  // and a line fo
 
 }  // namespace
 
-TGalleryWindow::TGalleryWindow(std::function<void(int)> onChosen)
-    : QWidget(nullptr, Qt::Window), onChosen_(std::move(onChosen)), view_(new QListView(this)) {
+TGalleryWindow::TGalleryWindow(GalleryActions actions)
+    : QWidget(nullptr, Qt::Window),
+      actions_(std::move(actions)),
+      view_(new QListView(this)),
+      compareButton_(new QPushButton(ui::Q("Сравнить с…"), this)),
+      savePackButton_(new QPushButton(ui::Q("Сохранить набор…"), this)),
+      applyPackButton_(new QPushButton(ui::Q("Применить набор…"), this)) {
     setObjectName("GalleryWindow");
     setWindowTitle(ui::Q("Все картинки"));
-    resize(8 * kCellWidth + 40, 5 * kCellHeight + 20);
+    resize(8 * kCellWidth + 40, 5 * kCellHeight + 50);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 4, 4, 0);
+    const std::pair<QPushButton*, std::function<void()>*> commands[] = {{compareButton_, &actions_.onCompare},
+                                                                        {savePackButton_, &actions_.onSavePack},
+                                                                        {applyPackButton_, &actions_.onApplyPack}};
+    for (const auto& command : commands) {
+        std::function<void()>* action = command.second;
+        buttons->addWidget(command.first);
+        connect(command.first, &QPushButton::clicked, this, [action] {
+            if (*action) (*action)();
+        });
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
     layout->addWidget(view_);
     // A grid of fixed cells: only the rows in view are asked for, whatever the count.
     view_->setViewMode(QListView::IconMode);
@@ -32,7 +52,7 @@ TGalleryWindow::TGalleryWindow(std::function<void(int)> onChosen)
     view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (onChosen_ && index.isValid()) onChosen_(index.row());
+        if (actions_.onChosen && index.isValid()) actions_.onChosen(index.row());
     });
 }
 
@@ -55,7 +75,7 @@ void TGalleryWindow::ShowEntries(const std::string& workDir, std::unique_ptr<Gal
     // Moving through the grid with the keys shows each entry, as a click does.
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
-                if (onChosen_ && current.isValid()) onChosen_(current.row());
+                if (actions_.onChosen && current.isValid()) actions_.onChosen(current.row());
             });
 }
 

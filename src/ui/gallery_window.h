@@ -5,19 +5,29 @@
 #include <string>
 
 #include <QListView>
+#include <QPushButton>
 #include <QWidget>
 
 #include "gallery_model.h"
 
 namespace ui {
 
+// What the gallery's controls do: a chosen entry, and its three buttons.
+struct GalleryActions {
+    std::function<void(int index)> onChosen;
+    std::function<void()> onCompare;    // "Сравнить с…"
+    std::function<void()> onSavePack;   // "Сохранить набор…"
+    std::function<void()> onApplyPack;  // "Применить набор…"
+};
+
 // A second window with every entry of the open work directory as a grid of
 // thumbnails, each with its index under it. A click on an entry, or a move
 // to it with the keys, hands its index to `onChosen` (the picture page
-// shows it); Esc closes the window.
+// shows it); Esc closes the window. Above the grid, buttons compare the
+// folder with another one and save or apply picture packs.
 class TGalleryWindow : public QWidget {
 public:
-    explicit TGalleryWindow(std::function<void(int index)> onChosen);
+    explicit TGalleryWindow(GalleryActions actions);
 
     // Shows the entries of a work directory (replacing any shown before).
     void ShowEntries(const std::string& workDir, std::unique_ptr<GalleryModel> model);
@@ -27,13 +37,19 @@ public:
     void ShowEntry(int index);
     GalleryModel* model() const { return model_.get(); }
     QListView* view() const { return view_; }
+    QPushButton* compareButton() const { return compareButton_; }
+    QPushButton* savePackButton() const { return savePackButton_; }
+    QPushButton* applyPackButton() const { return applyPackButton_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    std::function<void(int)> onChosen_;
+    GalleryActions actions_;
     QListView* view_;
+    QPushButton* compareButton_;
+    QPushButton* savePackButton_;
+    QPushButton* applyPackButton_;
     std::unique_ptr<GalleryModel> model_;
     std::string workDir_;
 };

@@ -227,6 +227,11 @@ void TMainForm::SetUpDialogs() {
                           false,
                           {},
                           1};
+    OriginalFirmwareDialog = {
+        Kind::kOpen, "Исходная прошивка, с которой сравнить картинки", firmwareFilter, "*.bin", true, false, {}, 1};
+    const char* packFilter = "Наборы картинок (*.zip)|*.zip";
+    PackSaveDialog = {Kind::kSave, "Сохранить набор картинок", packFilter, "*.zip", false, true, {}, 1};
+    PackOpenDialog = {Kind::kOpen, "Применить набор картинок", packFilter, "*.zip", true, false, {}, 1};
     SavePictureDialog1 = {Kind::kSavePicture,
                           "",
                           "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|Samsung C10 Image (*.c10)|*.c10|"

@@ -218,10 +218,15 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    struct UndoStep {
+    // One "<<<", or one applied picture pack: each file as it was before.
+    struct UndoFile {
         int index;
         std::filesystem::path file;
-        std::vector<std::uint8_t> bytes;  // the file before "<<<"
+        std::vector<std::uint8_t> bytes;
+    };
+    struct UndoStep {
+        std::vector<UndoFile> files;
+        bool Touches(int index) const;
     };
     std::deque<UndoStep> UndoStack;
     std::vector<TfsComboEdit*> PathFields() const;
@@ -230,6 +235,18 @@ private:
     // An undo of `index`: its mark goes once no replacement of it is left to undo.
     void NoteUndone(int index);
     void RememberForUndo(const std::filesystem::path& file, std::vector<std::uint8_t> before);
+    void RememberForUndo(UndoStep step);
+
+    // The gallery's own commands: mark the entries that differ from another
+    // work directory; save the pictures changed against the original
+    // firmware as a picture pack; apply a pack, after showing where its
+    // pictures would go (one step for Ctrl+Z).
+    void CompareWithFolder();
+    void SavePicturePack();
+    void ApplyPicturePack();
+    ui::FileDialog OriginalFirmwareDialog;
+    ui::FileDialog PackSaveDialog;
+    ui::FileDialog PackOpenDialog;
     void WatchPictureKeys();
 
     void CreatePage1();

@@ -31,10 +31,15 @@ std::unique_ptr<ui::GalleryModel> ModelOf(const std::string& workDir, int count,
 void TMainForm::ShowGallery() {
     if (WorkDir.empty()) return;
     if (!Gallery) {
-        Gallery = std::make_unique<ui::TGalleryWindow>([this](int index) {
+        ui::GalleryActions actions;
+        actions.onChosen = [this](int index) {
             PageControl1->setCurrentWidget(TabSheet2);
             ScrollBar1->setValue(index);
-        });
+        };
+        actions.onCompare = [this] { Guarded([this] { CompareWithFolder(); }); };
+        actions.onSavePack = [this] { Guarded([this] { SavePicturePack(); }); };
+        actions.onApplyPack = [this] { Guarded([this] { ApplyPicturePack(); }); };
+        Gallery = std::make_unique<ui::TGalleryWindow>(std::move(actions));
     }
     if (Gallery->workDir() != WorkDir || Gallery->model()->rowCount() != PictureCount) {
         Gallery->ShowEntries(WorkDir, ModelOf(WorkDir, PictureCount, ReplacedEntries));
@@ -51,7 +56,7 @@ void TMainForm::NoteReplaced(int index) {
 
 void TMainForm::NoteUndone(int index) {
     const bool stillReplaced =
-        std::any_of(UndoStack.begin(), UndoStack.end(), [index](const UndoStep& step) { return step.index == index; });
+        std::any_of(UndoStack.begin(), UndoStack.end(), [index](const UndoStep& step) { return step.Touches(index); });
     if (stillReplaced) {
         if (Gallery && Gallery->model() != nullptr) Gallery->model()->MarkReplaced(index);  // a new thumbnail
         return;

@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file.h"
+#include "platform/replacing_file_batch.h"
 
 namespace {
 
@@ -57,9 +58,19 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+bool TMainForm::UndoStep::Touches(int index) const {
+    return std::any_of(files.begin(), files.end(), [index](const UndoFile& file) { return file.index == index; });
+}
+
 void TMainForm::RememberForUndo(const std::filesystem::path& file, std::vector<std::uint8_t> before) {
+    UndoStep step;
+    step.files.push_back({CurrentIndex, file, std::move(before)});
+    RememberForUndo(std::move(step));
+}
+
+void TMainForm::RememberForUndo(UndoStep step) {
     if (UndoStack.size() == kMostUndoSteps) UndoStack.pop_front();
-    UndoStack.push_back({CurrentIndex, file, std::move(before)});
+    UndoStack.push_back(std::move(step));
 }
 
 void TMainForm::UndoReplacement() {
@@ -68,12 +79,15 @@ void TMainForm::UndoReplacement() {
     UndoStack.pop_back();
     {
         const platform::PathLock writing(platform::PathFromUtf8(WorkDir), platform::PathLock::Mode::kExclusive);
-        platform::ReplaceWholeFile(step.file, {step.bytes});
+        platform::ReplacingFileBatch batch;
+        for (const UndoFile& file : step.files) batch.Add(file.file, {file.bytes});
+        batch.Commit();
     }
-    NoteUndone(step.index);
-    if (ScrollBar1->value() == step.index) {
+    for (const UndoFile& file : step.files) NoteUndone(file.index);
+    const int shown = step.files.front().index;
+    if (ScrollBar1->value() == shown) {
         ShowCurrentPicture();
     } else {
-        ScrollBar1->setValue(step.index);
+        ScrollBar1->setValue(shown);
     }
 }

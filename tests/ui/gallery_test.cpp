@@ -93,3 +93,43 @@ TEST_F(GalleryTest, KeysMoveTheShownEntryAndEscCloses) {
     QApplication::sendEvent(view, &press);
     EXPECT_FALSE(form.Gallery->isVisible());
 }
+
+TEST_F(GalleryTest, ComparingMarksWhatDiffersAndAnAppliedPackIsOneUndoStep) {
+    form.ShowGallery();
+    // Another copy of the folder with entry 6 replaced there.
+    const auto other = temp / "other";
+    std::filesystem::copy(workDir, other);
+    WriteFile(other / "Img6.c10", WithTrailer(SolidC10(4, 4, 0x07E0), 4, 4));
+    dialogs.folders.push_back(other.string());
+    form.Gallery->compareButton()->click();
+    EXPECT_TRUE(form.Gallery->model()->IsMarkedDifferent(6));
+    EXPECT_FALSE(form.Gallery->model()->IsMarkedDifferent(0));
+    EXPECT_TRUE(Data(6, Qt::BackgroundRole).isValid());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Отличаются записей: 1.");
+
+    // A pack of the other folder's change, saved against the original firmware ...
+    const Bytes before6 = ReadFile(workDir / "Img6.c10");
+    const Bytes before0 = ReadFile(workDir / "Img0.c10");
+    {
+        TMainForm otherForm{&dialogs};
+        otherForm.fsComboEdit3->setText(QString::fromStdString(other.string()));
+        otherForm.Guarded([&] { otherForm.fsBitBtn2Click(otherForm.fsBitBtn2); });
+        otherForm.ShowGallery();
+        dialogs.files = {(temp / "fw.bin").string(), (temp / "pack.zip").string()};
+        otherForm.Gallery->savePackButton()->click();
+    }
+    EXPECT_EQ(dialogs.messages.back().text, "Набор сохранён: " + (temp / "pack.zip").string() + ", картинок: 1.");
+
+    // ... applied here after the question, then taken back with one Ctrl+Z.
+    dialogs.files = {(temp / "pack.zip").string()};
+    dialogs.answers = {ui::MessageAnswer::kYes};
+    form.Gallery->applyPackButton()->click();
+    EXPECT_EQ(dialogs.messages.back().text, "Картинка 6 → запись 6\n\nПрименить набор?");
+    EXPECT_EQ(ReadFile(workDir / "Img6.c10"), ReadFile(other / "Img6.c10"));
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), before0);
+    EXPECT_EQ(Data(6, Qt::DisplayRole).toString(), "6 *");
+    form.UndoReplacement();
+    EXPECT_EQ(ReadFile(workDir / "Img6.c10"), before6);
+    EXPECT_EQ(Data(6, Qt::DisplayRole).toString(), "6");
+}

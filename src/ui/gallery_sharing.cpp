@@ -1,0 +1,76 @@
+// The gallery's sharing commands: compare with another work directory,
+// save a picture pack, apply one.
+#include "main_form.h"
+#include "platform/directory_listing.h"
+#include "sharing/picture_pack.h"
+#include "sharing/work_directory_diff.h"
+
+namespace {
+
+// What an apply would do, a line a picture, as the question shows it.
+std::string ApplyPlan(const sharing::ApplyReport& report) {
+    std::string text;
+    for (const auto& line : report.applied) {
+        text += "Картинка " + std::to_string(line.packIndex) + " → запись " + std::to_string(line.entry) + "\n";
+    }
+    for (const auto& line : report.notFound) {
+        text += "Картинка " + std::to_string(line.packIndex) + ": не найдена: " + line.reason + "\n";
+    }
+    for (const auto& line : report.refused) {
+        text += "Картинка " + std::to_string(line.packIndex) + ": не принята: " + line.reason + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+void TMainForm::CompareWithFolder() {
+    if (WorkDir.empty() || !Gallery || Gallery->model() == nullptr) return;
+    const auto other = dialogs_->BrowseForFolder("Выберите каталог, с которым сравнить");
+    if (!other) return;
+    const auto changes = sharing::DiffWorkDirectories(platform::PathFromUtf8(WorkDir), platform::PathFromUtf8(*other));
+    std::vector<int> indices;
+    for (const auto& change : changes) {
+        if (change.index < static_cast<std::size_t>(PictureCount)) indices.push_back(static_cast<int>(change.index));
+    }
+    Gallery->model()->MarkDifferent(indices, *other);
+    dialogs_->ShowMessage("Отличаются записей: " + std::to_string(changes.size()) + ".", "Сравнение",
+                          ui::MessageIcon::kInformation, ui::MessageButtons::kOk);
+}
+
+void TMainForm::SavePicturePack() {
+    if (WorkDir.empty()) return;
+    if (!dialogs_->Execute(OriginalFirmwareDialog) || !dialogs_->Execute(PackSaveDialog)) return;
+    const sharing::PackReport report =
+        sharing::CreatePack(platform::PathFromUtf8(OriginalFirmwareDialog.fileName), platform::PathFromUtf8(WorkDir),
+                            platform::PathFromUtf8(PackSaveDialog.fileName), {});
+    dialogs_->ShowMessage(
+        "Набор сохранён: " + PackSaveDialog.fileName + ", картинок: " + std::to_string(report.pictures) + ".",
+        "Набор картинок", ui::MessageIcon::kInformation, ui::MessageButtons::kOk);
+}
+
+void TMainForm::ApplyPicturePack() {
+    if (WorkDir.empty() || !dialogs_->Execute(PackOpenDialog)) return;
+    const std::filesystem::path pack = platform::PathFromUtf8(PackOpenDialog.fileName);
+    const std::filesystem::path workDir = platform::PathFromUtf8(WorkDir);
+    sharing::ApplyOptions options;
+    options.dryRun = true;
+    const sharing::ApplyReport plan = sharing::ApplyPack(pack, workDir, options);
+    if (plan.applied.empty()) {
+        dialogs_->ShowMessage(ApplyPlan(plan) + "Ни одна картинка набора не нашла своего места.", "Набор картинок",
+                              ui::MessageIcon::kWarning, ui::MessageButtons::kOk);
+        return;
+    }
+    const auto answer = dialogs_->ShowMessage(ApplyPlan(plan) + "\nПрименить набор?", "Набор картинок",
+                                              ui::MessageIcon::kWarning, ui::MessageButtons::kYesNo);
+    if (answer != ui::MessageAnswer::kYes) return;
+    options.dryRun = false;
+    const sharing::ApplyReport report = sharing::ApplyPack(pack, workDir, options);
+    UndoStep step;
+    for (const auto& file : report.replaced) {
+        step.files.push_back({static_cast<int>(file.entry), file.path, file.before});
+        NoteReplaced(static_cast<int>(file.entry));
+    }
+    if (!step.files.empty()) RememberForUndo(std::move(step));
+    ShowCurrentPicture();
+}
