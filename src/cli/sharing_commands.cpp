@@ -1,7 +1,6 @@
 // diff, pack, apply and patch: sharing a mod.
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "commands.h"
 #include "error_report.h"
@@ -12,6 +11,7 @@
 #include "quiet_output.h"
 #include "sharing/diff_sheet.h"
 #include "sharing/firmware_patch.h"
+#include "sharing/json_texts.h"
 #include "sharing/picture_pack.h"
 #include "sharing/work_directory_diff.h"
 
@@ -60,10 +60,7 @@ int RunDiff(const SharingOptions& options) {
         return 2;
     }
     if (options.json) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const auto& change : changes)
-            list.push_back({{"index", change.index}, {"change", ChangeName(change.change)}});
-        std::cout << list.dump(2) << '\n';
+        std::cout << sharing::DiffJson(changes);
     } else {
         for (const auto& change : changes) std::cout << change.index << ": " << ChangeWord(change.change) << '\n';
     }

@@ -1,11 +1,9 @@
 #include "firmware_patch.h"
 
-#include <nlohmann/json.hpp>
-
+#include "json_texts.h"
 #include "patch/bps_patch.h"
 #include "platform/file.h"
 #include "platform/replacing_file.h"
-#include "text/number_text.h"
 #include "unpack/table_search.h"
 
 namespace sharing {
@@ -16,12 +14,7 @@ constexpr std::uint32_t kUsualLoadAddress = 0x2000000;
 }  // namespace
 
 std::string PatchMetadata(std::span<const std::uint8_t> original) {
-    nlohmann::ordered_json metadata;
-    metadata["tool"] = "c100pic-cli";
-    metadata["phone"] = "Samsung SGH-C100";
-    const auto table = unpack::FindPictureTable(original, kUsualLoadAddress);
-    metadata["table_offset"] = table ? nlohmann::ordered_json(text::FormatHexNumber(*table)) : nullptr;
-    return metadata.dump();
+    return PatchMetadataJson(unpack::FindPictureTable(original, kUsualLoadAddress));
 }
 
 std::uint64_t CreatePatchFile(const std::filesystem::path& original, const std::filesystem::path& modified,

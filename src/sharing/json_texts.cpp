@@ -1,10 +1,14 @@
-#include "pack_manifest.h"
+// Every JSON text that sharing writes or reads, through nlohmann-json (so
+// that strings are escaped): the pack manifest, a patch's metadata and the
+// list of differences.
+#include "json_texts.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "text/number_text.h"
+#include "work_directory_diff.h"
 
 namespace sharing {
 namespace {
@@ -104,6 +108,21 @@ PackManifest ParseManifest(const std::string& text) {
     if (!json.contains("pictures") || !json["pictures"].is_array()) Refuse("нет списка pictures");
     for (const Json& record : json["pictures"]) manifest.pictures.push_back(ParsePicture(record));
     return manifest;
+}
+
+std::string PatchMetadataJson(std::optional<std::uint32_t> tableOffset) {
+    Json metadata;
+    metadata["tool"] = "c100pic-cli";
+    metadata["phone"] = "Samsung SGH-C100";
+    metadata["table_offset"] = tableOffset ? Json(text::FormatHexNumber(*tableOffset)) : Json(nullptr);
+    return metadata.dump();
+}
+
+std::string DiffJson(const std::vector<EntryChange>& changes) {
+    Json list = Json::array();
+    for (const EntryChange& change : changes)
+        list.push_back({{"index", change.index}, {"change", ChangeName(change.change)}});
+    return list.dump(2) + "\n";
 }
 
 }  // namespace sharing
