@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Checks the style, builds everything and runs every test, headless,
 # warnings as errors:
-#  0. .clang-format over every source, .clang-tidy's checks over src/ (beside
-#     the builds and tests below);
+#  0. .clang-format over every source, .clang-tidy's checks over src/;
 #  1. the normal build (build/), benchmarks included, and the install and
 #     Debian package it makes;
 #  2. the whole suite again built with AddressSanitizer and
@@ -24,11 +23,8 @@ step "normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DC100PIC_WERROR=ON -DC100PIC_BUILD_BENCH=ON \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build --parallel
-# clang-tidy runs beside the rest (it needs only the sources and this
-# configuration); its findings are printed, and fail the run, at the end.
-step "clang-tidy, in the background"
-bash scripts/tidy.sh > build/tidy.log 2>&1 &
-tidy=$!
+step "clang-tidy"
+bash scripts/tidy.sh
 step "tests"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel 2
@@ -48,9 +44,4 @@ step "command-line tests against it"
 C100PIC_CLI="$PWD/build-tsan/bin/c100pic-cli" C100PIC_CLI_SANITIZED=1 C100PIC_STRESS_RUNS=20 \
   TSAN_OPTIONS="halt_on_error=1:exitcode=66" \
   ctest --test-dir build --output-on-failure --parallel 2 -R "^(CliBatch|CliHostile|CliConcurrency)"
-step "clang-tidy's findings"
-tidy_status=0
-wait "$tidy" || tidy_status=$?
-grep -v "warnings generated" build/tidy.log || true
-[ "$tidy_status" -eq 0 ] || { echo "clang-tidy found the above"; exit 1; }
 step "done"
