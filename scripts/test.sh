@@ -34,7 +34,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DC100PIC_SANITIZE=ON
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build build-asan --parallel
 step "their tests"
-ctest --test-dir build-asan --output-on-failure --parallel 2
+C100PIC_STRESS_RUNS=20 ctest --test-dir build-asan --output-on-failure --parallel 2
 
 step "ThreadSanitizer build of the CLI"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC100PIC_TSAN=ON -DC100PIC_WERROR=ON \

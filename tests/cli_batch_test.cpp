@@ -64,16 +64,16 @@ TEST_F(CliBatchTest, InfoAndListAsJson) {
     CommandResult run = Cli("info --json " + Quoted(work));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output,
-              "{\"table_offset\": 150, \"table_offset_hex\": \"96\", \"load_address\": 33554432, "
-              "\"load_address_hex\": \"2000000\", \"pictures\": 7, \"firmware_size\": 340}\n");
+              "{\"table_offset\":150,\"table_offset_hex\":\"96\",\"load_address\":33554432,"
+              "\"load_address_hex\":\"2000000\",\"pictures\":7,\"firmware_size\":340}\n");
     run = Cli("list --json " + Quoted(work));
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.output.starts_with(
-        "[\n  {\"index\": 0, \"width\": 10, \"height\": 10, \"kind\": \"c10\", \"bytes\": 12},\n"))
+    EXPECT_TRUE(
+        run.output.starts_with("[\n  {\"index\":0,\"width\":10,\"height\":10,\"kind\":\"c10\",\"bytes\":12},\n"))
         << run.output;
-    EXPECT_NE(run.output.find("{\"index\": 5, \"width\": 8, \"height\": 8, \"kind\": \"bin\", \"bytes\": 100},"),
+    EXPECT_NE(run.output.find("{\"index\":5,\"width\":8,\"height\":8,\"kind\":\"bin\",\"bytes\":100},"),
               std::string::npos);
-    EXPECT_TRUE(run.output.ends_with("\"bytes\": 10}\n]\n")) << run.output;
+    EXPECT_TRUE(run.output.ends_with("\"bytes\":10}\n]\n")) << run.output;
 }
 
 TEST_F(CliBatchTest, ExportEditImportBuildAndUnpackAgain) {

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "container/firmware_info.h"
+#include "json_output.h"
 #include "option_validators.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
@@ -63,10 +64,7 @@ int RunInfo(const Options& options) {
     const std::uint64_t pictures = workdir::CountPictureTableEntries(listing);
     const std::uint32_t firmwareSize = workdir::ReadFirmwareSize(listing);
     if (options.json) {
-        std::cout << "{\"table_offset\": " << info.TableOffset << ", \"table_offset_hex\": \""
-                  << text::FormatHexNumber(info.TableOffset) << "\", \"load_address\": " << info.LoadAddress
-                  << ", \"load_address_hex\": \"" << text::FormatHexNumber(info.LoadAddress)
-                  << "\", \"pictures\": " << pictures << ", \"firmware_size\": " << firmwareSize << "}\n";
+        std::cout << InfoJson(info, pictures, firmwareSize);
         return 0;
     }
     std::cout << workdir::TableOffsetLine(info.TableOffset) << '\n'
@@ -74,12 +72,6 @@ int RunInfo(const Options& options) {
               << workdir::PictureCountLine(pictures) << '\n'
               << workdir::FirmwareSizeLine(firmwareSize) << '\n';
     return 0;
-}
-
-// The kind of an entry's item file as list shows it.
-const char* KindLabel(const std::optional<workdir::ItemFile>& file) {
-    if (!file) return "none";
-    return file->kind == container::ItemKind::kPicture ? "c10" : "bin";
 }
 
 std::uintmax_t FileLength(const std::optional<workdir::ItemFile>& file) {
@@ -96,13 +88,7 @@ int RunList(const Options& options) {
     lengths.reserve(entries.size());
     for (const workdir::ListedEntry& e : entries) lengths.push_back(FileLength(e.file));
     if (options.json) {
-        std::cout << '[';
-        for (const workdir::ListedEntry& e : entries) {
-            std::cout << (e.index == 0 ? "" : ",") << "\n  {\"index\": " << e.index << ", \"width\": " << e.entry.Width
-                      << ", \"height\": " << e.entry.Height << ", \"kind\": \"" << KindLabel(e.file)
-                      << "\", \"bytes\": " << lengths[e.index] << '}';
-        }
-        std::cout << (entries.empty() ? "]\n" : "\n]\n");
+        std::cout << ListJson(entries, lengths);
         return 0;
     }
     std::cout << "index\twidth\theight\tkind\tbytes\n";
