@@ -64,7 +64,8 @@ int RunBuild(const BuildOptions& options) {
 
 void AddBuildCommand(CLI::App& app, CommandAction& action) {
     auto options = std::make_shared<BuildOptions>();
-    CLI::App* command = app.add_subcommand("build", "Assemble a new firmware file from a work directory");
+    CLI::App* command =
+        AddCommand(app, action, "build", "Assemble a new firmware file from a work directory", RunBuild, options);
     command->add_option("WORKDIR", options->workDir, "The work directory")->required();
     command
         ->add_option("NEWFILE", options->output,
@@ -76,7 +77,6 @@ void AddBuildCommand(CLI::App& app, CommandAction& action) {
     command->footer(
         "Examples:\n  c100pic-cli build work new.bin\n  c100pic-cli build work firmware.bin   (keeps the old one "
         "as firmware.bin.bak)");
-    command->callback([options, &action] { action = [options] { return RunBuild(*options); }; });
 }
 
 }  // namespace cli

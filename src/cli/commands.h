@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <CLI/CLI.hpp>
 
@@ -9,6 +10,16 @@ namespace cli {
 // Each command adds its subcommand to the application; after a successful
 // parse, the chosen command's action runs and gives the exit status.
 using CommandAction = std::function<int()>;
+
+// Adds the subcommand `name`; once it is parsed, the action runs
+// run(*options) with the values its options were given.
+template <typename Options>
+CLI::App* AddCommand(CLI::App& parent, CommandAction& action, const char* name, const char* description,
+                     int (*run)(const Options&), const std::shared_ptr<Options>& options) {
+    CLI::App* command = parent.add_subcommand(name, description);
+    command->callback([options, run, &action] { action = [options, run] { return run(*options); }; });
+    return command;
+}
 
 void AddUnpackCommand(CLI::App& app, CommandAction& action);
 void AddPictureCommands(CLI::App& app, CommandAction& action);

@@ -53,7 +53,8 @@ int RunEncode(const EncodeOptions& options) {
 
 void AddPictureCommands(CLI::App& app, CommandAction& action) {
     auto decode = std::make_shared<DecodeOptions>();
-    CLI::App* decodeCommand = app.add_subcommand("decode", "Decode a C10 picture file to BMP, JPEG or PNG");
+    CLI::App* decodeCommand =
+        AddCommand(app, action, "decode", "Decode a C10 picture file to BMP, JPEG or PNG", RunDecode, decode);
     decodeCommand->add_option("IN", decode->input, "The C10 file (picture and trailer)")->required();
     decodeCommand->add_option("OUT", decode->output, "The picture file to write; replaced if present")
         ->required()
@@ -65,10 +66,10 @@ void AddPictureCommands(CLI::App& app, CommandAction& action) {
     decodeCommand->footer(
         "Examples:\n  c100pic-cli decode work/Img63.c10 star.png\n"
         "  c100pic-cli decode work/Img63.c10 star.bmp --display-color '#FF00FF'");
-    decodeCommand->callback([decode, &action] { action = [decode] { return RunDecode(*decode); }; });
 
     auto encode = std::make_shared<EncodeOptions>();
-    CLI::App* encodeCommand = app.add_subcommand("encode", "Encode a BMP, JPEG, PNG or C10 picture as a C10 file");
+    CLI::App* encodeCommand =
+        AddCommand(app, action, "encode", "Encode a BMP, JPEG, PNG or C10 picture as a C10 file", RunEncode, encode);
     encodeCommand->add_option("IN", encode->input, "The picture to encode")
         ->required()
         ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png", ".c10"}));
@@ -83,7 +84,6 @@ void AddPictureCommands(CLI::App& app, CommandAction& action) {
     encodeCommand->footer(
         "Examples:\n  c100pic-cli encode star.png star.c10\n"
         "  c100pic-cli encode logo.bmp logo.c10 --transparent '#FF00FF'");
-    encodeCommand->callback([encode, &action] { action = [encode] { return RunEncode(*encode); }; });
 }
 
 }  // namespace cli

@@ -118,19 +118,12 @@ int RunPatchApply(const SharingOptions& options) {
     return 0;
 }
 
-CLI::App* Command(CLI::App& parent, CommandAction& action, const char* name, const char* description,
-                  int (*run)(const SharingOptions&), const std::shared_ptr<SharingOptions>& options) {
-    CLI::App* command = parent.add_subcommand(name, description);
-    command->callback([options, run, &action] { action = [options, run] { return run(*options); }; });
-    return command;
-}
-
 }  // namespace
 
 void AddSharingCommands(CLI::App& app, CommandAction& action) {
     auto diff = std::make_shared<SharingOptions>();
     CLI::App* diffCommand =
-        Command(app, action, "diff", "List the entries that differ between two work directories", RunDiff, diff);
+        AddCommand(app, action, "diff", "List the entries that differ between two work directories", RunDiff, diff);
     diffCommand->add_option("A", diff->first, "The first work directory")->required();
     diffCommand->add_option("B", diff->second, "The second work directory")->required();
     diffCommand->add_flag("--json", diff->json, "Print one JSON array of {\"index\", \"change\"}");
@@ -141,8 +134,8 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
         "cannot be read.\nExample:\n  c100pic-cli diff original work --sheet changes.png");
 
     auto pack = std::make_shared<SharingOptions>();
-    CLI::App* packCommand =
-        Command(app, action, "pack", "Write the pictures changed in a work directory as a picture pack", RunPack, pack);
+    CLI::App* packCommand = AddCommand(
+        app, action, "pack", "Write the pictures changed in a work directory as a picture pack", RunPack, pack);
     packCommand->add_option("ORIGINAL", pack->first, "The original firmware file, or a work directory of it")
         ->required();
     packCommand->add_option("MODIFIED", pack->second, "The work directory with the changed pictures")->required();
@@ -152,8 +145,8 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
     packCommand->footer("Example:\n  c100pic-cli pack firmware.bin work my-theme.zip --name \"Моя тема\"");
 
     auto apply = std::make_shared<SharingOptions>();
-    CLI::App* applyCommand = Command(app, action, "apply",
-                                     "Put a pack's pictures on the entries that show their originals", RunApply, apply);
+    CLI::App* applyCommand = AddCommand(
+        app, action, "apply", "Put a pack's pictures on the entries that show their originals", RunApply, apply);
     applyCommand->add_option("PACK", apply->first, "The pack (a zip)")->required();
     applyCommand->add_option("WORKDIR", apply->second, "The work directory")->required();
     applyCommand->add_flag("--dry-run", apply->dryRun, "Print what would be done and write nothing");
@@ -167,14 +160,14 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
     CLI::App* patchCommand = app.add_subcommand("patch", "Make or apply a BPS patch between firmware files");
     patchCommand->require_subcommand(1);
     auto create = std::make_shared<SharingOptions>();
-    CLI::App* createCommand = Command(*patchCommand, action, "create", "Write the patch that turns ORIGINAL into NEW",
-                                      RunPatchCreate, create);
+    CLI::App* createCommand = AddCommand(*patchCommand, action, "create",
+                                         "Write the patch that turns ORIGINAL into NEW", RunPatchCreate, create);
     createCommand->add_option("ORIGINAL", create->first, "The original firmware file")->required();
     createCommand->add_option("NEW", create->second, "The new firmware file")->required();
     createCommand->add_option("OUT", create->out, "The patch to write (.bps)")->required();
     auto patchApply = std::make_shared<SharingOptions>();
     CLI::App* patchApplyCommand =
-        Command(*patchCommand, action, "apply", "Write what PATCH makes of ORIGINAL", RunPatchApply, patchApply);
+        AddCommand(*patchCommand, action, "apply", "Write what PATCH makes of ORIGINAL", RunPatchApply, patchApply);
     patchApplyCommand->add_option("PATCH", patchApply->first, "The patch (.bps)")->required();
     patchApplyCommand->add_option("ORIGINAL", patchApply->second, "The firmware file it was made for")->required();
     patchApplyCommand->add_option("OUT", patchApply->out, "The new firmware file to write")->required();

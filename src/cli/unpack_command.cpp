@@ -67,7 +67,8 @@ int RunUnpack(const UnpackOptions& options) {
 
 void AddUnpackCommand(CLI::App& app, CommandAction& action) {
     auto options = std::make_shared<UnpackOptions>();
-    CLI::App* command = app.add_subcommand("unpack", "Take a firmware file apart into a work directory");
+    CLI::App* command =
+        AddCommand(app, action, "unpack", "Take a firmware file apart into a work directory", RunUnpack, options);
     command->add_option("FIRMWARE", options->firmware, "The firmware file (the second .bin file)")->required();
     command->add_option("WORKDIR", options->workDir, "The work directory; its parent must exist")->required();
     command
@@ -84,7 +85,6 @@ void AddUnpackCommand(CLI::App& app, CommandAction& action) {
     command->footer(
         "Examples:\n  c100pic-cli unpack firmware.bin work\n"
         "  c100pic-cli unpack firmware.bin work --table-offset 0x37CFC8 --load-address 2000000");
-    command->callback([options, &action] { action = [options] { return RunUnpack(*options); }; });
 }
 
 }  // namespace cli

@@ -162,9 +162,8 @@ int RunImport(const Options& options) {
 
 CLI::App* Command(CLI::App& app, CommandAction& action, const char* name, const char* description,
                   int (*run)(const Options&), const std::shared_ptr<Options>& options) {
-    CLI::App* command = app.add_subcommand(name, description);
+    CLI::App* command = AddCommand(app, action, name, description, run, options);
     command->add_option("WORKDIR", options->workDir, "The work directory")->required();
-    command->callback([options, run, &action] { action = [options, run] { return run(*options); }; });
     return command;
 }
 

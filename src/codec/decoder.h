@@ -43,4 +43,10 @@ struct DecodedPicture {
 DecodedPicture DecodePictureWithTransparency(std::span<const std::uint8_t> data,
                                              std::optional<pictures::Color> displayColor = std::nullopt);
 
+// What the phone shows the same: the same pixels, the same ones transparent
+// (however the C10 bytes encode them).
+inline bool SamePicture(const DecodedPicture& a, const DecodedPicture& b) {
+    return a.bitmap == b.bitmap && a.transparent == b.transparent;
+}
+
 }  // namespace codec

@@ -50,8 +50,4 @@ std::optional<codec::DecodedPicture> DecodeC10File(std::span<const std::uint8_t>
     }
 }
 
-bool SamePicture(const codec::DecodedPicture& a, const codec::DecodedPicture& b) {
-    return a.bitmap == b.bitmap && a.transparent == b.transparent;
-}
-
 }  // namespace sharing

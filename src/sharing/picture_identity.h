@@ -21,6 +21,4 @@ std::string PictureHash(const codec::DecodedPicture& picture);
 // it is not a whole C10 picture.
 std::optional<codec::DecodedPicture> DecodeC10File(std::span<const std::uint8_t> file);
 
-bool SamePicture(const codec::DecodedPicture& a, const codec::DecodedPicture& b);
-
 }  // namespace sharing

@@ -122,7 +122,7 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
             if (changedFiles[index] != originals.files[index]) report.notPictures.push_back(index);
             continue;
         }
-        if (SamePicture(*before[index], *after[index])) continue;
+        if (codec::SamePicture(*before[index], *after[index])) continue;
         AddPicture(manifest, files, Record(index, *before[index], occurrences), *changedFiles[index], *after[index]);
     }
     report.pictures = manifest.pictures.size();
@@ -167,13 +167,13 @@ struct Placement {
     codec::DecodedPicture picture;
 };
 
-// "у записи N другой размер: …" when the entry's picture is not the
-// record's size; empty when it is.
-std::string OtherSize(const PackPicture& record, const pictures::Bitmap& there) {
-    if (there.width() == record.width && there.height() == record.height) return {};
-    return "у записи " + std::to_string(record.index) + " другой размер: " + std::to_string(there.width()) + " x " +
-           std::to_string(there.height()) + ", а у картинки набора " + std::to_string(record.width) + " x " +
-           std::to_string(record.height);
+// "у записи N другой размер: …" when the entry's picture is not the size
+// of the picture that would replace it; empty when it is.
+std::string OtherSize(std::size_t entry, const pictures::Bitmap& there, const pictures::Bitmap& picture) {
+    if (there.width() == picture.width() && there.height() == picture.height()) return {};
+    return "у записи " + std::to_string(entry) + " другой размер: " + std::to_string(there.width()) + " x " +
+           std::to_string(there.height()) + ", а у картинки набора " + std::to_string(picture.width()) + " x " +
+           std::to_string(picture.height());
 }
 
 // Where each of the pack's pictures goes in a folder whose pictures are
@@ -193,18 +193,19 @@ std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip,
             report.refused.push_back(line);
             continue;
         }
+        // By the original's content; else, when asked, at the pack's own index.
         std::optional<std::size_t> entry = occurrences.Find(record.original, record.occurrence.value_or(0));
         if (!entry && options.byIndex && record.index < current.size() && current[record.index]) {
-            line.reason = OtherSize(record, current[record.index]->bitmap);
-            if (!line.reason.empty()) {
-                report.refused.push_back(line);
-                continue;
-            }
             entry = record.index;
         }
         if (!entry) {
             line.reason = "её исходной картинки нет в этом каталоге";
             report.notFound.push_back(line);
+            continue;
+        }
+        line.reason = OtherSize(*entry, current[*entry]->bitmap, picture->bitmap);
+        if (!line.reason.empty()) {
+            report.refused.push_back(line);
             continue;
         }
         if (taken[*entry]) {

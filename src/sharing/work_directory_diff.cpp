@@ -1,5 +1,8 @@
 #include "work_directory_diff.h"
 
+#include <algorithm>
+#include <span>
+
 #include "codec/c10_format.h"
 #include "container/firmware_layout.h"
 #include "picture_identity.h"
@@ -13,9 +16,18 @@ namespace {
 
 using workdir::ListedEntry;
 
-std::vector<std::uint8_t> ReadItemFile(const workdir::ItemFile& file) {
-    const bool picture = file.kind == container::ItemKind::kPicture;
-    return platform::ReadWholeFileUpTo(file.path, picture ? codec::kLongestC10File : container::kLongestFirmware);
+// Whether two files hold the same bytes, read in pieces: raw items may be
+// as long as a firmware file.
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::uint64_t length = platform::FileLengthUpTo(a, container::kLongestFirmware);
+    if (length != platform::FileLengthUpTo(b, container::kLongestFirmware)) return false;
+    bool same = true;
+    std::uint64_t at = 0;
+    platform::ReadFileInPieces(a, 0, length, [&](std::span<const std::uint8_t> piece) {
+        if (same) same = std::ranges::equal(piece, platform::ReadFileAt(b, at, piece.size()));
+        at += piece.size();
+    });
+    return same;
 }
 
 // Whether entry `index` holds the same item on both sides; when both are
@@ -23,19 +35,14 @@ std::vector<std::uint8_t> ReadItemFile(const workdir::ItemFile& file) {
 bool SameItem(const ListedEntry& a, const ListedEntry& b, EntryChange& change) {
     if (!a.file || !b.file) return !a.file && !b.file;
     if (a.file->kind != b.file->kind) return false;
-    if (a.file->kind == container::ItemKind::kRaw) {
-        if (platform::FileLengthUpTo(a.file->path, container::kLongestFirmware) !=
-            platform::FileLengthUpTo(b.file->path, container::kLongestFirmware)) {
-            return false;
-        }
-        return ReadItemFile(*a.file) == ReadItemFile(*b.file);
-    }
-    const std::vector<std::uint8_t> bytesA = ReadItemFile(*a.file), bytesB = ReadItemFile(*b.file);
+    if (a.file->kind == container::ItemKind::kRaw) return SameBytes(a.file->path, b.file->path);
+    const auto bytesA = platform::ReadWholeFileUpTo(a.file->path, codec::kLongestC10File);
+    const auto bytesB = platform::ReadWholeFileUpTo(b.file->path, codec::kLongestC10File);
     if (bytesA == bytesB) return true;
     change.before = DecodeC10File(bytesA);
     change.after = DecodeC10File(bytesB);
     // A damaged picture is compared by its bytes, which differ.
-    return change.before && change.after && SamePicture(*change.before, *change.after);
+    return change.before && change.after && codec::SamePicture(*change.before, *change.after);
 }
 
 }  // namespace

@@ -264,8 +264,6 @@ private:
 
     // WorkDir's Img<CurrentIndex>.c10, in whatever letter case it has.
     std::filesystem::path CurrentPicturePath() const;
-    // A file of the open work directory, its name matched in any letter case.
-    std::filesystem::path WorkDirFile(const std::string& name) const;
 
     std::unique_ptr<ui::Dialogs> ownDialogs_;
     ui::Dialogs* dialogs_;

@@ -27,13 +27,8 @@ bool IsReplacementExtension(const std::string& extension) {
 
 }  // namespace
 
-std::filesystem::path TMainForm::WorkDirFile(const std::string& name) const {
-    const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
-    return platform::FindFileIgnoringCase(directory, name).value_or(directory / name);
-}
-
 std::filesystem::path TMainForm::CurrentPicturePath() const {
-    return WorkDirFile(workdir::PictureFileName(CurrentIndex));
+    return workdir::WorkDirectoryFile(platform::PathFromUtf8(WorkDir), workdir::PictureFileName(CurrentIndex));
 }
 
 void TMainForm::fsSpeedButton1Click(QObject*) {

@@ -58,7 +58,7 @@ bool ShowsSamePicture(const std::vector<std::uint8_t>& current, const std::vecto
         if (!IsWholeC10File(current, now)) return false;
         if (current == encoded) return true;
         const codec::DecodedPicture next = codec::DecodePictureWithTransparency(encoded);
-        return now.bitmap == next.bitmap && now.transparent == next.transparent;
+        return codec::SamePicture(now, next);
     } catch (const codec::PictureFormatError&) {
         return false;
     }

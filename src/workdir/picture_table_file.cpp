@@ -13,10 +13,6 @@ using container::kEntrySize;
 
 constexpr std::uint64_t kLongestPictureTable = container::kMostTableEntries * kEntrySize;
 
-std::filesystem::path PictureTablePath(const std::filesystem::path& directory) {
-    return platform::FindFileIgnoringCase(directory, kImgTableFileName).value_or(directory / kImgTableFileName);
-}
-
 }  // namespace
 
 std::uint64_t TableFileLength(const std::filesystem::path& path, std::uint64_t mostBytes) {
@@ -39,7 +35,7 @@ std::vector<container::TImgEntry> ReadPictureTable(const platform::DirectoryList
 }
 
 container::TImgEntry ReadPictureTableEntry(const std::filesystem::path& directory, std::uint64_t index) {
-    const std::filesystem::path path = PictureTablePath(directory);
+    const std::filesystem::path path = WorkDirectoryFile(directory, kImgTableFileName);
     TableFileLength(path, kLongestPictureTable);
     return container::ReadImgEntry(platform::ReadFileAt(path, index * kEntrySize, kEntrySize).data());
 }

@@ -25,6 +25,10 @@ std::optional<ItemFile> FindItemFile(const platform::DirectoryListing& directory
     return std::nullopt;
 }
 
+std::filesystem::path WorkDirectoryFile(const std::filesystem::path& directory, const std::string& name) {
+    return platform::FindFileIgnoringCase(directory, name).value_or(directory / platform::PathFromUtf8(name));
+}
+
 std::optional<std::filesystem::path> FindPictureFile(const std::filesystem::path& directory, std::size_t index) {
     return platform::FindFileIgnoringCase(directory, PictureFileName(index));
 }

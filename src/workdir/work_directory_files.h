@@ -47,6 +47,10 @@ struct ItemFile {
 };
 std::optional<ItemFile> FindItemFile(const platform::DirectoryListing& directory, std::size_t index);
 
+// The file `name` of `directory` as it is named there (in any letter case),
+// else directory / name: looked up afresh, the folder is not held.
+std::filesystem::path WorkDirectoryFile(const std::filesystem::path& directory, const std::string& name);
+
 // Img<index>.c10 in `directory`, looked up afresh (the folder is not held).
 std::optional<std::filesystem::path> FindPictureFile(const std::filesystem::path& directory, std::size_t index);
 
