@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "cli_runner.h"
 #include "codec/decoder.h"
 #include "codec/rgb565.h"
@@ -231,4 +234,33 @@ TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
     EXPECT_EQ(zero.Pixel(9, 9), Reduced(pictures::kWhite));
     EXPECT_EQ(Cli("replace " + Quoted(work) + " 1 " + Quoted(in / "Img1.png")).status, 1);
     EXPECT_EQ(Cli("replace " + Quoted(work) + " x " + Quoted(in / "Img1.png")).status, 2);
+}
+
+// The whole batch in folders named with Cyrillic letters and blanks. The
+// Windows build (C100PIC_CLI_WINDOWS, run under Wine, whose drive Z: is the
+// root) is given the paths as Windows writes them: a drive letter and
+// backslashes.
+TEST_F(CliBatchTest, AWholeRunWorksInFoldersNamedInCyrillicWithBlanks) {
+    const std::filesystem::path folder = temp / "Моя прошивка" / "картинки 1";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(temp / "fw.bin", folder / "прошивка.bin");
+    const auto given = [](const std::filesystem::path& path) {
+        std::string text = path.string();
+        if (std::getenv("C100PIC_CLI_WINDOWS") != nullptr) {
+            std::replace(text.begin(), text.end(), '/', '\\');
+            text = "Z:" + text;
+        }
+        return text;
+    };
+    const auto arg = [&](const std::filesystem::path& path) { return Quoted(given(path)); };
+    ASSERT_EQ(
+        Cli("unpack " + arg(folder / "прошивка.bin") + " " + arg(folder / "работа") + " --table-offset 96").status, 0);
+    ASSERT_EQ(Cli("export " + arg(folder / "работа") + " " + arg(folder / "вывод")).status, 0);
+    const CommandResult import = Cli("import " + arg(folder / "работа") + " " + arg(folder / "вывод"));
+    ASSERT_EQ(import.status, 0) << import.output;
+    ASSERT_EQ(Cli("build " + arg(folder / "работа") + " " + arg(folder / "новая прошивка.bin")).status, 0);
+    EXPECT_EQ(ReadFile(folder / "новая прошивка.bin"), ReadFile(temp / "fw.bin"));
+    const CommandResult missing = Cli("info " + arg(folder / "нет такого"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.output.starts_with(given(folder / "нет такого") + ": ")) << missing.output;
 }

@@ -20,14 +20,19 @@ using namespace testing_support;
 
 namespace {
 
+// The CLI under test is the Windows build, run under Wine.
+bool UnderWindows() { return std::getenv("C100PIC_CLI_WINDOWS") != nullptr; }
+
 // Every command runs with at most this much address space, unless the CLI
-// is built with a sanitizer (which reserves terabytes of it): the tests'
-// own build, or a CLI named by C100PIC_CLI_SANITIZED.
+// reserves far more of it than it uses: built with a sanitizer (terabytes;
+// the tests' own build, or a CLI named by C100PIC_CLI_SANITIZED), or run
+// under Wine (C100PIC_CLI_WINDOWS), which maps its Windows address space.
 std::string Limited() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return "timeout 60 ";
 #else
-    return std::getenv("C100PIC_CLI_SANITIZED") != nullptr ? "timeout 60 " : "ulimit -v 400000; timeout 60 ";
+    const bool reservesMore = std::getenv("C100PIC_CLI_SANITIZED") != nullptr || UnderWindows();
+    return reservesMore ? "timeout 60 " : "ulimit -v 400000; timeout 60 ";
 #endif
 }
 
@@ -68,6 +73,10 @@ struct HostileCase {
     int status;
     std::string message;  // a fragment of what is printed
     bool workUnchanged = true;
+    // A FIFO or a device is refused as not a file, in words of the system's
+    // file kinds; Windows has none such, and under Wine the refusal comes in
+    // other words: there only the status and the folder are checked.
+    bool unixFileKind = false;
 };
 
 std::string Expand(std::string command, const std::map<std::string, std::filesystem::path>& folders) {
@@ -106,16 +115,16 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
          },
          "import WORK IN", 1, "Img12345678901.png: не принята: номер записи длиннее девяти цифр"},
         {"a FIFO among the pictures", [](auto&, auto& i) { mkfifo((i / "Img3.bmp").c_str(), 0600); }, "import WORK IN",
-         1, "/Img3.bmp: это не файл"},
+         1, "/Img3.bmp: это не файл", true, true},
         {"a link to a device among the pictures",
          [](auto&, auto& i) { std::filesystem::create_symlink("/dev/zero", i / "Img4.png"); }, "import WORK IN", 1,
-         "/Img4.png: это не файл"},
+         "/Img4.png: это не файл", true, true},
         {"an Img<N>.c10 that is a FIFO, built",
          [](auto& w, auto&) {
              std::filesystem::remove(w / "Img2.c10");
              mkfifo((w / "Img2.c10").c_str(), 0600);
          },
-         "build WORK TEMP/new.bin", 1, "Img2.c10: это не файл"},
+         "build WORK TEMP/new.bin", 1, "Img2.c10: это не файл", true, true},
         {"an Img<N>.c10 that is a directory, exported",
          [](auto& w, auto&) {
              std::filesystem::remove(w / "Img2.c10");
@@ -217,7 +226,9 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
             {"WORK", work}, {"IN", in}, {"TEMP", temp.path()}};
         const CommandResult run = RunCli(Expand(c.command, folders), Limited());
         EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
+        if (!(c.unixFileKind && UnderWindows())) {
+            EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
+        }
         if (c.workUnchanged) {
             EXPECT_EQ(Snapshot(work), before) << c.what;
         }

@@ -42,6 +42,18 @@ std::vector<std::string> EntryNames(const std::filesystem::path& directory) {
     return names;
 }
 
+// A link at `link` to `target`, where the system lets this user make one
+// (Windows asks for a privilege).
+bool MadeLink(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code error;
+    if (std::filesystem::is_directory(target)) {
+        std::filesystem::create_directory_symlink(target, link, error);
+    } else {
+        std::filesystem::create_symlink(target, link, error);
+    }
+    return !error;
+}
+
 }  // namespace
 
 TEST(FileErrorText, MapsSystemErrorsToThePlatformTexts) {
@@ -104,7 +116,7 @@ TEST(ReplacingFile, TargetChangesOnlyOnCommit) {
 TEST(File, CreateNewNeverWritesThroughWhatIsAlreadyThere) {
     TempDir dir;
     WriteFile(dir / "victim", {1});
-    std::filesystem::create_symlink(dir / "victim", dir / "planted");
+    if (!MadeLink(dir / "victim", dir / "planted")) GTEST_SKIP() << "links need a privilege here";
     EXPECT_EQ(ErrorOf([&] { File::CreateNew(dir / "planted", dir / "planted"); }), "File access denied");
     EXPECT_EQ(ReadFile(dir / "victim"), (std::vector<std::uint8_t>{1}));
 }
@@ -141,14 +153,16 @@ TEST(TemporaryFiles, TheSweepRemovesOnlyWhatEndedRunsLeft) {
     std::filesystem::create_directory(dir / running);
     std::filesystem::create_directory(dir / "mine");
     WriteFile(dir / "mine" / "keep", {1});
-    std::filesystem::create_directory_symlink(dir / "mine", dir / ".c100pic-staging-99999999-fedcba9876543210");
+    const bool linked = MadeLink(dir / "mine", dir / ".c100pic-staging-99999999-fedcba9876543210");
     WriteFile(dir / ".c100pic-staging-99999999-00000000000000ff", {1});  // a file of a folder's name
 
     SweepStaleTemporaryFiles(dir.path());
     EXPECT_FALSE(std::filesystem::exists(dir / ended));
     EXPECT_FALSE(std::filesystem::exists(dir / "Img1.c10.99999999-00000000000000a3.c100pic-tmp"));
     EXPECT_TRUE(std::filesystem::exists(dir / running));
-    EXPECT_TRUE(std::filesystem::is_symlink(dir / ".c100pic-staging-99999999-fedcba9876543210"));
+    if (linked) {
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / ".c100pic-staging-99999999-fedcba9876543210"));
+    }
     EXPECT_EQ(ReadFile(dir / "mine" / "keep"), (std::vector<std::uint8_t>{1}));
     EXPECT_TRUE(std::filesystem::exists(dir / ".c100pic-staging-99999999-00000000000000ff"));
 }

@@ -25,6 +25,12 @@ TEST(DirectoryListing, PrefersTheExactNameAndListsAMissingDirectoryAsEmpty) {
     TempDir dir;
     WriteFile(dir / "IMG1.BIN", {1});
     WriteFile(dir / "Img1.bin", {2});
+#ifdef _WIN32
+    // One file there: the file system folds case, and keeps the first name.
+    EXPECT_EQ(DirectoryListing(dir.path()).PathFor("Img1.bin"), dir / "IMG1.BIN");
+    EXPECT_EQ(testing_support::ReadFile(dir / "img1.bin"), (std::vector<std::uint8_t>{2}));
+#else
     EXPECT_EQ(DirectoryListing(dir.path()).PathFor("Img1.bin"), dir / "Img1.bin");
+#endif
     EXPECT_FALSE(DirectoryListing(dir / "absent").Contains("Img1.bin"));
 }

@@ -62,6 +62,10 @@ std::string UnknownCommandMessage(CLI::App& app, const std::string& word) {
 int Run(int argc, char** argv) {
     CLI::App app{"c100pic-cli: unpack, change and build the picture part of Samsung C100 firmware"};
     app.name("c100pic-cli");
+    // Options are "-x" and "--name" everywhere: on Windows "/name" stays a
+    // path (Wine passes Unix paths so), never an option. Set before the
+    // commands are added, which take it over.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "c100pic-cli " C100PIC_VERSION);
     bool quiet = false;
     app.add_flag("-q,--quiet", quiet, "Print only errors: no progress, no per-file lines, no summary");
@@ -109,7 +113,8 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     cli::UseUtf8Console();
     try {
-        return Run(argc, argv);
+        cli::Utf8Arguments arguments(argc, argv);
+        return Run(arguments.count(), arguments.values());
     } catch (...) {
         return 1;  // printing the error failed too
     }

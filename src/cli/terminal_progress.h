@@ -23,6 +23,7 @@ private:
     std::FILE* stream_;
     bool enabled_;
     bool lineOpen_ = false;
+    std::size_t shownWidth_ = 0;  // characters of the line shown last
 };
 
 }  // namespace cli

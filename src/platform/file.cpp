@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -246,7 +247,9 @@ void File::Sync() {
     errno = 0;
     if (std::fflush(handle_) != 0) Fail(errno);
 #ifdef _WIN32
-    if (_commit(_fileno(handle_)) != 0) Fail(errno);
+    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(handle_))))) {
+        ThrowWindowsError(GetLastError(), path_);
+    }
 #else
     if (fsync(fileno(handle_)) != 0) Fail(errno);
 #endif
@@ -358,7 +361,7 @@ void SyncDirectory(const std::filesystem::path& directory) {
 #ifndef _WIN32
     FlushDirectory(directory, [](int fd) { fsync(fd); });
 #else
-    (void)directory;  // renames are written through on this platform
+    (void)directory;  // MoveOver writes its renames through on this platform
 #endif
 }
 
@@ -369,7 +372,7 @@ void SyncFileSystemOf(const std::filesystem::path& directory) {
     (void)directory;
     sync();
 #else
-    (void)directory;  // files are flushed as they are closed on this platform
+    (void)directory;  // see kFileSystemFlushesAtOnce
 #endif
 }
 

@@ -96,8 +96,15 @@ void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint
 // Flushes a directory's entries (a rename into it) to the disk; errors ignored.
 void SyncDirectory(const std::filesystem::path& directory);
 // Flushes everything written to the file system that holds `directory`, in
-// one go (syncfs on Linux, sync elsewhere); errors ignored.
+// one go (syncfs on Linux, sync elsewhere); errors ignored. Windows has no
+// such call for an ordinary user: there it does nothing, and files are
+// flushed one by one (File::Sync) where kFileSystemFlushesAtOnce is false.
 void SyncFileSystemOf(const std::filesystem::path& directory);
+#ifdef _WIN32
+inline constexpr bool kFileSystemFlushesAtOnce = false;
+#else
+inline constexpr bool kFileSystemFlushesAtOnce = true;
+#endif
 
 // A file longer than it can rightly be; the message names it and both lengths.
 class FileTooLarge : public std::runtime_error {

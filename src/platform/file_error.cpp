@@ -2,6 +2,12 @@
 
 #include <cerrno>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdlib>
+#endif
+
 namespace platform {
 
 std::string FileErrorText(int errorCode) {
@@ -31,11 +37,52 @@ std::string FileErrorText(int errorCode) {
     }
 }
 
+#ifdef _WIN32
+std::string WindowsErrorText(unsigned long errorCode) {
+    switch (errorCode) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE: return FileErrorText(ENOENT);
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_NO_UNICODE_TRANSLATION: return FileErrorText(EINVAL);
+        case ERROR_TOO_MANY_OPEN_FILES: return FileErrorText(EMFILE);
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_USER_MAPPED_FILE: return kFileInUse;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_DIRECTORY: return FileErrorText(EACCES);
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return FileErrorText(ENOSPC);
+        default: return "I/O error " + std::to_string(errorCode);
+    }
+}
+
+void ThrowWindowsError(unsigned long errorCode, const std::filesystem::path& path) {
+    throw FileError(WindowsErrorText(errorCode), path);
+}
+#endif
+
 void ThrowFileError(int errorCode, const std::filesystem::path& path) {
+#ifdef _WIN32
+    // The C runtime says EACCES for a sharing violation too; the Windows
+    // error behind it tells the two apart.
+    if (errorCode == EACCES && (_doserrno == ERROR_SHARING_VIOLATION || _doserrno == ERROR_LOCK_VIOLATION)) {
+        throw FileError(kFileInUse, path);
+    }
+#endif
     throw FileError(FileErrorText(errorCode), path);
 }
 
 void ThrowFileError(const std::error_code& error, const std::filesystem::path& path) {
+#ifdef _WIN32
+    // std::filesystem reports Windows' own error codes there.
+    if (error.category() == std::system_category()) ThrowWindowsError(static_cast<unsigned long>(error.value()), path);
+#endif
     if (error.category() == std::generic_category() || error.category() == std::system_category()) {
         const std::error_condition condition = error.default_error_condition();
         if (condition.category() == std::generic_category()) ThrowFileError(condition.value(), path);

@@ -22,11 +22,19 @@ private:
 };
 
 inline constexpr const char* kReadBeyondEndOfFile = "Read beyond end of file";
+// Windows refuses a file that another program holds open (a sharing violation).
+inline constexpr const char* kFileInUse = "Файл занят другой программой (закройте её и повторите)";
 
 // The platform's text for an operating-system error code (errno values).
 std::string FileErrorText(int errorCode);
 
 [[noreturn]] void ThrowFileError(int errorCode, const std::filesystem::path& path);
 [[noreturn]] void ThrowFileError(const std::error_code& error, const std::filesystem::path& path);
+
+#ifdef _WIN32
+// The same for a Windows error code (GetLastError()).
+std::string WindowsErrorText(unsigned long errorCode);
+[[noreturn]] void ThrowWindowsError(unsigned long errorCode, const std::filesystem::path& path);
+#endif
 
 }  // namespace platform

@@ -18,7 +18,8 @@ private:
 
 // For a command-line program: the three signals request an interruption;
 // a second signal ends the program at once (the next run removes what it
-// leaves, see SweepStaleTemporaryFiles).
+// leaves, see SweepStaleTemporaryFiles). On Windows the console's events
+// do the same (SetConsoleCtrlHandler), each as the signal it stands for.
 void InstallInterruptHandlers();
 
 // Raises Interrupted when a signal has asked for it.

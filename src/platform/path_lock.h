@@ -13,10 +13,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// An advisory lock (flock) on a work directory or a build's target, so that
-// two commands never work on one at once: shared while reading, exclusive
-// while writing. The folder or file itself is locked, so nothing is left
-// beside it. A second command waits up to `patience`, then is refused with
+// An advisory lock on a work directory or a build's target, so that two
+// commands never work on one at once: shared while reading, exclusive while
+// writing. Nothing is left beside the folder or file: on POSIX systems it
+// is flock(2) on the folder or file itself; on Windows, which locks no
+// folders, a named mutex and semaphore that the folder's or file's identity
+// names (its volume and file index), gone with the last process that uses
+// them. A second command waits up to `patience`, then is refused with
 // PathBusy, naming the holder's process id where the system tells it
 // (/proc/locks). A path that does not exist is not locked (a build's new
 // target). Released when the object goes.
@@ -34,7 +37,15 @@ public:
     PathLock& operator=(const PathLock&) = delete;
 
 private:
+#ifdef _WIN32
+    void Release();
+    void* gate_ = nullptr;   // a mutex: held by a writer, and by a reader while it takes its slot
+    void* slots_ = nullptr;  // a semaphore: one slot per reader; a writer takes them all
+    long slotsHeld_ = 0;
+    bool gateHeld_ = false;
+#else
     int descriptor_ = -1;
+#endif
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #endif
 
 #include "file_error.h"
+#include "move_over.h"
 #include "temporary_files.h"
 
 namespace platform {
@@ -47,20 +48,22 @@ void ReplacingFile::CloseDurably() {
 }
 
 void ReplacingFile::MoveOverTarget() {
-    std::error_code error;
-    std::filesystem::rename(temporary_, target_, error);
-    if (error) ThrowFileError(error, target_);
+    MoveOver(temporary_, target_);
     committed_ = true;
 }
 
 bool ReplacingFile::CommitKeepingBackup(const std::filesystem::path& backup) {
     std::error_code error;
-    const bool made = std::filesystem::is_regular_file(target_, error) &&
-                      std::filesystem::symlink_status(backup, error).type() == std::filesystem::file_type::not_found;
+    bool made = std::filesystem::is_regular_file(target_, error) &&
+                std::filesystem::symlink_status(backup, error).type() == std::filesystem::file_type::not_found;
     if (made) {
         CloseDurably();
         std::filesystem::create_hard_link(target_, backup, error);
-        if (error) {
+        // A backup that another run made meanwhile stays as it is; else,
+        // where no link can be made, a copy.
+        if (error && std::filesystem::symlink_status(backup, error).type() != std::filesystem::file_type::not_found) {
+            made = false;
+        } else if (error) {
             ReplacingFile copy(backup);
             copy.file().Write(ReadWholeFile(target_));
             copy.Commit();

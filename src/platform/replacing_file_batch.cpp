@@ -1,6 +1,7 @@
 #include "replacing_file_batch.h"
 
 #include "file_error.h"
+#include "move_over.h"
 #include "replacing_file.h"
 
 namespace platform {
@@ -28,6 +29,8 @@ void ReplacingFileBatch::Add(const std::filesystem::path& target, const std::fun
     }
     File file = File::CreateNew(staged, target);
     write(file);
+    // Where the file system cannot be flushed in one go, each file is.
+    if (!kFileSystemFlushesAtOnce) file.Sync();
     file.Close();
     std::lock_guard lock(mutex_);
     files_.push_back({staged, target});
@@ -35,12 +38,13 @@ void ReplacingFileBatch::Add(const std::filesystem::path& target, const std::fun
 
 void ReplacingFileBatch::Commit() {
     std::lock_guard lock(mutex_);
-    for (const auto& [folder, staging] : stagingFolders_) SyncFileSystemOf(staging->path());
+    // A target held open by another program (Windows) is refused before any
+    // file moves, so that the folder is not left half old, half new.
     for (const StagedFile& file : files_) {
-        std::error_code error;
-        std::filesystem::rename(file.staged, file.target, error);
-        if (error) ThrowFileError(error, file.target);
+        if (HeldOpenElsewhere(file.target)) throw FileError(kFileInUse, file.target);
     }
+    for (const auto& [folder, staging] : stagingFolders_) SyncFileSystemOf(staging->path());
+    for (const StagedFile& file : files_) MoveOver(file.staged, file.target);
     for (const auto& [folder, staging] : stagingFolders_) SyncDirectory(folder);
     files_.clear();
     stagingFolders_.clear();  // each folder empty now, and removed

@@ -10,6 +10,7 @@
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
 #else
 #include <signal.h>
 #include <sys/stat.h>
@@ -34,14 +35,31 @@ long ThisProcessId() {
     return id;
 }
 
-bool ProcessRuns(long processId) {
-    if (processId == ThisProcessId()) return true;
 #ifdef _WIN32
-    return true;  // no cheap test: leave the file
-#else
-    return kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
-#endif
+std::uint64_t TicksOf(const FILETIME& time) { return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
+
+// Windows soon gives a process id to a new process: the process of that
+// id is the one that made `path` only if it runs and started before `path`
+// was made. One that cannot be asked (another user's) counts as running.
+bool MakerRuns(long processId, const std::filesystem::path& path) {
+    if (processId == ThisProcessId()) return true;
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
+    if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    FILETIME started{}, exited{}, kernel{}, user{};
+    DWORD exitCode = 0;
+    WIN32_FILE_ATTRIBUTE_DATA made{};
+    const bool runs = GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+    const bool known = GetProcessTimes(process, &started, &exited, &kernel, &user) &&
+                       GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &made);
+    CloseHandle(process);
+    return runs && (!known || TicksOf(started) <= TicksOf(made.ftCreationTime));
 }
+#else
+bool MakerRuns(long processId, const std::filesystem::path&) {
+    if (processId == ThisProcessId()) return true;
+    return kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+#endif
 
 bool AllDigits(const std::string& text) {
     if (text.empty() || text.size() > 18) return false;
@@ -64,10 +82,13 @@ std::string RandomHexDigits() {
     return digits;
 }
 
-// Whether this user made the entry (where the system tells owners).
+// Whether this user made the entry (where the system tells owners). On
+// Windows, where a folder's access list decides who may write in it, an
+// entry is never a junction or link: removing one could reach elsewhere.
 bool OwnedByThisUser([[maybe_unused]] const std::filesystem::path& path) {
 #ifdef _WIN32
-    return true;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 #else
     struct stat status {};
     return lstat(path.c_str(), &status) == 0 && status.st_uid == geteuid();
@@ -79,7 +100,8 @@ bool OwnedByThisUser([[maybe_unused]] const std::filesystem::path& path) {
 // by this user.
 bool IsStale(const std::filesystem::directory_entry& entry, long processId, std::filesystem::file_type kind) {
     std::error_code error;
-    return !ProcessRuns(processId) && entry.symlink_status(error).type() == kind && OwnedByThisUser(entry.path());
+    return !MakerRuns(processId, entry.path()) && entry.symlink_status(error).type() == kind &&
+           OwnedByThisUser(entry.path());
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "picture_identity.h"
 
-#include <openssl/evp.h>
-
-#include <memory>
-#include <stdexcept>
 #include <vector>
+
+#include "sha256.h"
 
 namespace sharing {
 
@@ -26,16 +24,11 @@ std::string PictureHash(const codec::DecodedPicture& picture) {
             bytes.push_back(pixel < picture.transparent.size() && picture.transparent[pixel] ? 1 : 0);
         }
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-        throw std::runtime_error("SHA-256 не вычисляется");
-    }
     static const char kDigits[] = "0123456789abcdef";
     std::string text = "sha256:";
-    for (unsigned int i = 0; i < length; ++i) {
-        text += kDigits[digest[i] >> 4];
-        text += kDigits[digest[i] & 15];
+    for (const std::uint8_t byte : Sha256(bytes)) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
     }
     return text;
 }

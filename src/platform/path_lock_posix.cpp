@@ -3,7 +3,6 @@
 #include <thread>
 #include <utility>
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,13 +14,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#endif
 
 #include "directory_listing.h"
 
 namespace platform {
-
-#ifndef _WIN32
 namespace {
 
 constexpr std::chrono::milliseconds kRetryEvery{25};
@@ -95,11 +91,6 @@ PathLock::PathLock(const std::filesystem::path& path, Mode mode, std::chrono::mi
 PathLock::~PathLock() {
     if (descriptor_ >= 0) close(descriptor_);  // releases the lock
 }
-#else
-// Windows has no advisory lock on folders; commands there are not kept apart.
-PathLock::PathLock(const std::filesystem::path&, Mode, std::chrono::milliseconds) {}
-PathLock::~PathLock() = default;
-#endif
 
 PathLock::PathLock(PathLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
 
