@@ -2,6 +2,21 @@
 # it (`cpack -G DEB` in the build directory).
 include(GNUInstallDirs)
 
+# Windows: one zip, c100pic-cli-<version>-win64.zip (`cpack -G ZIP` in the
+# cross build, see scripts/build-windows.sh), holding the program and what
+# to read, side by side.
+if(WIN32)
+  install(TARGETS c100pic-cli RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+                "${PROJECT_SOURCE_DIR}/packaging/windows/КАК-ЗАПУСТИТЬ.txt" DESTINATION .)
+  set(CPACK_PACKAGE_NAME c100pic-cli)
+  set(CPACK_PACKAGE_FILE_NAME c100pic-cli-${PROJECT_VERSION}-win64)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 install(TARGETS c100pic-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/c100pic-cli.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME c100pic-cli)

@@ -11,7 +11,11 @@
 #  them on its own, which shows that each includes what it uses);
 #  3. the command-line tests of the normal build run against c100pic-cli
 #     built with ThreadSanitizer (build-tsan/): the batch commands run
-#     picture work on two threads.
+#     picture work on two threads;
+#  4. where MinGW-w64 and Wine are installed (install-deps.sh installs
+#     them), c100pic-cli cross-built for Windows (build-windows/) and its
+#     tests run under Wine: the platform layer's, and the command-line tests
+#     of the normal build against c100pic-cli.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each step says when it starts, so a slow one shows in the log.
@@ -44,4 +48,11 @@ step "command-line tests against it"
 C100PIC_CLI="$PWD/build-tsan/bin/c100pic-cli" C100PIC_CLI_SANITIZED=1 C100PIC_STRESS_RUNS=20 \
   TSAN_OPTIONS="halt_on_error=1:exitcode=66" \
   ctest --test-dir build --output-on-failure --parallel 2 -R "^(CliBatch|CliHostile|CliConcurrency)"
+
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && { command -v wine64 || [ -x /usr/lib/wine/wine64 ]; } >/dev/null; then
+  step "Windows build of the CLI"
+  bash scripts/build-windows.sh
+  step "its tests under Wine"
+  bash scripts/test-windows.sh
+fi
 step "done"

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Cross-builds c100pic-cli for 64-bit Windows with MinGW-w64:
+# build-windows/bin/c100pic-cli.exe, linked statically (it needs no DLL
+# outside Windows itself), and the zip that ships it,
+# build-windows/c100pic-cli-<version>-win64.zip.
+#
+# zlib is Debian's libz-mingw-w64-dev; CLI11 and nlohmann-json are
+# header-only and Debian's own. libpng, libjpeg-turbo and libzip are not
+# packaged for MinGW: they are built from Debian's source packages
+# (apt-get source) into build-windows/deps, once; GoogleTest likewise from
+# Debian's /usr/src/googletest, for the Windows unit tests.
+#
+#   --test   afterwards runs the tests under Wine (scripts/test-windows.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+run_tests=0
+case "${1:-}" in
+  --test) run_tests=1 ;;
+  "") ;;
+  *) echo "Usage: $0 [--test]" >&2; exit 2 ;;
+esac
+
+bash scripts/install-deps.sh
+root=$PWD/build-windows
+deps=$root/deps
+sources=$root/sources
+toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
+export C100PIC_WINDOWS_PREFIX=$deps
+mkdir -p "$deps/include" "$sources"
+
+cross_cmake() {
+  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$deps" "$@" >/dev/null
+}
+
+# Unpacks Debian's source package $1 into $sources (once) and prints its
+# folder: the newest version apt lists whose files can be fetched (a
+# mirror may lack a suite's sources).
+debian_source() {
+  local folder version
+  folder=$(find "$sources" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1)
+  if [ -z "$folder" ]; then
+    for version in $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -rV); do
+      (cd "$sources" && apt-get source -qq "$1=$version" >/dev/null 2>&1) && break
+      echo "Debian's source of $1 $version could not be fetched; trying an older one" >&2
+    done
+    folder=$(find "$sources" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1)
+    [ -n "$folder" ] || { echo "No source package of $1 could be fetched" >&2; exit 1; }
+  fi
+  echo "$folder"
+}
+
+# Each library is built once; its stamp in $deps says it is there.
+build_library() {
+  local name=$1
+  [ -f "$deps/.built-$name" ] && return
+  echo "Building $name for Windows"
+  "build_$name"
+  touch "$deps/.built-$name"
+}
+
+build_libpng() {
+  local source; source=$(debian_source libpng1.6)
+  cross_cmake -S "$source" -B "$root/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
+  cmake --build "$root/libpng" --parallel --target png_static
+  cmake --install "$root/libpng" >/dev/null
+}
+
+# Only the static library and its four headers: libjpeg-turbo's programs
+# and TurboJPEG are not needed.
+build_libjpeg() {
+  local source; source=$(debian_source libjpeg-turbo)
+  cross_cmake -S "$source" -B "$root/libjpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
+    -DCMAKE_ASM_NASM_COMPILER=nasm
+  cmake --build "$root/libjpeg" --parallel --target jpeg-static
+  mkdir -p "$deps/lib"
+  cp "$root/libjpeg/libjpeg.a" "$deps/lib/"
+  cp "$root/libjpeg/jconfig.h" "$source/jpeglib.h" "$source/jmorecfg.h" "$source/jerror.h" "$deps/include/"
+}
+
+build_libzip() {
+  local source; source=$(debian_source libzip)
+  cross_cmake -S "$source" -B "$root/libzip" -DBUILD_SHARED_LIBS=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF \
+    -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+    -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+    -DENABLE_WINDOWS_CRYPTO=OFF
+  cmake --build "$root/libzip" --parallel
+  cmake --install "$root/libzip" >/dev/null
+}
+
+build_googletest() {
+  cross_cmake -S /usr/src/googletest -B "$root/googletest" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
+  cmake --build "$root/googletest" --parallel
+  cmake --install "$root/googletest" >/dev/null
+}
+
+build_library libpng
+build_library libjpeg
+build_library libzip
+build_library googletest
+# Debian's header-only libraries, with their CMake packages, seen through
+# links in $deps: their packages then name $deps/include, and no other
+# folder of the build machine's headers is searched.
+mkdir -p "$deps/share/cmake"
+for package in CLI11:CLI nlohmann_json:nlohmann; do
+  ln -sfn "/usr/share/cmake/${package%%:*}" "$deps/share/cmake/${package%%:*}"
+  ln -sfn "/usr/include/${package##*:}" "$deps/include/${package##*:}"
+done
+
+cmake -S . -B "$root" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DC100PIC_BUILD_UI=OFF -DC100PIC_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
+cmake --build "$root" --parallel
+rm -f "$root"/c100pic-cli-*-win64.zip
+(cd "$root" && cpack -G ZIP >/dev/null)
+echo "Built build-windows/bin/c100pic-cli.exe and build-windows/$(cd "$root" && ls c100pic-cli-*-win64.zip)"
+
+if [ $run_tests -eq 1 ]; then bash scripts/test-windows.sh; fi

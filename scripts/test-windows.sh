@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests under Wine:
+#  1. the platform layer's own tests (build-windows/bin/c100pic_windows_tests.exe);
+#  2. the command-line tests of the Linux build (build/) against
+#     build-windows/bin/c100pic-cli.exe, every run of it through wine64.
+# Needs both builds (scripts/build-windows.sh and the normal build). The
+# cases left out, each for its reason, are listed below.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD/build-windows
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+export WINEPREFIX=$root/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A Wine of its own for the tests, made once; its server stays up for the
+# whole run instead of starting with every program.
+[ -d "$WINEPREFIX" ] || "$wine" wineboot --init >/dev/null 2>&1
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+"$wineserver" -p
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+
+echo "Platform tests under Wine"
+"$wine" "$root/bin/c100pic_windows_tests.exe" --gtest_brief=1
+
+# The command-line tests, but for these, which cannot run under Wine:
+excluded=(
+  # holds a flock(2) on the folder from Linux and expects the refusal that
+  # names its holder: c100pic-cli takes no such lock on Windows (README)
+  CliConcurrencyTest.ABusyFolderOrTargetIsRefusedNamingTheHolder
+  # the same lock, held for 300 ms: unseen on Windows, the test proves nothing
+  CliConcurrencyTest.ACommandWaitsForOneThatEndsSoon
+)
+cat >"$root/c100pic-cli-wine" <<WRAPPER
+#!/bin/sh
+exec "$wine" "$root/bin/c100pic-cli.exe" "\$@"
+WRAPPER
+chmod +x "$root/c100pic-cli-wine"
+echo "Command-line tests against c100pic-cli.exe under Wine"
+exclusion=$(IFS='|'; echo "${excluded[*]:-^$}")
+C100PIC_CLI="$root/c100pic-cli-wine" C100PIC_CLI_WINDOWS=1 \
+  ctest --test-dir build --output-on-failure --parallel 2 -R "^Cli" -E "$exclusion"
