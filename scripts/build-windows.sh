@@ -28,8 +28,12 @@ toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 export C100PIC_WINDOWS_PREFIX=$deps
 mkdir -p "$deps/include" "$sources"
 
+# The libraries at -O1: they build in two thirds of the time, and the work
+# that costs (inflating, JPEG's DCT and colours) is in zlib, built by Debian,
+# and in libjpeg-turbo's SIMD code.
 cross_cmake() {
   cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
     -DCMAKE_INSTALL_PREFIX="$deps" "$@" >/dev/null
 }
 
@@ -89,16 +93,23 @@ build_libzip() {
   cmake --install "$root/libzip" >/dev/null
 }
 
+# Test code only: not optimised.
 build_googletest() {
-  cross_cmake -S /usr/src/googletest -B "$root/googletest" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
+  cross_cmake -S /usr/src/googletest -B "$root/googletest" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O0"
   cmake --build "$root/googletest" --parallel
   cmake --install "$root/googletest" >/dev/null
 }
 
-build_library libpng
-build_library libjpeg
-build_library libzip
-build_library googletest
+# The sources are fetched one after the other, the four libraries then
+# built side by side: each one's configure step keeps one core busy.
+for package in libpng1.6 libjpeg-turbo libzip; do debian_source "$package" >/dev/null; done
+builds=()
+for library in libpng libjpeg libzip googletest; do
+  build_library "$library" &
+  builds+=($!)
+done
+for build in "${builds[@]}"; do wait "$build"; done
 # Debian's header-only libraries, with their CMake packages, seen through
 # links in $deps: their packages then name $deps/include, and no other
 # folder of the build machine's headers is searched.
@@ -109,7 +120,7 @@ for package in CLI11:CLI nlohmann_json:nlohmann; do
 done
 
 cmake -S . -B "$root" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DC100PIC_BUILD_UI=OFF -DC100PIC_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DC100PIC_BUILD_UI=OFF -DC100PIC_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build "$root" --parallel
 rm -f "$root"/c100pic-cli-*-win64.zip
 (cd "$root" && cpack -G ZIP >/dev/null)

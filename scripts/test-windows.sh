@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine:
 #  1. the platform layer's own tests (build-windows/bin/c100pic_windows_tests.exe);
-#  2. the command-line tests of the Linux build (build/) against
-#     build-windows/bin/c100pic-cli.exe, every run of it through wine64.
-# Needs both builds (scripts/build-windows.sh and the normal build). The
-# cases left out, each for its reason, are listed below.
+#  2. the command-line tests of a Linux build (build/, or the folder that
+#     C100PIC_TEST_BUILD names) against build-windows/bin/c100pic-cli.exe,
+#     every run of it through wine64.
+# Needs both builds (scripts/build-windows.sh and a Linux build with its
+# test programs). The cases left out, each for its reason, are listed below.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD/build-windows
@@ -36,4 +37,4 @@ chmod +x "$root/c100pic-cli-wine"
 echo "Command-line tests against c100pic-cli.exe under Wine"
 exclusion=$(IFS='|'; echo "${excluded[*]:-^$}")
 C100PIC_CLI="$root/c100pic-cli-wine" C100PIC_CLI_WINDOWS=1 \
-  ctest --test-dir build --output-on-failure --parallel 2 -R "^Cli" -E "$exclusion"
+  ctest --test-dir "${C100PIC_TEST_BUILD:-build}" --output-on-failure --parallel 3 -R "^Cli" -E "$exclusion"

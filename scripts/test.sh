@@ -2,20 +2,21 @@
 # Checks the style, builds everything and runs every test, headless,
 # warnings as errors:
 #  0. .clang-format over every source, .clang-tidy's checks over src/;
-#  1. the normal build (build/), benchmarks included, and the install and
-#     Debian package it makes;
-#  2. the whole suite again built with AddressSanitizer and
-#     UndefinedBehaviorSanitizer (build-asan/);
+#  1. the normal build (build/): the programs, the benchmarks, and the
+#     install and Debian package it makes (their tests run there);
+#  2. the test programs, built once, with AddressSanitizer and
+#     UndefinedBehaviorSanitizer (build-asan/), run there, the whole suite;
 #  (the sanitized builds compile every library in unity files, with line
 #  tables only for their reports: the normal build compiles each file of
 #  them on its own, which shows that each includes what it uses);
-#  3. the command-line tests of the normal build run against c100pic-cli
-#     built with ThreadSanitizer (build-tsan/): the batch commands run
-#     picture work on two threads;
+#  3. their command-line tests again, run against the c100pic-cli of the
+#     normal build (with its memory limits), then against c100pic-cli built
+#     with ThreadSanitizer (build-tsan/): the batch commands run picture work
+#     on two threads;
 #  4. where MinGW-w64 and Wine are installed (install-deps.sh installs
 #     them), c100pic-cli cross-built for Windows (build-windows/) and its
 #     tests run under Wine: the platform layer's, and the command-line tests
-#     of the normal build against c100pic-cli.exe.
+#     against c100pic-cli.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each step says when it starts, so a slow one shows in the log.
@@ -23,22 +24,24 @@ step() { echo "== $1 (at ${SECONDS} s)"; }
 step "packages and format"
 bash scripts/install-deps.sh
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+export QT_QPA_PLATFORM=offscreen
 step "normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DC100PIC_WERROR=ON -DC100PIC_BUILD_BENCH=ON \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  -DC100PIC_TEST_PROGRAMS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build --parallel
 step "clang-tidy"
 bash scripts/tidy.sh
-step "tests"
-export QT_QPA_PLATFORM=offscreen
+step "install and package tests"
 ctest --test-dir build --output-on-failure --parallel 2
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DC100PIC_SANITIZE=ON -DC100PIC_WERROR=ON \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build build-asan --parallel
-step "their tests"
+step "the whole suite in it"
 C100PIC_STRESS_RUNS=20 ctest --test-dir build-asan --output-on-failure --parallel 2
+step "command-line tests against the normal build's CLI"
+C100PIC_CLI="$PWD/build/bin/c100pic-cli" ctest --test-dir build-asan --output-on-failure --parallel 2 -R "^Cli"
 
 step "ThreadSanitizer build of the CLI"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC100PIC_TSAN=ON -DC100PIC_WERROR=ON \
@@ -47,12 +50,12 @@ cmake --build build-tsan --parallel --target c100pic-cli
 step "command-line tests against it"
 C100PIC_CLI="$PWD/build-tsan/bin/c100pic-cli" C100PIC_CLI_SANITIZED=1 C100PIC_STRESS_RUNS=20 \
   TSAN_OPTIONS="halt_on_error=1:exitcode=66" \
-  ctest --test-dir build --output-on-failure --parallel 2 -R "^(CliBatch|CliHostile|CliConcurrency)"
+  ctest --test-dir build-asan --output-on-failure --parallel 2 -R "^(CliBatch|CliHostile|CliConcurrency)"
 
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && { command -v wine64 || [ -x /usr/lib/wine/wine64 ]; } >/dev/null; then
   step "Windows build of the CLI"
   bash scripts/build-windows.sh
   step "its tests under Wine"
-  bash scripts/test-windows.sh
+  C100PIC_TEST_BUILD=build-asan bash scripts/test-windows.sh
 fi
 step "done"

@@ -24,16 +24,18 @@ namespace {
 bool UnderWindows() { return std::getenv("C100PIC_CLI_WINDOWS") != nullptr; }
 
 // Every command runs with at most this much address space, unless the CLI
-// reserves far more of it than it uses: built with a sanitizer (terabytes;
-// the tests' own build, or a CLI named by C100PIC_CLI_SANITIZED), or run
-// under Wine (C100PIC_CLI_WINDOWS), which maps its Windows address space.
+// reserves far more of it than it uses: built with a sanitizer (terabytes:
+// the CLI of a sanitized build of these tests, or a CLI named by
+// C100PIC_CLI with C100PIC_CLI_SANITIZED), or run under Wine
+// (C100PIC_CLI_WINDOWS), which maps its Windows address space.
 std::string Limited() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return "timeout 60 ";
+    const bool ownSanitizedCli = std::getenv("C100PIC_CLI") == nullptr;
 #else
-    const bool reservesMore = std::getenv("C100PIC_CLI_SANITIZED") != nullptr || UnderWindows();
-    return reservesMore ? "timeout 60 " : "ulimit -v 400000; timeout 60 ";
+    const bool ownSanitizedCli = false;
 #endif
+    const bool reservesMore = ownSanitizedCli || std::getenv("C100PIC_CLI_SANITIZED") != nullptr || UnderWindows();
+    return reservesMore ? "timeout 60 " : "ulimit -v 400000; timeout 60 ";
 }
 
 // The regular files of a folder with their contents.

@@ -130,3 +130,32 @@ TEST(CliInterruption, AFirmwareCutShortDuringTheUnpackIsAReadErrorNeverASignal) 
         EXPECT_FALSE(std::filesystem::exists(temp / "again")) << delayMs << " ms";  // nothing committed
     }
 }
+
+// Ctrl+C (SIGINT; on Windows the console's event, which Wine makes of it)
+// ends an unpack with status 130, committing nothing; one that finished
+// first ends with 0. Sent once the unpack has made its folder: its
+// handlers are in place by then.
+TEST(CliInterruption, CtrlCEndsAnUnpackWithStatus130AndCommitsNothing) {
+    TempDir temp;
+    WriteLargeWorkDir(temp / "work");
+    const std::string firmware = (temp / "fw.bin").string();
+    ASSERT_EQ(RunAndKill({"build", (temp / "work").string(), firmware}, 0, std::chrono::milliseconds(0)), 0);
+    const auto started = [&] {
+        for (int waited = 0; waited < 5000 && !std::filesystem::exists(temp / "again"); ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    for (int run = 0; run < 3; ++run) {
+        std::filesystem::remove_all(temp / "again");
+        const std::string output = (temp / "output.txt").string();
+        const int status = RunAndKill({"unpack", firmware, (temp / "again").string(), "--table-offset", "60"}, SIGINT,
+                                      std::chrono::milliseconds(0), started, output);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal";
+        if (WEXITSTATUS(status) == 0) continue;  // done before Ctrl+C
+        const Bytes printed = ReadFile(output);
+        EXPECT_EQ(WEXITSTATUS(status), 130);
+        EXPECT_EQ(std::string(printed.begin(), printed.end()), "Прервано\n");
+        EXPECT_FALSE(std::filesystem::exists(temp / "again"));
+        EXPECT_EQ(LeftOver(temp.path()), 0u);
+    }
+}

@@ -1,7 +1,6 @@
-// clang-format off: windows.h comes before bcrypt.h
-#include <bcrypt.h>
 #include <windows.h>
-// clang-format on
+// bcrypt.h needs windows.h first
+#include <bcrypt.h>
 
 #include <algorithm>
 #include <stdexcept>
