@@ -12,9 +12,11 @@ root=$PWD/build-windows
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 export WINEPREFIX=$root/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A Wine of its own for the tests, made once; its server stays up for the
-# whole run instead of starting with every program.
-[ -d "$WINEPREFIX" ] || "$wine" wineboot --init >/dev/null 2>&1
+# whole run instead of starting with every program (once the one that made
+# the prefix has ended).
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+[ -d "$WINEPREFIX" ] || "$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" -w
 "$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 

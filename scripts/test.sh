@@ -25,6 +25,19 @@ step "packages and format"
 bash scripts/install-deps.sh
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 export QT_QPA_PLATFORM=offscreen
+
+# The Windows build runs beside the Linux steps at the lowest priority, so
+# that it takes only what they leave idle (links, test runs, the tails of
+# parallel steps); its log is shown when it is waited for.
+windows_build=""
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && { command -v wine64 || [ -x /usr/lib/wine/wine64 ]; } >/dev/null; then
+  mkdir -p build-windows
+  setsid nice -n 19 bash scripts/build-windows.sh >build-windows/build.log 2>&1 &
+  windows_build=$!
+  # A failed step ends the script: the build goes with it (its own group).
+  trap 'kill -- "-$windows_build" 2>/dev/null || true' EXIT
+fi
+
 step "normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DC100PIC_WERROR=ON -DC100PIC_BUILD_BENCH=ON \
   -DC100PIC_TEST_PROGRAMS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
@@ -52,9 +65,12 @@ C100PIC_CLI="$PWD/build-tsan/bin/c100pic-cli" C100PIC_CLI_SANITIZED=1 C100PIC_ST
   TSAN_OPTIONS="halt_on_error=1:exitcode=66" \
   ctest --test-dir build-asan --output-on-failure --parallel 2 -R "^(CliBatch|CliHostile|CliConcurrency)"
 
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null && { command -v wine64 || [ -x /usr/lib/wine/wine64 ]; } >/dev/null; then
-  step "Windows build of the CLI"
-  bash scripts/build-windows.sh
+if [ -n "$windows_build" ]; then
+  step "Windows build of the CLI (the end of it)"
+  windows_status=0
+  wait "$windows_build" || windows_status=$?
+  cat build-windows/build.log
+  [ "$windows_status" -eq 0 ]
   step "its tests under Wine"
   C100PIC_TEST_BUILD=build-asan bash scripts/test-windows.sh
 fi
