@@ -32,9 +32,12 @@ export QT_QPA_PLATFORM=offscreen
 windows_build=""
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && { command -v wine64 || [ -x /usr/lib/wine/wine64 ]; } >/dev/null; then
   mkdir -p build-windows
-  setsid nice -n 19 bash scripts/build-windows.sh >build-windows/build.log 2>&1 &
+  # In a process group of its own (job control for this one start), so that
+  # a failed step ends it too; in this session, where nice counts.
+  set -m
+  nice -n 19 bash scripts/build-windows.sh >build-windows/build.log 2>&1 &
   windows_build=$!
-  # A failed step ends the script: the build goes with it (its own group).
+  set +m
   trap 'kill -- "-$windows_build" 2>/dev/null || true' EXIT
 fi
 
