@@ -6,6 +6,8 @@
 #     every run of it through wine64.
 # Needs both builds (scripts/build-windows.sh and a Linux build with its
 # test programs). The cases left out, each for its reason, are listed below.
+#   --prepare   only makes Wine's prefix for the tests (the first start of
+#               Wine takes some seconds), and stops its server again
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD/build-windows
@@ -19,6 +21,7 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 "$wineserver" -w
 "$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
+[ "${1:-}" = --prepare ] && exit 0  # only the prefix, made ahead of the tests
 
 echo "Platform tests under Wine"
 "$wine" "$root/bin/c100pic_windows_tests.exe" --gtest_brief=1

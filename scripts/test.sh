@@ -35,7 +35,8 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null && { command -v wine64 || 
   # In a process group of its own (job control for this one start), so that
   # a failed step ends it too; in this session, where nice counts.
   set -m
-  nice -n 19 bash scripts/build-windows.sh >build-windows/build.log 2>&1 &
+  nice -n 19 bash -c 'bash scripts/build-windows.sh && bash scripts/test-windows.sh --prepare' \
+    >build-windows/build.log 2>&1 &
   windows_build=$!
   set +m
   trap 'kill -- "-$windows_build" 2>/dev/null || true' EXIT
@@ -59,6 +60,23 @@ C100PIC_STRESS_RUNS=20 ctest --test-dir build-asan --output-on-failure --paralle
 step "command-line tests against the normal build's CLI"
 C100PIC_CLI="$PWD/build/bin/c100pic-cli" ctest --test-dir build-asan --output-on-failure --parallel 2 -R "^Cli"
 
+# The Windows tests under Wine run beside the ThreadSanitizer build and its
+# tests: much of their time is spent waiting for Wine's processes.
+windows_tests=""
+if [ -n "$windows_build" ]; then
+  step "Windows build of the CLI (the end of it)"
+  renice -n 0 -g "$windows_build" >/dev/null 2>&1 || true
+  windows_status=0
+  wait "$windows_build" || windows_status=$?
+  cat build-windows/build.log
+  [ "$windows_status" -eq 0 ]
+  set -m
+  C100PIC_TEST_BUILD=build-asan bash scripts/test-windows.sh >build-windows/test.log 2>&1 &
+  windows_tests=$!
+  set +m
+  trap 'kill -- "-$windows_tests" 2>/dev/null || true' EXIT
+fi
+
 step "ThreadSanitizer build of the CLI"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC100PIC_TSAN=ON -DC100PIC_WERROR=ON \
   -DC100PIC_BUILD_UI=OFF -DBUILD_TESTING=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
@@ -68,13 +86,11 @@ C100PIC_CLI="$PWD/build-tsan/bin/c100pic-cli" C100PIC_CLI_SANITIZED=1 C100PIC_ST
   TSAN_OPTIONS="halt_on_error=1:exitcode=66" \
   ctest --test-dir build-asan --output-on-failure --parallel 2 -R "^(CliBatch|CliHostile|CliConcurrency)"
 
-if [ -n "$windows_build" ]; then
-  step "Windows build of the CLI (the end of it)"
+if [ -n "$windows_tests" ]; then
+  step "the Windows tests under Wine (the end of them)"
   windows_status=0
-  wait "$windows_build" || windows_status=$?
-  cat build-windows/build.log
+  wait "$windows_tests" || windows_status=$?
+  cat build-windows/test.log
   [ "$windows_status" -eq 0 ]
-  step "its tests under Wine"
-  C100PIC_TEST_BUILD=build-asan bash scripts/test-windows.sh
 fi
 step "done"

@@ -20,7 +20,7 @@ using testing_support::WriteFile;
 
 namespace {
 
-std::string ErrorOf(const std::function<void()>& action) {
+std::string FileErrorOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const FileError& e) {
@@ -91,14 +91,14 @@ TEST(WindowsSharing, AFileHeldOpenElsewhereIsNamedAndKeptWhole) {
     {
         HeldOpen editor(dir / "fw.bin");
         ASSERT_TRUE(editor.ok());
-        EXPECT_EQ(ErrorOf([&] { ReplaceWholeFile(dir / "fw.bin", {std::vector<std::uint8_t>{9}}); }), kFileInUse);
+        EXPECT_EQ(FileErrorOf([&] { ReplaceWholeFile(dir / "fw.bin", {std::vector<std::uint8_t>{9}}); }), kFileInUse);
         EXPECT_EQ(ReadFile(dir / "fw.bin"), (std::vector<std::uint8_t>{1, 2, 3}));
         EXPECT_EQ(testing_support::FileNames(dir.path()), std::vector<std::string>{"fw.bin"});  // no temporary left
     }
     {
         HeldOpen exclusive(dir / "fw.bin", 0);
         ASSERT_TRUE(exclusive.ok());
-        EXPECT_EQ(ErrorOf([&] { ReadWholeFile(dir / "fw.bin"); }), kFileInUse);
+        EXPECT_EQ(FileErrorOf([&] { ReadWholeFile(dir / "fw.bin"); }), kFileInUse);
     }
     ReplaceWholeFile(dir / "fw.bin", {std::vector<std::uint8_t>{9}});  // let go: it works again
     EXPECT_EQ(ReadFile(dir / "fw.bin"), (std::vector<std::uint8_t>{9}));
@@ -113,7 +113,7 @@ TEST(WindowsSharing, ABatchWithOneTargetHeldOpenChangesNoFile) {
     ReplacingFileBatch batch;
     batch.Add(dir / "Img0.c10", {std::vector<std::uint8_t>{7}});
     batch.Add(dir / "Img1.c10", {std::vector<std::uint8_t>{8}});
-    EXPECT_EQ(ErrorOf([&] { batch.Commit(); }), kFileInUse);
+    EXPECT_EQ(FileErrorOf([&] { batch.Commit(); }), kFileInUse);
     EXPECT_EQ(ReadFile(dir / "Img0.c10"), (std::vector<std::uint8_t>{1}));
     EXPECT_EQ(ReadFile(dir / "Img1.c10"), (std::vector<std::uint8_t>{2}));
 }
