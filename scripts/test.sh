@@ -10,9 +10,9 @@
 #  tables only for their reports: the normal build compiles each file of
 #  them on its own, which shows that each includes what it uses);
 #  3. their command-line tests again, run against the c100pic-cli of the
-#     normal build (with its memory limits), then against c100pic-cli built
-#     with ThreadSanitizer (build-tsan/): the batch commands run picture work
-#     on two threads;
+#     normal build (with its memory limits); the same against c100pic-cli
+#     built with ThreadSanitizer is scripts/test-tsan.sh, left out here for
+#     the time the Windows step takes;
 #  4. where MinGW-w64 and Wine are installed (install-deps.sh installs
 #     them), c100pic-cli cross-built for Windows (build-windows/) and its
 #     tests run under Wine: the platform layer's, and the command-line tests
@@ -60,9 +60,6 @@ C100PIC_STRESS_RUNS=20 ctest --test-dir build-asan --output-on-failure --paralle
 step "command-line tests against the normal build's CLI"
 C100PIC_CLI="$PWD/build/bin/c100pic-cli" ctest --test-dir build-asan --output-on-failure --parallel 2 -R "^Cli"
 
-# The Windows tests under Wine run beside the ThreadSanitizer build and its
-# tests: much of their time is spent waiting for Wine's processes.
-windows_tests=""
 if [ -n "$windows_build" ]; then
   step "Windows build of the CLI (the end of it)"
   renice -n 0 -g "$windows_build" >/dev/null 2>&1 || true
@@ -70,27 +67,7 @@ if [ -n "$windows_build" ]; then
   wait "$windows_build" || windows_status=$?
   cat build-windows/build.log
   [ "$windows_status" -eq 0 ]
-  set -m
-  C100PIC_TEST_BUILD=build-asan bash scripts/test-windows.sh >build-windows/test.log 2>&1 &
-  windows_tests=$!
-  set +m
-  trap 'kill -- "-$windows_tests" 2>/dev/null || true' EXIT
-fi
-
-step "ThreadSanitizer build of the CLI"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC100PIC_TSAN=ON -DC100PIC_WERROR=ON \
-  -DC100PIC_BUILD_UI=OFF -DBUILD_TESTING=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
-cmake --build build-tsan --parallel --target c100pic-cli
-step "command-line tests against it"
-C100PIC_CLI="$PWD/build-tsan/bin/c100pic-cli" C100PIC_CLI_SANITIZED=1 C100PIC_STRESS_RUNS=20 \
-  TSAN_OPTIONS="halt_on_error=1:exitcode=66" \
-  ctest --test-dir build-asan --output-on-failure --parallel 2 -R "^(CliBatch|CliHostile|CliConcurrency)"
-
-if [ -n "$windows_tests" ]; then
-  step "the Windows tests under Wine (the end of them)"
-  windows_status=0
-  wait "$windows_tests" || windows_status=$?
-  cat build-windows/test.log
-  [ "$windows_status" -eq 0 ]
+  step "its tests under Wine"
+  C100PIC_TEST_BUILD=build-asan bash scripts/test-windows.sh
 fi
 step "done"
