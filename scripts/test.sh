@@ -33,7 +33,7 @@ windows_build=""
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && { command -v wine64 || [ -x /usr/lib/wine/wine64 ]; } >/dev/null; then
   mkdir -p build-windows
   # In a process group of its own (job control for this one start), so that
-  # a failed step ends it too; in this session, where nice counts.
+  # a failed step ends it too; not set apart (setsid), or nice would not count.
   set -m
   nice -n 19 bash -c 'bash scripts/build-windows.sh && bash scripts/test-windows.sh --prepare' \
     >build-windows/build.log 2>&1 &
