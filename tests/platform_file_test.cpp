@@ -13,20 +13,12 @@
 
 using namespace platform;
 using namespace text;
+using testing_support::FileErrorOf;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const FileError& e) {
-        return e.what();
-    }
-    return "no error";
-}
 
 // Every name in a directory, files, folders and links alike, sorted; a
 // staging folder shown as ".c100pic-staging-*".
@@ -75,14 +67,14 @@ TEST(File, ReadsExactCountsAndRefusesShortReads) {
     file.ReadExactAt(2, buffer, 3);
     EXPECT_EQ(buffer[0], 3);
     EXPECT_EQ(buffer[2], 5);
-    EXPECT_EQ(ErrorOf([&] { file.ReadExactAt(3, buffer, 3); }), "Read beyond end of file");
+    EXPECT_EQ(FileErrorOf([&] { file.ReadExactAt(3, buffer, 3); }), "Read beyond end of file");
 }
 
 TEST(File, FailuresCarryThePlatformTextAndThePath) {
     TempDir dir;
-    EXPECT_EQ(ErrorOf([&] { File::OpenForReading(dir / "missing.bin"); }), "File not found");
-    EXPECT_EQ(ErrorOf([&] { File::Create(dir / "no-such-dir" / "x.bin"); }), "File not found");
-    EXPECT_EQ(ErrorOf([&] { File::Create(dir.path()); }), "File access denied");
+    EXPECT_EQ(FileErrorOf([&] { File::OpenForReading(dir / "missing.bin"); }), "File not found");
+    EXPECT_EQ(FileErrorOf([&] { File::Create(dir / "no-such-dir" / "x.bin"); }), "File not found");
+    EXPECT_EQ(FileErrorOf([&] { File::Create(dir.path()); }), "File access denied");
     try {
         File::OpenForReading(dir / "missing.bin");
     } catch (const FileError& e) {
@@ -117,7 +109,7 @@ TEST(File, CreateNewNeverWritesThroughWhatIsAlreadyThere) {
     TempDir dir;
     WriteFile(dir / "victim", {1});
     if (!MadeLink(dir / "victim", dir / "planted")) GTEST_SKIP() << "links need a privilege here";
-    EXPECT_EQ(ErrorOf([&] { File::CreateNew(dir / "planted", dir / "planted"); }), "File access denied");
+    EXPECT_EQ(FileErrorOf([&] { File::CreateNew(dir / "planted", dir / "planted"); }), "File access denied");
     EXPECT_EQ(ReadFile(dir / "victim"), (std::vector<std::uint8_t>{1}));
 }
 
@@ -170,7 +162,8 @@ TEST(TemporaryFiles, TheSweepRemovesOnlyWhatEndedRunsLeft) {
 TEST(ReplacingFile, RefusesATargetThatIsADirectory) {
     TempDir dir;
     std::filesystem::create_directory(dir / "sub");
-    EXPECT_EQ(ErrorOf([&] { ReplaceWholeFile(dir / "sub", {std::vector<std::uint8_t>{1}}); }), "File access denied");
+    EXPECT_EQ(FileErrorOf([&] { ReplaceWholeFile(dir / "sub", {std::vector<std::uint8_t>{1}}); }),
+              "File access denied");
     EXPECT_EQ(testing_support::FileNames(dir.path()), std::vector<std::string>{});  // no temporary left
 }
 

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <random>
 
+#include "platform/file_error.h"
+
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -85,6 +87,15 @@ std::map<std::string, std::vector<std::uint8_t>> Everything(const std::filesyste
         found[name] = entry.is_regular_file() ? ReadFile(entry.path()) : std::vector<std::uint8_t>{};
     }
     return found;
+}
+
+std::string FileErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const platform::FileError& e) {
+        return e.what();
+    }
+    return "no error";
 }
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ std::map<std::string, std::vector<std::uint8_t>> Everything(const std::filesyste
 // then skips, as its test could not fail. Writable undoes it.
 bool MakeUnwritable(const std::filesystem::path& path);
 void MakeWritable(const std::filesystem::path& path);
+
+// The text of the platform::FileError that `action` raises; "no error" if none.
+std::string FileErrorOf(const std::function<void()>& action);
 
 // The names of the regular files in a directory, sorted.
 std::vector<std::string> FileNames(const std::filesystem::path& directory);

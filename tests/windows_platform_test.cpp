@@ -14,20 +14,12 @@
 #include "temp_dir.h"
 
 using namespace platform;
+using testing_support::FileErrorOf;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-std::string FileErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const FileError& e) {
-        return e.what();
-    }
-    return "no error";
-}
 
 // A file held open as an editor or viewer holds it: others may read it,
 // nobody may write, rename or delete it.
