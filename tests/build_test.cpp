@@ -5,9 +5,11 @@
 #include "build/firmware_build.h"
 #include "container/byte_order.h"
 #include "container/firmware_info.h"
+#include "container/table_search.h"
 #include "firmware_builder.h"
 #include "temp_dir.h"
 #include "unpack_runner.h"
+#include "synthetic_firmware.h"
 #include "workdir/work_directory_files.h"
 
 using namespace testing_support;
@@ -112,12 +114,12 @@ TEST_F(BuildTest, AnItemEndingAtTheTableStaysInFrontTheNextMovesBehindTheSecondT
     EXPECT_EQ(Slice(file, 0, 96), header);
 }
 
-TEST_F(BuildTest, AnItemReachingIntoTheTableMovesAndLeavesZerosInFront) {
+TEST_F(BuildTest, AnItemReachingIntoTheTableMovesAndLeavesErasedFlashInFront) {
     const Bytes file = Build(PlacementLayout(11));
     const auto table = TableOf(file, 1000, 10);
     EXPECT_EQ(table[1].Address, kLoadAddress + 1096);
     EXPECT_EQ(table[2].Address, kLoadAddress + 1107);
-    EXPECT_EQ(Slice(file, 990, 10), Filled(10, 0));
+    EXPECT_EQ(Slice(file, 990, 10), Filled(10, 0xFF));
 }
 
 TEST_F(BuildTest, WithAnEmptySecondTableFourZeroBytesEndThePictureTable) {
@@ -331,11 +333,11 @@ TEST_F(BuildTest, EveryBuildUnpacksAgainAndRebuildsByteForByte) {
             const std::string name = ItemName(c.items[i], i);
             const Bytes before = ReadFile(workDir / name);
             const Bytes after = ReadFile(temp / "again" / name);
-            // A raw item may come back followed by the zeros in front of the tables.
+            // A raw item may come back followed by the 0xFF bytes in front of the tables.
             ASSERT_GE(after.size(), before.size()) << c.what << ' ' << name;
             EXPECT_EQ(Slice(after, 0, before.size()), before) << c.what << ' ' << name;
             EXPECT_EQ(Slice(after, before.size(), after.size() - before.size()),
-                      Filled(after.size() - before.size(), 0))
+                      Filled(after.size() - before.size(), 0xFF))
                 << c.what << ' ' << name;
         }
         const build::BuildReport second = BuildFirmware(temp / "again", temp / "again.bin");
@@ -382,24 +384,76 @@ TEST_F(BuildTest, AFailedVerificationNamesTheFirstDifferenceAndKeepsTheNewFile) 
         EXPECT_EQ(report.verificationFailure, c.failure) << c.what;
         EXPECT_FALSE(report.Verified()) << c.what;
         EXPECT_EQ(ReadFile(output).size(), report.newLength) << c.what;
+        // Never a success: the failure comes first, then the file not to flash.
         const auto lines = build::BuildReportLines(report);
-        const std::size_t failureLine = report.keptAddresses.size() + 1;
-        EXPECT_EQ(lines[failureLine].text, "Проверка не пройдена: " + c.failure) << c.what;
-        EXPECT_TRUE(lines[failureLine].warning) << c.what;
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0].text, "Сборка завершена, но проверка не пройдена: " + c.failure + ".") << c.what;
+        EXPECT_EQ(lines[1].text, "Не прошивайте этот файл: " + output.string() + ".") << c.what;
+        EXPECT_TRUE(lines[0].warning && lines[1].warning) << c.what;
+        for (const auto& line : lines) EXPECT_EQ(line.text.find("успешно"), std::string::npos) << c.what;
     }
+}
+
+// The benchmarks' sample firmware, whose gap in front of the tables is
+// 0xFF as in the phone's files: unpacked by the search and built back
+// unchanged, it is the original byte for byte, and the search finds its
+// table where it was (with zeros in the gap it found it 8 bytes early).
+TEST_F(BuildTest, AnUnchangedSampleFirmwareBuildsBackByteForByteAndIsFoundAgain) {
+    const bench::SyntheticFirmware sample = bench::MakeFirmware(300, 16, 500);
+    WriteFile(temp / "fw.bin", sample.bytes);
+    const UnpackRun first = Unpack(temp / "fw.bin", workDir);
+    ASSERT_EQ(first.error, "");
+    ASSERT_EQ(first.tableOffset, sample.tableOffset);
+    const build::BuildReport report = BuildFirmware(workDir, output);
+    EXPECT_TRUE(report.Verified()) << report.verificationFailure;
+    EXPECT_FALSE(report.otherSearchResult);
+    EXPECT_EQ(ReadFile(output), sample.bytes);
+    EXPECT_EQ(container::FindPictureTable(ReadFile(output), kLoadAddress), sample.tableOffset);
+    EXPECT_EQ(Unpack(output, temp / "again").tableOffset, sample.tableOffset);
+}
+
+// A raw item that ends exactly at T with 8 bytes that form an entry of at
+// most 128 x 128: the search stops there, 8 bytes early, and the build says
+// so (a warning, the build itself a success).
+TEST_F(BuildTest, ABuildWarnsWhenTheSearchWouldFindTheTableElsewhere) {
+    WorkDirLayout layout = PlacementLayout(10);
+    layout.entries.resize(5);  // the search window's five entries
+    layout.files["Img4.bin"] = Filled(3, 0xA4);
+    layout.files["Img0.bin"] = Filled(904, 0xA0);  // 96..1000
+    const Bytes entryLike = {4, 0, 4, 0, 0, 0, 0, 0};
+    std::copy(entryLike.begin(), entryLike.end(), layout.files["Img0.bin"].end() - 8);
+    WriteWorkDir(workDir, layout);
+    const build::BuildReport report = BuildFirmware(workDir, output);
+    EXPECT_TRUE(report.Verified()) << report.verificationFailure;
+    ASSERT_TRUE(report.otherSearchResult);
+    EXPECT_EQ(report.otherSearchResult->found, 992u);
+    EXPECT_EQ(container::FindPictureTable(ReadFile(output), kLoadAddress), 992u);
+    const auto lines = build::BuildReportLines(report);
+    const std::string warning =
+        "Внимание: автоматический поиск найдёт в новом файле таблицу по адресу 3E0h, а не по 3E8h: распаковывайте "
+        "его с адресом 3E8 вручную.";
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.text == warning; });
+    ASSERT_NE(line, lines.end());
+    EXPECT_TRUE(line->warning);
+    EXPECT_EQ(lines[0].text, "Сборка завершена успешно.");
+
+    // Without those bytes the search finds T and nothing is said.
+    layout.files["Img0.bin"] = Filled(904, 0xA0);
+    WriteWorkDir(workDir, layout);
+    EXPECT_FALSE(BuildFirmware(workDir, output).otherSearchResult);
 }
 
 TEST_F(BuildTest, EntriesWithoutTheirFileAreNamedFirst) {
     WorkDirLayout layout = PlacementLayout(10);
-    layout.entries.resize(5);
-    layout.entries[3].Address = kLoadAddress + 96;    // the start of Img0.bin: unpacked again, it shares that item
-    layout.entries[4] = {0, 7, kLoadAddress + 5000};  // a zero side: no item is expected
+    layout.entries.resize(4);
+    layout.entries[3].Address = kLoadAddress + 96;  // the start of Img0.bin: unpacked again, it shares that item
     layout.files.erase("Img3.bin");
     WriteWorkDir(workDir, layout);
     const build::BuildReport report = BuildFirmware(workDir, output);
     EXPECT_EQ(report.keptAddresses,
               std::vector<std::string>{"Запись 3: нет файла Img3.c10 или Img3.bin; её прежний адрес 2000060h оставлен "
                                        "и указывает внутрь нового файла."});
+    EXPECT_TRUE(report.Verified()) << report.verificationFailure;
     const auto lines = build::BuildReportLines(report);
     EXPECT_EQ(lines[0].text, report.keptAddresses[0]);
     EXPECT_TRUE(lines[0].warning);
@@ -528,6 +582,7 @@ TEST_F(BuildTest, TheReportSaysHowTheSizeChangedAndWarnsWhenTheFileGrew) {
     build::BuildReport report = BuildFirmware(workDir, output);
     ASSERT_EQ(report.newLength, 1063u);
     report.newLength = 1111;
+    report.otherSearchResult.reset();  // four entries: too few for the search window
     struct Case {
         std::uint32_t recordedLength;
         std::vector<std::string> lastLines;  // the size line, then the warning

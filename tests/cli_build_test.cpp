@@ -63,12 +63,16 @@ TEST(CliBuild, BuildsReportsRefusalsAndWrongCalls) {
         << run.output;
     std::filesystem::rename(sixth, temp / "work" / "Img6.c10");
 
-    // A failed check: the new file stays, status 1.
+    // A failed check: never a success, the new file stays, not to be flashed; status 1.
     WriteFile(temp / "work" / "Img1.bin", {9, 0, 0xC1, 0});
     run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "checked.bin"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("Проверка не пройдена: Img1.bin распаковывается как Img1.c10\n"), std::string::npos)
+    EXPECT_EQ(run.output.find("Сборка завершена, но проверка не пройдена: Img1.bin распаковывается как Img1.c10.\n"
+                              "Не прошивайте этот файл: " +
+                              (temp / "checked.bin").string() + ".\n"),
+              0u)
         << run.output;
+    EXPECT_EQ(run.output.find("успешно"), std::string::npos) << run.output;
     EXPECT_TRUE(std::filesystem::exists(temp / "checked.bin"));
 
     std::filesystem::remove(temp / "work" / "Footer.bin");

@@ -6,6 +6,7 @@
 
 #include "container/byte_order.h"
 #include "container/table_extent.h"
+#include "container/table_search.h"
 #include "kept_address.h"
 #include "platform/file.h"
 #include "workdir/work_directory_files.h"
@@ -53,12 +54,12 @@ Unpacked UnpackAgain(const FirmwareReader& file, const FirmwareInfo& info) {
     return unpacked;
 }
 
-bool AllZero(const FirmwareReader& file, std::uint64_t offset, std::uint64_t count) {
-    bool zero = true;
+bool AllGapFill(const FirmwareReader& file, std::uint64_t offset, std::uint64_t count) {
+    bool fill = true;
     file.ForEachPiece(offset, count, [&](Bytes piece) {
-        zero = zero && std::all_of(piece.begin(), piece.end(), [](std::uint8_t b) { return b == 0; });
+        fill = fill && std::all_of(piece.begin(), piece.end(), [](std::uint8_t b) { return b == kGapFillByte; });
     });
-    return zero;
+    return fill;
 }
 
 // What differs between an item as placed and as unpacked again, or "".
@@ -77,7 +78,7 @@ std::string CompareItem(std::size_t index, const PlacedItem& placed, const ItemE
         return {};
     }
     if (found.length < placed.length) return name + " распаковывается короче: " + lengths;
-    if (!AllZero(file, found.offset + placed.length, found.length - placed.length)) {
+    if (!AllGapFill(file, found.offset + placed.length, found.length - placed.length)) {
         return name + " распаковывается длиннее: " + lengths;
     }
     return {};
@@ -129,7 +130,7 @@ bool SameItemFile(const Unpacked& unpacked, std::size_t earlier, std::size_t ind
 
 // Whether assembling the unpacked file again gives the same file. Every
 // byte of the new file outside the items, the header, the tables and the
-// footer is a zero that the assembly left, and the items that came back
+// footer is a gap byte that the assembly wrote, and the items that came back
 // cover at least the items placed. So the file comes back byte for byte
 // exactly when the placement and sharing rules put every item that came
 // back where it was found, and the footer at the end.
@@ -174,6 +175,20 @@ std::string FirstDifference(const WorkDirectoryContents& source, const Assembled
 }
 
 }  // namespace
+
+std::optional<OtherSearchResult> FindOtherSearchResult(const FirmwareReader& newFile, const FirmwareInfo& info) {
+    const ByteSource read = [&newFile](std::uint64_t offset, std::span<std::uint8_t> out) {
+        std::size_t count = 0;
+        newFile.ForEachPiece(offset, std::min<std::uint64_t>(out.size(), newFile.size() - offset), [&](Bytes piece) {
+            std::copy(piece.begin(), piece.end(), out.begin() + static_cast<std::ptrdiff_t>(count));
+            count += piece.size();
+        });
+        return count;
+    };
+    const auto found = FindPictureTable(read, newFile.size(), info.LoadAddress);
+    if (found == info.TableOffset) return std::nullopt;
+    return OtherSearchResult{found};
+}
 
 std::string FindVerificationFailure(const WorkDirectoryContents& source, const AssembledFirmware& built,
                                     const FirmwareReader& newFile) {

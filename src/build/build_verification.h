@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "container/firmware_bytes.h"
@@ -17,8 +18,8 @@ namespace build {
 //     with as many entries;
 //   - every placed Img<N>.c10 comes back byte for byte, trailer included;
 //   - every placed Img<N>.bin comes back equal, or equal followed only by
-//     zero bytes (the gap in front of the tables, which no rule can tell
-//     from the item);
+//     gap bytes (kGapFillByte, in front of the tables, which no rule can
+//     tell from the item);
 //   - assembling what came back gives the same file again (every item
 //     that came back lands where it was found, the footer at the end).
 // Returns what differs first, or an empty text when everything matches.
@@ -26,5 +27,14 @@ namespace build {
 // such entry is named in front as the likely cause.
 std::string FindVerificationFailure(const WorkDirectoryContents& source, const AssembledFirmware& built,
                                     const container::FirmwareReader& newFile);
+
+// Where the table search (as page 1's "автоматически" runs it) finds the
+// picture table in the new file, when that is not T: the offset, or nothing
+// when it finds none. Nothing is returned when it finds T.
+struct OtherSearchResult {
+    std::optional<std::uint32_t> found;
+};
+std::optional<OtherSearchResult> FindOtherSearchResult(const container::FirmwareReader& newFile,
+                                                       const container::FirmwareInfo& info);
 
 }  // namespace build

@@ -34,6 +34,15 @@ bool IsPlacedItem(const WorkDirectoryItem& item, const PlacedItem& placed, platf
     return same;
 }
 
+// Fills [from, to) of the new file with the gap byte, a piece at a time.
+void FillGap(std::uint64_t from, std::uint64_t to, platform::File& out) {
+    constexpr std::uint64_t kPiece = 64 * 1024;
+    const std::vector<std::uint8_t> fill(std::min(kPiece, to > from ? to - from : 0), kGapFillByte);
+    for (std::uint64_t at = from; at < to; at += kPiece) {
+        out.WriteAt(at, std::span(fill.data(), std::min(kPiece, to - at)));
+    }
+}
+
 // Writes the item at `offset` of the new file, piece by piece.
 void WriteItem(const WorkDirectoryItem& item, std::uint64_t offset, platform::File& out) {
     workdir::ForEachItemPiece(item, [&](std::span<const std::uint8_t> piece) {
@@ -67,6 +76,7 @@ std::uint64_t ItemPlacer::Place(std::uint64_t length) {
     if (position_ <= tableOffset_ && tableOffset_ < position_ + length) position_ = tableRegionEnd_;
     const std::uint64_t offset = position_;
     position_ = CheckedEnd(position_, length);
+    if (position_ <= tableOffset_) frontItemsEnd_ = position_;
     return offset;
 }
 
@@ -108,6 +118,7 @@ AssembledFirmware AssembleFirmware(const WorkDirectoryContents& contents, const 
         shared.Remember(tableAddress, index);
     }
 
+    FillGap(placer.FrontItemsEnd(), tableOffset, out);
     const std::uint64_t footerOffset = placer.FooterOffset();
     firmware.length = CheckedEnd(footerOffset, kFooterSize);
     out.WriteAt(footerOffset, contents.footer);

@@ -41,6 +41,12 @@ using ItemSource = std::function<std::optional<WorkDirectoryItem>(std::size_t in
 // which rounds to no second-table records.
 inline constexpr std::uint64_t kEmptySecondTableGap = 4;
 
+// The bytes between the last item in front of the tables and T hold this,
+// as erased flash does (and the phone's own files have it there). Zeros
+// would not do: eight zero bytes right in front of T are a window that the
+// table search accepts, so the table would be found 8 bytes early.
+inline constexpr std::uint8_t kGapFillByte = 0xFF;
+
 // The placement rule for items, in table order: back to back from offset
 // 96, except that an item that would begin in front of the table region
 // [T, tableRegionEnd) and reach into it moves behind the region (one that
@@ -55,11 +61,15 @@ public:
     std::uint64_t Place(std::uint64_t length);
     // The footer follows the last item, and never lies inside the tables.
     std::uint64_t FooterOffset() const { return std::max(position_, tableRegionEnd_); }
+    // The end of the last item placed in front of T (96 when there is none):
+    // from there up to T lies the gap.
+    std::uint64_t FrontItemsEnd() const { return frontItemsEnd_; }
 
 private:
     std::uint64_t tableOffset_;
     std::uint64_t tableRegionEnd_;
     std::uint64_t position_ = container::kHeaderSize;
+    std::uint64_t frontItemsEnd_ = container::kHeaderSize;
 };
 
 // The sharing rule: firmware tables let several entries point at one item.
@@ -96,7 +106,8 @@ std::uint64_t TableRegionEnd(std::uint64_t tableOffset, std::uint64_t entries, s
 //   0                 header, size field set to the file's length
 //   96                the items of the entries in table order, back to back,
 //                     up to the first item that would reach into the table
-//                     region; zeros from its end up to T (left as a hole)
+//                     region; 0xFF bytes from the end of the last one in
+//                     front up to T (kGapFillByte)
 //   T                 the picture table with new Address values, then the
 //                     second table (or 4 zero bytes when it is empty)
 //   T + 8n + 8m       the remaining items, back to back  (8m: 4 when m = 0)

@@ -10,6 +10,7 @@
 #include "platform/path_lock.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
+#include "text/number_text.h"
 #include "workdir/required_files.h"
 #include "workdir/work_directory_contents.h"
 
@@ -80,6 +81,17 @@ std::string SizeLine(const BuildReport& report) {
            (change == 0 ? "без изменений" : sign + std::to_string(change)) + ").";
 }
 
+// "Внимание: автоматический поиск найдёт в новом файле таблицу по адресу
+// XXXXXXh, а не по TTTTTTh: ...", or that it finds none.
+std::string OtherSearchResultLine(const BuildReport& report) {
+    const std::string table = text::FormatHexNumber(report.tableOffset);
+    const auto& found = report.otherSearchResult->found;
+    const std::string finds = found ? "найдёт в новом файле таблицу по адресу " + text::FormatHexNumber(*found) +
+                                          "h, а не по " + table + "h"
+                                    : "не найдёт в новом файле таблицу (она по адресу " + table + "h)";
+    return "Внимание: автоматический поиск " + finds + ": распаковывайте его с адресом " + table + " вручную.";
+}
+
 // Whether `target` is a file other than this firmware or a build of it: its
 // first 96 bytes are not Header.bin's, the size field aside.
 bool IsOtherFirmware(const std::filesystem::path& target, const WorkDirectoryContents& contents) {
@@ -117,6 +129,7 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
         file.file().ReadExactAt(offset, out.data(), out.size());
     });
     report.verificationFailure = FindVerificationFailure(contents, built, newFile);
+    report.otherSearchResult = FindOtherSearchResult(newFile, contents.info);
 
     if (options.keepBackup) {
         const BackupName backup = ChooseBackupName(output);
@@ -131,6 +144,8 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     }
 
     report.outcome = BuildOutcome::kBuilt;
+    report.output = output;
+    report.tableOffset = contents.info.TableOffset;
     report.newLength = built.length;
     report.recordedLength = container::ReadU32(&contents.header[container::kSizeFieldOffset]);
     report.keptAddresses = KeptAddresses(contents, built);
@@ -143,13 +158,16 @@ std::string OtherFirmwareSentence(const std::filesystem::path& target) {
 
 std::vector<ReportLine> BuildReportLines(const BuildReport& report) {
     std::vector<ReportLine> lines;
-    for (const std::string& sentence : report.keptAddresses) lines.push_back({sentence, true});
-    lines.push_back({kBuildSucceededMessage});
     if (report.verificationFailure.empty()) {
+        for (const std::string& sentence : report.keptAddresses) lines.push_back({sentence, true});
+        lines.push_back({kBuildSucceededMessage});
         lines.push_back({kVerificationPassedMessage});
     } else {
-        lines.push_back({kVerificationFailedPrefix + report.verificationFailure, true});
+        lines.push_back({kVerificationFailedPrefix + report.verificationFailure + ".", true});
+        lines.push_back({kDoNotFlashPrefix + platform::PathToUtf8(report.output) + ".", true});
+        for (const std::string& sentence : report.keptAddresses) lines.push_back({sentence, true});
     }
+    if (report.otherSearchResult) lines.push_back({OtherSearchResultLine(report), true});
     lines.push_back(BackupLine(report));
     if (lines.back().text.empty()) lines.pop_back();
     lines.push_back({SizeLine(report)});

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "build_verification.h"
+
 namespace build {
 
 inline constexpr const char* kBuildSucceededMessage = "Сборка завершена успешно.";
 inline constexpr const char* kVerificationPassedMessage =
     "Проверка пройдена: новый файл распаковывается заново без потерь.";
-inline constexpr const char* kVerificationFailedPrefix = "Проверка не пройдена: ";
+inline constexpr const char* kVerificationFailedPrefix = "Сборка завершена, но проверка не пройдена: ";
+inline constexpr const char* kDoNotFlashPrefix = "Не прошивайте этот файл: ";
 inline constexpr const char* kBackupMadePrefix = "Исходный файл сохранён: ";
 
 enum class BuildOutcome {
@@ -31,6 +34,8 @@ struct BuildOptions {
 
 struct BuildReport {
     BuildOutcome outcome = BuildOutcome::kMissingFiles;
+    std::filesystem::path output;  // the new file
+    std::uint32_t tableOffset = 0;
     std::uint64_t newLength = 0;
     std::uint32_t recordedLength = 0;             // Header.bin's size field
     std::optional<std::filesystem::path> backup;  // made by this build
@@ -38,6 +43,8 @@ struct BuildReport {
     // folder), which the build passed over for the next (see BackupName).
     std::vector<std::filesystem::path> backupNamesPassedOver;
     std::string verificationFailure;  // empty: the new file unpacks again without loss
+    // Set when the table search over the new file would not find T.
+    std::optional<OtherSearchResult> otherSearchResult;
     // One sentence per entry with non-zero sides but no item file, which
     // keeps its old Address: "Запись 3: нет файла ...".
     std::vector<std::string> keptAddresses;
@@ -67,9 +74,11 @@ struct ReportLine {
 std::string OtherFirmwareSentence(const std::filesystem::path& target);
 
 // What a finished build tells the user, line by line: the entries that
-// kept their old Address, that it succeeded, the verification, the backup
-// it made, how the size changed, and a warning when the new file is longer
-// than the original (Header.bin's size field).
+// kept their old Address, that it succeeded and passed the verification
+// (or, first of all, that the verification failed and the file is not to
+// be flashed), a warning when the table search would find the table
+// elsewhere, the backup it made, how the size changed, and a warning when
+// the new file is longer than the original (Header.bin's size field).
 std::vector<ReportLine> BuildReportLines(const BuildReport& report);
 
 }  // namespace build

@@ -4,7 +4,7 @@
 #include "patch/bps_patch.h"
 #include "platform/file.h"
 #include "platform/replacing_file.h"
-#include "unpack/table_search.h"
+#include "container/table_search.h"
 
 namespace sharing {
 namespace {
@@ -14,7 +14,7 @@ constexpr std::uint32_t kUsualLoadAddress = 0x2000000;
 }  // namespace
 
 std::string PatchMetadata(std::span<const std::uint8_t> original) {
-    return PatchMetadataJson(unpack::FindPictureTable(original, kUsualLoadAddress));
+    return PatchMetadataJson(container::FindPictureTable(original, kUsualLoadAddress));
 }
 
 std::uint64_t CreatePatchFile(const std::filesystem::path& original, const std::filesystem::path& modified,

@@ -18,7 +18,7 @@
 #include "platform/path_lock.h"
 #include "platform/temporary_files.h"
 #include "replaced_edits.h"
-#include "table_search.h"
+#include "container/table_search.h"
 #include "workdir/work_directory_writer.h"
 
 namespace unpack {

@@ -118,7 +118,9 @@ TEST_F(BuildPageTest, BuildingOverTheFirmwareKeepsItAsBakAndAFailedCheckWarns) {
               std::string::npos);
     EXPECT_EQ(dialogs.messages[1].caption, "Предупреждение");
     EXPECT_EQ(dialogs.messages[1].icon, ui::MessageIcon::kWarning);
-    EXPECT_NE(dialogs.messages[1].text.find("\nПроверка не пройдена: Img1.bin распаковывается как Img1.c10\n"),
-              std::string::npos);
+    EXPECT_TRUE(dialogs.messages[1].text.starts_with(
+        "Сборка завершена, но проверка не пройдена: Img1.bin распаковывается как Img1.c10.\nНе прошивайте этот файл: " +
+        (temp / "fw.bin").string() + ".\n"))
+        << dialogs.messages[1].text;
     EXPECT_EQ(ReadFile(temp / "fw.bin.bak"), original);
 }

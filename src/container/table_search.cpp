@@ -9,10 +9,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "container/img_entry.h"
-#include "container/rounding.h"
+#include "img_entry.h"
+#include "rounding.h"
 
-namespace unpack {
+namespace container {
 namespace {
 
 constexpr std::uint64_t kProgressStep = 10000;
@@ -84,7 +84,6 @@ private:
 }  // namespace
 
 bool IsTableWindow(const std::uint8_t* window, std::uint32_t loadAddress) {
-    using namespace container;
     const TImgEntry first = ReadImgEntry(window);
     if (first.Width > kMaxPictureSide || first.Height > kMaxPictureSide) return false;
     for (std::size_t k = 1; k < kSearchWindowSize / kEntrySize; ++k) {
@@ -103,7 +102,7 @@ std::optional<std::uint32_t> FindPictureTable(const ByteSource& read, std::uint6
         if (p + 2 == nextProgress) {
             nextProgress += kProgressStep;
             if (hooks.progress) {
-                hooks.progress(static_cast<std::uint8_t>(container::DivideRoundHalfEven((p + 2) * 100, length)));
+                hooks.progress(static_cast<std::uint8_t>(DivideRoundHalfEven((p + 2) * 100, length)));
             }
         }
         if (p == nextStopCheck) {
@@ -142,4 +141,4 @@ std::optional<std::uint32_t> FindPictureTable(std::span<const std::uint8_t> file
     return FindPictureTable(read, file.size(), loadAddress, hooks);
 }
 
-}  // namespace unpack
+}  // namespace container

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-namespace unpack {
+namespace container {
 
 // The search window: five entries, 40 bytes. It matches where the first
 // entry has Width <= 128 and Height <= 128 (zero sides and any Address
@@ -35,4 +35,4 @@ std::optional<std::uint32_t> FindPictureTable(const ByteSource& read, std::uint6
 std::optional<std::uint32_t> FindPictureTable(std::span<const std::uint8_t> file, std::uint32_t loadAddress,
                                               const TableSearchHooks& hooks = {});
 
-}  // namespace unpack
+}  // namespace container
