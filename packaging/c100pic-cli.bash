@@ -34,7 +34,8 @@ _c100pic_cli() {
             if [[ ${COMP_WORDS[COMP_CWORD-1]} == patch && $cur != -* ]]; then
                 COMPREPLY=($(compgen -W "create apply" -- "$cur"))
                 return
-            fi ;;
+            fi
+            [[ " ${COMP_WORDS[*]} " == *" apply "* ]] && options+=" --overwrite" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

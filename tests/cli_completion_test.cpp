@@ -49,6 +49,7 @@ TEST(CliCompletion, OffersEveryCommandAndEveryOptionTheHelpLists) {
         }
     }
     EXPECT_EQ(Completions("c100pic-cli patch \"\""), (std::set<std::string>{"create", "apply"}));
+    EXPECT_TRUE(Completions("c100pic-cli patch apply --").count("--overwrite"));
     EXPECT_EQ(Completions("c100pic-cli export work out --format \"\""),
               (std::set<std::string>{"png", "bmp", "jpg", "c10"}));
 }

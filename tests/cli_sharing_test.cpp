@@ -187,3 +187,57 @@ TEST_F(CliSharingTest, APatchRebuildsTheNewFileAndRefusesAnotherSource) {
     EXPECT_NE(run.output.find("Патч сделан для другого файла: "), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(temp / "x.bin"));
 }
+
+// patch apply over its own source (by the same path, another spelling or a
+// link) keeps the source as .bak, as the build does (a link is replaced by
+// the new file, its target left as it was); a folder and another
+// firmware are refused, the latter until --overwrite.
+TEST_F(CliSharingTest, APatchAppliedOverItsSourceKeepsTheSourceAndRefusesAnotherFirmware) {
+    ASSERT_EQ(RunCli("build " + Quoted(work) + " " + Quoted(temp / "new.bin")).status, 0);
+    ASSERT_EQ(RunCli("patch create " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "new.bin") + " " +
+                     Quoted(temp / "p.bps"))
+                  .status,
+              0);
+    const Bytes source = ReadFile(temp / "fw.bin");
+    std::filesystem::create_directory(temp / "sub");
+    std::vector<std::pair<std::string, std::filesystem::path>> spellings = {
+        {"the same path", temp / "a.bin"},
+        {"another spelling", temp / "sub" / ".." / "a.bin"},
+    };
+    if (std::getenv("C100PIC_CLI_WINDOWS") == nullptr) {  // Wine shows a Unix link as the file it names
+        std::filesystem::create_symlink(temp / "a.bin", temp / "link.bin");
+        spellings.emplace_back("a link", temp / "link.bin");
+    }
+    for (const auto& [what, out] : spellings) {
+        WriteFile(temp / "a.bin", source);
+        const CommandResult run =
+            RunCli("patch apply " + Quoted(temp / "p.bps") + " " + Quoted(temp / "a.bin") + " " + Quoted(out));
+        EXPECT_EQ(run.status, 0) << what << run.output;
+        EXPECT_NE(run.output.find("Исходный файл сохранён: "), std::string::npos) << what << run.output;
+        const bool link = what == "a link";
+        EXPECT_EQ(ReadFile(out), ReadFile(temp / "new.bin")) << what;
+        EXPECT_EQ(ReadFile(temp / "a.bin"), link ? source : ReadFile(temp / "new.bin")) << what;
+        const auto backup = link ? temp / "link.bin.bak" : temp / "a.bin.bak";
+        EXPECT_EQ(ReadFile(backup), source) << what;
+        std::filesystem::remove(backup);
+    }
+
+    CommandResult run =
+        RunCli("patch apply " + Quoted(temp / "p.bps") + " " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "sub"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, (temp / "sub").string() + ": это каталог; укажите имя нового файла прошивки в нём\n");
+
+    WriteFile(temp / "other.bin", Bytes(300, 0x42));
+    run = RunCli("patch apply " + Quoted(temp / "p.bps") + " " + Quoted(temp / "fw.bin") + " " +
+                 Quoted(temp / "other.bin"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, (temp / "other.bin").string() +
+                              ": это другая прошивка (её заголовок не совпадает с заголовком нового файла). Чтобы "
+                              "заменить её, повторите с --overwrite.\n");
+    EXPECT_EQ(ReadFile(temp / "other.bin"), Bytes(300, 0x42));
+    run = RunCli("patch apply " + Quoted(temp / "p.bps") + " " + Quoted(temp / "fw.bin") + " " +
+                 Quoted(temp / "other.bin") + " --overwrite");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadFile(temp / "other.bin"), ReadFile(temp / "new.bin"));
+    EXPECT_EQ(ReadFile(temp / "other.bin.bak"), Bytes(300, 0x42));
+}

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "backup_name.h"
 #include "build_verification.h"
 #include "container/byte_order.h"
 #include "firmware_assembly.h"
@@ -55,22 +54,6 @@ std::optional<std::string> LongerFileLine(const BuildReport& report) {
     return line + ".";
 }
 
-// "Исходный файл сохранён: ..." (naming a .bak passed over), a warning
-// that no copy could be kept, or nothing.
-ReportLine BackupLine(const BuildReport& report) {
-    const auto& passedOver = report.backupNamesPassedOver;
-    const std::string firstPassed = passedOver.empty() ? "" : platform::PathToUtf8(passedOver.front());
-    if (report.backup) {
-        std::string line = kBackupMadePrefix + platform::PathToUtf8(*report.backup);
-        if (!passedOver.empty()) line += " (" + firstPassed + " — не обычный файл)";
-        return {line};
-    }
-    if (!passedOver.empty()) {
-        return {"Резервная копия не сделана: " + firstPassed + " и следующие имена заняты не файлами.", true};
-    }
-    return {};
-}
-
 // "Размер: исходная прошивка N байт, новый файл M байт (±K)." The original
 // is the firmware the folder was unpacked from (Header.bin's size field).
 std::string SizeLine(const BuildReport& report) {
@@ -92,18 +75,6 @@ std::string OtherSearchResultLine(const BuildReport& report) {
     return "Внимание: автоматический поиск " + finds + ": распаковывайте его с адресом " + table + " вручную.";
 }
 
-// Whether `target` is a file other than this firmware or a build of it: its
-// first 96 bytes are not Header.bin's, the size field aside.
-bool IsOtherFirmware(const std::filesystem::path& target, const WorkDirectoryContents& contents) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(target, error)) return false;
-    platform::File file = platform::File::OpenForReading(target);
-    std::array<std::uint8_t, container::kHeaderSize> header{};
-    if (file.ReadAt(0, header.data(), header.size()) < header.size()) return true;
-    std::copy_n(contents.header.begin() + container::kSizeFieldOffset, 4, header.begin() + container::kSizeFieldOffset);
-    return header != contents.header;
-}
-
 }  // namespace
 
 BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::filesystem::path& output,
@@ -115,7 +86,7 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     const platform::PathLock reading(workDir, platform::PathLock::Mode::kShared);
     const platform::PathLock writing(output, platform::PathLock::Mode::kExclusive);
     const WorkDirectoryContents contents = workdir::ReadWorkDirectory(directory);
-    if (!options.replaceOtherFirmware && IsOtherFirmware(output, contents)) {
+    if (!options.replaceOtherFirmware && IsOtherFirmware(output, contents.header)) {
         report.outcome = BuildOutcome::kOtherFirmware;
         return report;
     }
@@ -131,17 +102,9 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     report.verificationFailure = FindVerificationFailure(contents, built, newFile);
     report.otherSearchResult = FindOtherSearchResult(newFile, contents.info);
 
-    if (options.keepBackup) {
-        const BackupName backup = ChooseBackupName(output);
-        report.backupNamesPassedOver = backup.passedOver;
-        if (backup.path.empty()) {
-            file.Commit();
-        } else if (file.CommitKeepingBackup(backup.path)) {
-            report.backup = backup.path;
-        }
-    } else {
-        file.Commit();
-    }
+    const KeptOriginal kept = CommitKeepingOriginal(file, options.keepBackup);
+    report.backup = kept.backup;
+    report.backupNamesPassedOver = kept.passedOver;
 
     report.outcome = BuildOutcome::kBuilt;
     report.output = output;
@@ -150,10 +113,6 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
     report.recordedLength = container::ReadU32(&contents.header[container::kSizeFieldOffset]);
     report.keptAddresses = KeptAddresses(contents, built);
     return report;
-}
-
-std::string OtherFirmwareSentence(const std::filesystem::path& target) {
-    return platform::PathToUtf8(target) + ": это другая прошивка (её заголовок не совпадает с Header.bin).";
 }
 
 std::vector<ReportLine> BuildReportLines(const BuildReport& report) {
@@ -168,8 +127,7 @@ std::vector<ReportLine> BuildReportLines(const BuildReport& report) {
         for (const std::string& sentence : report.keptAddresses) lines.push_back({sentence, true});
     }
     if (report.otherSearchResult) lines.push_back({OtherSearchResultLine(report), true});
-    lines.push_back(BackupLine(report));
-    if (lines.back().text.empty()) lines.pop_back();
+    if (auto kept = KeptOriginalLine({report.backup, report.backupNamesPassedOver})) lines.push_back(*kept);
     lines.push_back({SizeLine(report)});
     if (const auto longer = LongerFileLine(report)) lines.push_back({*longer, true});
     return lines;

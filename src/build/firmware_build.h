@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "build_verification.h"
+#include "firmware_target.h"
 
 namespace build {
 
@@ -15,7 +16,6 @@ inline constexpr const char* kVerificationPassedMessage =
     "Проверка пройдена: новый файл распаковывается заново без потерь.";
 inline constexpr const char* kVerificationFailedPrefix = "Сборка завершена, но проверка не пройдена: ";
 inline constexpr const char* kDoNotFlashPrefix = "Не прошивайте этот файл: ";
-inline constexpr const char* kBackupMadePrefix = "Исходный файл сохранён: ";
 
 enum class BuildOutcome {
     kBuilt,
@@ -64,14 +64,6 @@ struct BuildReport {
 // failed check leaves the new file in place and is reported, not raised.
 BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::filesystem::path& output,
                           const BuildOptions& options = {});
-
-struct ReportLine {
-    std::string text;
-    bool warning = false;  // wants attention (the command line prints it to stderr)
-};
-
-// "<path>: это другая прошивка (её заголовок не совпадает с Header.bin)."
-std::string OtherFirmwareSentence(const std::filesystem::path& target);
 
 // What a finished build tells the user, line by line: the entries that
 // kept their old Address, that it succeeded and passed the verification

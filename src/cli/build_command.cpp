@@ -17,29 +17,11 @@ struct BuildOptions {
     bool overwrite = false;  // replace another firmware
 };
 
-// Why NEWFILE cannot be written, found before any work: the message names
-// the folder the new file would go into, or says that NEWFILE is a folder.
-// Empty when the target looks writable.
-std::string TargetProblem(const std::filesystem::path& target) {
-    std::error_code error;
-    if (std::filesystem::is_directory(target, error)) {
-        return platform::PathToUtf8(target) + ": это каталог; укажите имя нового файла прошивки в нём";
-    }
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    if (!std::filesystem::exists(folder, error)) {
-        return "Нет каталога для нового файла: " + platform::PathToUtf8(folder);
-    }
-    if (!std::filesystem::is_directory(folder, error)) {
-        return "Не каталог: " + platform::PathToUtf8(folder) + " (в нём должен лечь новый файл)";
-    }
-    return {};
-}
-
 // Prints what the build reports, its warnings to stderr; a failed
 // verification gives status 1, the new file staying written.
 int RunBuild(const BuildOptions& options) {
     const std::filesystem::path target = platform::PathFromUtf8(options.output);
-    if (const std::string problem = TargetProblem(target); !problem.empty()) {
+    if (const std::string problem = build::TargetProblem(target); !problem.empty()) {
         std::cerr << problem << '\n';
         return 1;
     }

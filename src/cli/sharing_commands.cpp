@@ -31,6 +31,7 @@ struct SharingOptions {
     bool json = false;
     bool dryRun = false;
     bool byIndex = false;
+    bool overwrite = false;
 };
 
 const char* ChangeWord(sharing::EntryChangeKind change) {
@@ -107,12 +108,29 @@ int RunPatchCreate(const SharingOptions& options) {
     return 0;
 }
 
+// As the build: a folder or a missing folder is refused, another firmware
+// is replaced only with --overwrite, the file replaced is kept as .bak.
 int RunPatchApply(const SharingOptions& options) {
+    const std::filesystem::path out = PathFromUtf8(options.out);
+    if (const std::string problem = build::TargetProblem(out); !problem.empty()) {
+        std::cerr << problem << '\n';
+        return 1;
+    }
+    sharing::PatchApplyReport report;
     try {
-        sharing::ApplyPatchFile(PathFromUtf8(options.first), PathFromUtf8(options.second), PathFromUtf8(options.out));
+        report = sharing::ApplyPatchFile(PathFromUtf8(options.first), PathFromUtf8(options.second), out,
+                                         {.replaceOtherFirmware = options.overwrite});
     } catch (const patch::BpsSourceMismatch& e) {
         std::cerr << "Патч сделан для другого файла: " << e.what() << ". Новый файл не записан.\n";
         return 1;
+    }
+    if (report.otherFirmware) {
+        std::cerr << build::OtherFirmwareSentence(out, "заголовком нового файла")
+                  << " Чтобы заменить её, повторите с --overwrite.\n";
+        return 1;
+    }
+    if (const auto kept = build::KeptOriginalLine(report.kept)) {
+        (kept->warning ? std::cerr : Report()) << kept->text << '\n';
     }
     Report() << options.out << ": готово\n";
     return 0;
@@ -170,8 +188,12 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
         AddCommand(*patchCommand, action, "apply", "Write what PATCH makes of ORIGINAL", RunPatchApply, patchApply);
     patchApplyCommand->add_option("PATCH", patchApply->first, "The patch (.bps)")->required();
     patchApplyCommand->add_option("ORIGINAL", patchApply->second, "The firmware file it was made for")->required();
-    patchApplyCommand->add_option("OUT", patchApply->out, "The new firmware file to write")->required();
+    patchApplyCommand->add_option("OUT", patchApply->out, "The new firmware file to write (may be ORIGINAL)")
+        ->required();
+    patchApplyCommand->add_flag("--overwrite", patchApply->overwrite,
+                                "Replace OUT even when it is another firmware (its header is not the new file's)");
     patchCommand->footer(
+        "A file that patch apply replaces is kept as OUT.bak, as the build keeps it.\n"
         "Examples:\n  c100pic-cli patch create firmware.bin new.bin my-mod.bps\n"
         "  c100pic-cli patch apply my-mod.bps firmware.bin new.bin");
 }

@@ -3,7 +3,9 @@
 #include "json_texts.h"
 #include "patch/bps_patch.h"
 #include "platform/file.h"
+#include "platform/path_lock.h"
 #include "platform/replacing_file.h"
+#include "platform/temporary_files.h"
 #include "container/table_search.h"
 
 namespace sharing {
@@ -26,12 +28,26 @@ std::uint64_t CreatePatchFile(const std::filesystem::path& original, const std::
     return patch.size();
 }
 
-void ApplyPatchFile(const std::filesystem::path& patchFile, const std::filesystem::path& original,
-                    const std::filesystem::path& out) {
+PatchApplyReport ApplyPatchFile(const std::filesystem::path& patchFile, const std::filesystem::path& original,
+                                const std::filesystem::path& out, const PatchApplyOptions& options) {
+    const platform::PathLock writing(out, platform::PathLock::Mode::kExclusive);
     const std::vector<std::uint8_t> patch = platform::ReadWholeFileUpTo(patchFile, kLongestPatchedFile * 2);
     const std::vector<std::uint8_t> source = platform::ReadWholeFileUpTo(original, kLongestPatchedFile);
     const std::vector<std::uint8_t> target = patch::ApplyBpsPatch(patch, source, kLongestPatchedFile);
-    platform::ReplaceWholeFile(out, {target});
+
+    PatchApplyReport report;
+    std::error_code error;
+    if (!options.replaceOtherFirmware && !std::filesystem::equivalent(out, original, error)) {
+        report.otherFirmware = target.size() < container::kHeaderSize
+                                   ? std::filesystem::exists(out, error)
+                                   : build::IsOtherFirmware(out, std::span(target).first<container::kHeaderSize>());
+        if (report.otherFirmware) return report;
+    }
+    platform::SweepStaleTemporaryFiles(out.has_parent_path() ? out.parent_path() : ".");
+    platform::ReplacingFile file(out);
+    file.file().WriteAt(0, target);
+    report.kept = build::CommitKeepingOriginal(file);
+    return report;
 }
 
 }  // namespace sharing

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "build/firmware_target.h"
+
 // BPS patches between two firmware files, as files.
 namespace sharing {
 
@@ -19,11 +21,25 @@ inline constexpr std::uint64_t kLongestPatchedFile = std::uint64_t{256} << 20;
 std::uint64_t CreatePatchFile(const std::filesystem::path& original, const std::filesystem::path& modified,
                               const std::filesystem::path& out);
 
-// Writes to `out` what `patch` makes of `original`. A patch made for
+struct PatchApplyOptions {
+    // Replace an existing `out` whose header is not the new file's (its
+    // size field aside): another firmware, as the build refuses it.
+    bool replaceOtherFirmware = false;
+};
+
+struct PatchApplyReport {
+    bool otherFirmware = false;  // `out` is another firmware: nothing was written
+    build::KeptOriginal kept;    // the file `out` held, kept as "<out>.bak"
+};
+
+// Writes to `out` what `patch` makes of `original`, by the build's rules:
+// `out` is locked, written under a temporary name and replaces the file
+// there only when complete, which is first kept as "<out>.bak" (so `out`
+// may be `original` itself, by any path or link). A patch made for
 // another file is refused (BpsSourceMismatch) before anything is written;
 // the new file's checksum is checked before it replaces `out`.
-void ApplyPatchFile(const std::filesystem::path& patch, const std::filesystem::path& original,
-                    const std::filesystem::path& out);
+PatchApplyReport ApplyPatchFile(const std::filesystem::path& patch, const std::filesystem::path& original,
+                                const std::filesystem::path& out, const PatchApplyOptions& options = {});
 
 // The metadata as the patch carries it.
 std::string PatchMetadata(std::span<const std::uint8_t> original);
