@@ -128,11 +128,20 @@ TEST_F(CliSharingTest, APackFindsItsPicturesInAnotherVersionAndItsUndoRestoresTh
     expected["Img8.c10"] = ReadFile(work / "Img6.c10");
     EXPECT_EQ(Everything(b), expected);
 
-    // Applied again, the originals are gone: nothing found, nothing written.
-    run = RunCli("apply " + Quoted(temp / "theme.zip") + " " + Quoted(b) + " --undo " + Quoted(temp / "u2.zip"));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("Картинка 0: не найдена"), std::string::npos) << run.output;
-    EXPECT_EQ(Everything(b), expected);
+    // Applied again (also as a dry run), every picture is already there: nothing moves, nothing is written.
+    for (const char* dryRun : {" --dry-run", ""}) {
+        run = RunCli("apply " + Quoted(temp / "theme.zip") + " " + Quoted(b) + " --undo " + Quoted(temp / "u2.zip") +
+                     dryRun);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("Картинка 0: уже стоит на записи 3\nКартинка 4: уже стоит на записи 6\n"
+                                  "Картинка 6: уже стоит на записи 8\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(": 0, уже стоит: 3, не найдено: 0, не принято: 0\n"), std::string::npos)
+            << run.output;
+        EXPECT_EQ(Everything(b), expected);
+        EXPECT_FALSE(std::filesystem::exists(temp / "u2.zip"));
+    }
 
     run = RunCli("apply " + Quoted(temp / "b.undo.zip") + " " + Quoted(b));
     ASSERT_EQ(run.status, 0) << run.output;
@@ -240,4 +249,46 @@ TEST_F(CliSharingTest, APatchAppliedOverItsSourceKeepsTheSourceAndRefusesAnother
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(ReadFile(temp / "other.bin"), ReadFile(temp / "new.bin"));
     EXPECT_EQ(ReadFile(temp / "other.bin.bak"), Bytes(300, 0x42));
+}
+
+// pack refuses an original that is not the folder's firmware (after a build
+// replaced it, or another version), saying where the original probably is,
+// and writes no pack when no picture differs.
+TEST_F(CliSharingTest, APackRefusesAnOriginalThatIsNotTheFoldersFirmware) {
+    const Bytes firmware = ReadFile(temp / "fw.bin");
+    // Another version: the same header, a picture of another size.
+    Bytes otherVersion = firmware;
+    container::WriteU16(&otherVersion[kSampleTableOffset + 1 * 8], 17);  // entry 1: 17 x 16
+    WriteFile(temp / "v2.bin", otherVersion);
+    Bytes otherHeader = firmware;
+    otherHeader[3] ^= 0xFF;
+    WriteFile(temp / "h.bin", otherHeader);
+    WriteFile(temp / "short.bin", Bytes(50, 1));
+    for (const char* name : {"v2.bin", "h.bin", "short.bin"}) {
+        const CommandResult run =
+            RunCli("pack " + Quoted(temp / name) + " " + Quoted(work) + " " + Quoted(temp / "x.zip"));
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(run.output, (temp / name).string() + ": это не та прошивка, из которой распакован каталог " +
+                                  work.string() + ".\n")
+            << name;
+        EXPECT_FALSE(std::filesystem::exists(temp / "x.zip")) << name;
+    }
+
+    // A build over fw.bin: fw.bin now holds the changed pictures, the original is fw.bin.bak.
+    ASSERT_EQ(RunCli("build " + Quoted(work) + " " + Quoted(temp / "fw.bin")).status, 0);
+    CommandResult run = RunCli("pack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " " + Quoted(temp / "x.zip"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              "Картинки каталога не отличаются от исходной прошивки: набор не создан. Исходный файл, вероятно, "
+              "сохранён как fw.bin.bak.\n");
+    EXPECT_FALSE(std::filesystem::exists(temp / "x.zip"));
+    WriteFile(temp / "v2.bin.bak", firmware);
+    run = RunCli("pack " + Quoted(temp / "v2.bin") + " " + Quoted(work) + " " + Quoted(temp / "x.zip"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("распакован каталог " + work.string() +
+                              ". Исходный файл, вероятно, сохранён как v2.bin.bak.\n"),
+              std::string::npos)
+        << run.output;
+    run = RunCli("pack " + Quoted(temp / "fw.bin.bak") + " " + Quoted(work) + " " + Quoted(temp / "x.zip"));
+    EXPECT_EQ(run.status, 0) << run.output;
 }

@@ -71,6 +71,11 @@ int RunDiff(const SharingOptions& options) {
 int RunPack(const SharingOptions& options) {
     const sharing::PackReport report = sharing::CreatePack(PathFromUtf8(options.first), PathFromUtf8(options.second),
                                                            PathFromUtf8(options.out), {options.name, options.author});
+    if (report.outcome != sharing::PackOutcome::kWritten) {
+        std::cerr << sharing::PackNotWrittenText(report, PathFromUtf8(options.first), PathFromUtf8(options.second))
+                  << '\n';
+        return 1;
+    }
     for (std::size_t index : report.notPictures) {
         Warnings() << "Запись " << index << " изменена, но это не картинка: в набор не вошла\n";
     }
@@ -88,12 +93,15 @@ int RunApply(const SharingOptions& options) {
     const char* verb = options.dryRun ? "встанет на запись " : "поставлена на запись ";
     for (const auto& line : report.applied)
         Report() << "Картинка " << line.packIndex << ": " << verb << line.entry << '\n';
+    for (const auto& line : report.alreadyThere)
+        Report() << "Картинка " << line.packIndex << ": уже стоит на записи " << line.entry << '\n';
     for (const auto& line : report.notFound)
         std::cerr << "Картинка " << line.packIndex << ": не найдена: " << line.reason << '\n';
     for (const auto& line : report.refused)
         std::cerr << "Картинка " << line.packIndex << ": не принята: " << line.reason << '\n';
-    Report() << (options.dryRun ? "Встанет: " : "Поставлено: ") << report.applied.size()
-             << ", не найдено: " << report.notFound.size() << ", не принято: " << report.refused.size() << '\n';
+    Report() << (options.dryRun ? "Встанет: " : "Поставлено: ") << report.applied.size();
+    if (!report.alreadyThere.empty()) Report() << ", уже стоит: " << report.alreadyThere.size();
+    Report() << ", не найдено: " << report.notFound.size() << ", не принято: " << report.refused.size() << '\n';
     if (!report.undoFile.empty()) {
         Report() << "Отмена: c100pic-cli apply " << platform::PathToUtf8(report.undoFile) << ' ' << options.second
                  << '\n';

@@ -1,5 +1,7 @@
 #include "original_pictures.h"
 
+#include <algorithm>
+
 #include "codec/decoder.h"
 #include "container/firmware_bytes.h"
 #include "container/firmware_items.h"
@@ -12,6 +14,75 @@
 #include "workdir/required_files.h"
 
 namespace sharing {
+namespace {
+
+using container::TImgEntry;
+
+bool SameHeader(std::span<const std::uint8_t> header, const workdir::WorkDirectoryContents& folder) {
+    if (header.size() < container::kHeaderSize) return false;
+    std::array<std::uint8_t, container::kHeaderSize> found{};
+    std::copy_n(header.begin(), found.size(), found.begin());
+    std::copy_n(folder.header.begin() + container::kSizeFieldOffset, 4, found.begin() + container::kSizeFieldOffset);
+    return found == folder.header;
+}
+
+bool SameSizes(const std::vector<TImgEntry>& entries, const workdir::WorkDirectoryContents& folder) {
+    return std::equal(entries.begin(), entries.end(), folder.entries.begin(), folder.entries.end(),
+                      [](const TImgEntry& a, const TImgEntry& b) { return a.Width == b.Width && a.Height == b.Height; });
+}
+
+// A firmware file held in memory, and its picture table at the folder's
+// offset; no table when it cannot be read there.
+struct FirmwareFile {
+    std::vector<std::uint8_t> bytes;
+    std::optional<std::vector<TImgEntry>> table;
+};
+
+FirmwareFile ReadFirmwareFile(const std::filesystem::path& path, const container::FirmwareInfo& info) {
+    FirmwareFile file{platform::ReadWholeFileUpTo(path, kLongestPatchedFile), {}};
+    try {
+        file.table = container::ReadPictureTable(container::FirmwareReader(file.bytes), info.TableOffset,
+                                                 info.LoadAddress);
+    } catch (const std::runtime_error&) {
+        // A table that runs past the end, or one too long: not this firmware.
+    }
+    return file;
+}
+
+bool FileIsFirmwareOf(const FirmwareFile& file, const workdir::WorkDirectoryContents& folder) {
+    return SameHeader(file.bytes, folder) && file.table && SameSizes(*file.table, folder);
+}
+
+OriginalPictures PicturesOf(const FirmwareFile& file, const container::FirmwareInfo& info) {
+    const container::FirmwareReader firmware(file.bytes);
+    const std::vector<TImgEntry>& table = *file.table;
+    const container::FirmwareItems items(firmware, table, info.TableOffset, info.LoadAddress);
+    OriginalPictures pictures{{}, file.bytes.size(), patch::Crc32(file.bytes)};
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        if (!table[index].HasItem()) {
+            pictures.files.emplace_back();
+            continue;
+        }
+        const container::ItemExtent item = items.Locate(index);
+        if (item.kind != container::ItemKind::kPicture) {
+            pictures.files.emplace_back();
+            continue;
+        }
+        const auto picture = firmware.Bytes(item.offset, item.length);
+        std::vector<std::uint8_t> bytes(picture.begin(), picture.end());
+        const auto trailer = container::SerializeTrailer(table[index].Width, table[index].Height);
+        bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+        pictures.files.push_back(std::move(bytes));
+    }
+    return pictures;
+}
+
+bool IsDirectory(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
 
 std::vector<std::optional<std::vector<std::uint8_t>>> WorkDirectoryPictures(const platform::DirectoryListing& listing) {
     std::vector<std::optional<std::vector<std::uint8_t>>> files;
@@ -25,35 +96,27 @@ std::vector<std::optional<std::vector<std::uint8_t>>> WorkDirectoryPictures(cons
     return files;
 }
 
-OriginalPictures ReadOriginalPictures(const std::filesystem::path& original, const container::FirmwareInfo& info) {
-    std::error_code error;
-    if (std::filesystem::is_directory(original, error)) {
+bool IsFirmwareOf(const std::filesystem::path& original, const workdir::WorkDirectoryContents& folder) {
+    if (IsDirectory(original)) {
         const platform::DirectoryListing listing = workdir::OpenWorkDirectory(original);
         const platform::PathLock reading(original, platform::PathLock::Mode::kShared);
-        return {WorkDirectoryPictures(listing), {}, {}};
+        const workdir::WorkDirectoryContents contents = workdir::ReadWorkDirectory(listing);
+        return SameHeader(contents.header, folder) && SameSizes(contents.entries, folder);
     }
-    const std::vector<std::uint8_t> bytes = platform::ReadWholeFileUpTo(original, kLongestPatchedFile);
-    const container::FirmwareReader firmware(bytes);
-    const auto table = container::ReadPictureTable(firmware, info.TableOffset, info.LoadAddress);
-    const container::FirmwareItems items(firmware, table, info.TableOffset, info.LoadAddress);
-    OriginalPictures pictures{{}, bytes.size(), patch::Crc32(bytes)};
-    for (std::size_t index = 0; index < table.size(); ++index) {
-        if (!table[index].HasItem()) {
-            pictures.files.emplace_back();
-            continue;
-        }
-        const container::ItemExtent item = items.Locate(index);
-        if (item.kind != container::ItemKind::kPicture) {
-            pictures.files.emplace_back();
-            continue;
-        }
-        const auto picture = firmware.Bytes(item.offset, item.length);
-        std::vector<std::uint8_t> file(picture.begin(), picture.end());
-        const auto trailer = container::SerializeTrailer(table[index].Width, table[index].Height);
-        file.insert(file.end(), trailer.begin(), trailer.end());
-        pictures.files.push_back(std::move(file));
+    return FileIsFirmwareOf(ReadFirmwareFile(original, folder.info), folder);
+}
+
+std::optional<OriginalPictures> ReadOriginalPictures(const std::filesystem::path& original,
+                                                     const workdir::WorkDirectoryContents& folder) {
+    if (IsDirectory(original)) {
+        if (!IsFirmwareOf(original, folder)) return std::nullopt;
+        const platform::DirectoryListing listing = workdir::OpenWorkDirectory(original);
+        const platform::PathLock reading(original, platform::PathLock::Mode::kShared);
+        return OriginalPictures{WorkDirectoryPictures(listing), {}, {}};
     }
-    return pictures;
+    const FirmwareFile file = ReadFirmwareFile(original, folder.info);
+    if (!FileIsFirmwareOf(file, folder)) return std::nullopt;
+    return PicturesOf(file, folder.info);
 }
 
 }  // namespace sharing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "container/firmware_info.h"
 #include "platform/directory_listing.h"
+#include "workdir/work_directory_contents.h"
 
 namespace sharing {
 
@@ -19,9 +21,18 @@ struct OriginalPictures {
     std::optional<std::uint32_t> sourceCrc;
 };
 
-// `original` is a firmware file, unpacked in memory at `info`'s table
-// offset and load address, or a work directory unpacked from it.
-OriginalPictures ReadOriginalPictures(const std::filesystem::path& original, const container::FirmwareInfo& info);
+// Whether `original` (a firmware file, or a work directory unpacked from
+// one) is the firmware the work directory `folder` was unpacked from: the
+// same header, its size field aside, and a picture table at the folder's
+// table offset of as many entries, each of the same width and height.
+bool IsFirmwareOf(const std::filesystem::path& original, const workdir::WorkDirectoryContents& folder);
+
+// The pictures of `original`, a firmware file unpacked in memory at
+// `folder`'s table offset and load address, or a work directory unpacked
+// from it; nothing when it is not the firmware `folder` was unpacked from
+// (IsFirmwareOf).
+std::optional<OriginalPictures> ReadOriginalPictures(const std::filesystem::path& original,
+                                                     const workdir::WorkDirectoryContents& folder);
 
 // The same for a work directory, which the caller holds.
 std::vector<std::optional<std::vector<std::uint8_t>>> WorkDirectoryPictures(const platform::DirectoryListing& listing);

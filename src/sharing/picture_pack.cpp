@@ -48,11 +48,10 @@ struct Occurrences {
         }
     }
 
-    // The entry of the `occurrence`-th showing of the picture `hash`.
-    std::optional<std::size_t> Find(const std::string& hash, std::size_t occurrence) const {
+    // The entries that show the picture `hash`, in index order.
+    std::vector<std::size_t> Showing(const std::string& hash) const {
         const auto found = entries.find(hash);
-        if (found == entries.end() || occurrence >= found->second.size()) return std::nullopt;
-        return found->second[occurrence];
+        return found == entries.end() ? std::vector<std::size_t>{} : found->second;
     }
 
     // Where entry `index` stands among the entries of its picture, when
@@ -91,19 +90,37 @@ std::vector<std::uint8_t> PackBytes(const PackManifest& manifest, ZipFiles files
     return MakeStoredZip(files);
 }
 
+// "<original>.bak" when it is the firmware `folder` was unpacked from.
+std::optional<std::filesystem::path> LikelyOriginal(const std::filesystem::path& original,
+                                                    const workdir::WorkDirectoryContents& folder) {
+    std::filesystem::path backup = original;
+    backup += ".bak";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(backup, error) || !IsFirmwareOf(backup, folder)) return std::nullopt;
+    return backup;
+}
+
 }  // namespace
 
 PackReport CreatePack(const std::filesystem::path& original, const std::filesystem::path& modified,
                       const std::filesystem::path& out, const PackOptions& options) {
     const platform::DirectoryListing listing = workdir::OpenWorkDirectory(modified);
-    container::FirmwareInfo info;
+    workdir::WorkDirectoryContents folder;
     PictureFiles changedFiles;
     {
         const platform::PathLock reading(modified, platform::PathLock::Mode::kShared);
-        info = workdir::ReadFirmwareInfo(listing);
+        folder = workdir::ReadWorkDirectory(listing);
         changedFiles = WorkDirectoryPictures(listing);
     }
-    const OriginalPictures originals = ReadOriginalPictures(original, info);
+    const container::FirmwareInfo& info = folder.info;
+    PackReport report;
+    const std::optional<OriginalPictures> read = ReadOriginalPictures(original, folder);
+    if (!read) {
+        report.outcome = PackOutcome::kNotTheFirmware;
+        report.likelyOriginal = LikelyOriginal(original, folder);
+        return report;
+    }
+    const OriginalPictures& originals = *read;
     const auto before = Decoded(originals.files);
     const auto after = Decoded(changedFiles);
     const Occurrences occurrences(before);
@@ -116,7 +133,6 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
                           info.LoadAddress,
                           {}};
     ZipFiles files;
-    PackReport report;
     for (std::size_t index = 0; index < std::min(before.size(), after.size()); ++index) {
         if (!before[index] || !after[index]) {
             if (changedFiles[index] != originals.files[index]) report.notPictures.push_back(index);
@@ -126,8 +142,26 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
         AddPicture(manifest, files, Record(index, *before[index], occurrences), *changedFiles[index], *after[index]);
     }
     report.pictures = manifest.pictures.size();
+    if (report.pictures == 0) {
+        report.outcome = PackOutcome::kNoChange;
+        report.likelyOriginal = LikelyOriginal(original, folder);
+        return report;
+    }
     platform::ReplaceWholeFile(out, {PackBytes(manifest, std::move(files))});
     return report;
+}
+
+std::string PackNotWrittenText(const PackReport& report, const std::filesystem::path& original,
+                               const std::filesystem::path& modified) {
+    std::string text = report.outcome == PackOutcome::kNotTheFirmware
+                           ? platform::PathToUtf8(original) + ": это не та прошивка, из которой распакован каталог " +
+                                 platform::PathToUtf8(modified) + "."
+                           : "Картинки каталога не отличаются от исходной прошивки: набор не создан.";
+    if (report.likelyOriginal) {
+        text += " Исходный файл, вероятно, сохранён как " + platform::PathToUtf8(report.likelyOriginal->filename()) +
+                ".";
+    }
+    return text;
 }
 
 namespace {
@@ -176,25 +210,75 @@ std::string OtherSize(std::size_t entry, const pictures::Bitmap& there, const pi
            std::to_string(picture.height());
 }
 
+// A pack picture read, with the entries the pairing may give it.
+struct PackRecord {
+    const PackPicture* record = nullptr;
+    std::optional<std::vector<std::uint8_t>> c10;
+    std::optional<codec::DecodedPicture> picture;
+    std::string newHash;
+    // The `occurrence`-th entry that shows the original.
+    std::optional<std::size_t> byOriginal;
+    // The same, entries that already show the new picture counted as
+    // showing the original: where an earlier apply of this pack put it.
+    std::optional<std::size_t> byOriginalOrNew;
+};
+
+std::optional<std::size_t> Nth(const std::vector<std::size_t>& entries, std::size_t occurrence) {
+    if (occurrence >= entries.size()) return std::nullopt;
+    return entries[occurrence];
+}
+
+PackRecord ReadRecord(const PackPicture& record, const ZipReader& zip, const Occurrences& occurrences) {
+    PackRecord read{&record, zip.Read(record.file, codec::kLongestC10File), {}, {}, {}, {}};
+    read.picture = read.c10 ? DecodeC10File(*read.c10) : std::nullopt;
+    if (!read.picture) return read;
+    read.newHash = PictureHash(*read.picture);
+    const std::size_t occurrence = record.occurrence.value_or(0);
+    std::vector<std::size_t> places = occurrences.Showing(record.original);
+    read.byOriginal = Nth(places, occurrence);
+    const std::vector<std::size_t> done = occurrences.Showing(read.newHash);
+    places.insert(places.end(), done.begin(), done.end());
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    read.byOriginalOrNew = Nth(places, occurrence);
+    return read;
+}
+
+bool ShowsNewPicture(const PackRecord& read, const std::optional<std::size_t>& entry, const Occurrences& occurrences) {
+    return entry && occurrences.hashes[*entry] == read.newHash;
+}
+
 // Where each of the pack's pictures goes in a folder whose pictures are
-// `current`: the report's lines, and the pictures to write.
+// `current`: the report's lines, and the pictures to write. When every
+// picture of the pack already stands where an earlier apply of it put it,
+// the pack is applied: each is reported as there and nothing is written.
+// Otherwise each goes to the entry of its original; one whose original is
+// no longer there but whose entry shows it already is reported as there
+// (the folder cannot tell an entry that showed the new picture from the
+// start from one that an apply gave it, so an original still present wins).
 std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip,
                                      const std::vector<std::optional<codec::DecodedPicture>>& current,
                                      const ApplyOptions& options, ApplyReport& report) {
     const Occurrences occurrences(current);
+    std::vector<PackRecord> records;
+    for (const PackPicture& record : pack.manifest.pictures) records.push_back(ReadRecord(record, zip, occurrences));
+    const bool applied = std::all_of(records.begin(), records.end(), [&](const PackRecord& read) {
+        return ShowsNewPicture(read, read.byOriginalOrNew, occurrences);
+    });
+
     std::vector<Placement> placements;
     std::vector<bool> taken(current.size(), false);
-    for (const PackPicture& record : pack.manifest.pictures) {
+    for (const PackRecord& read : records) {
+        const PackPicture& record = *read.record;
         ApplyReport::Line line{record.index, 0, {}};
-        const auto c10 = zip.Read(record.file, codec::kLongestC10File);
-        const auto picture = c10 ? DecodeC10File(*c10) : std::nullopt;
-        if (!picture) {
-            line.reason = c10 ? record.file + " в наборе не картинка C10" : "в наборе нет файла " + record.file;
+        if (!read.picture) {
+            line.reason = read.c10 ? record.file + " в наборе не картинка C10" : "в наборе нет файла " + record.file;
             report.refused.push_back(line);
             continue;
         }
         // By the original's content; else, when asked, at the pack's own index.
-        std::optional<std::size_t> entry = occurrences.Find(record.original, record.occurrence.value_or(0));
+        std::optional<std::size_t> entry = applied ? read.byOriginalOrNew : read.byOriginal;
+        if (!entry && ShowsNewPicture(read, read.byOriginalOrNew, occurrences)) entry = read.byOriginalOrNew;
         if (!entry && options.byIndex && record.index < current.size() && current[record.index]) {
             entry = record.index;
         }
@@ -203,7 +287,13 @@ std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip,
             report.notFound.push_back(line);
             continue;
         }
-        line.reason = OtherSize(*entry, current[*entry]->bitmap, picture->bitmap);
+        if (ShowsNewPicture(read, entry, occurrences) && !taken[*entry]) {
+            taken[*entry] = true;
+            line.entry = *entry;
+            report.alreadyThere.push_back(line);
+            continue;
+        }
+        line.reason = OtherSize(*entry, current[*entry]->bitmap, read.picture->bitmap);
         if (!line.reason.empty()) {
             report.refused.push_back(line);
             continue;
@@ -216,7 +306,7 @@ std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip,
         taken[*entry] = true;
         line.entry = *entry;
         report.applied.push_back(line);
-        placements.push_back({record.index, *entry, *c10, *picture});
+        placements.push_back({record.index, *entry, *read.c10, *read.picture});
     }
     return placements;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,18 +17,33 @@ struct PackOptions {
     std::string author;
 };
 
+enum class PackOutcome {
+    kWritten,
+    kNotTheFirmware,  // `original` is not the firmware `modified` was unpacked from; nothing written
+    kNoChange,        // no picture differs; nothing written
+};
+
 struct PackReport {
+    PackOutcome outcome = PackOutcome::kWritten;
     std::size_t pictures = 0;              // carried in the pack
     std::vector<std::size_t> notPictures;  // changed entries that are no picture on both sides: not carried
+    // When nothing was written: "<original>.bak", when that is the folder's
+    // firmware (a build over the original keeps it there).
+    std::optional<std::filesystem::path> likelyOriginal;
 };
 
 // Writes the pack of every picture of `modified` (a work directory) that
 // differs from `original`'s (a firmware file, unpacked in memory at the
 // table offset and load address of `modified`'s Firmware.info, or a work
-// directory unpacked from it) by its pixels or transparency.
+// directory unpacked from it) by its pixels or transparency. Writes
+// nothing when `original` is not the firmware `modified` was unpacked from
+// (IsFirmwareOf), or when no picture differs.
 PackReport CreatePack(const std::filesystem::path& original, const std::filesystem::path& modified,
                       const std::filesystem::path& out, const PackOptions& options);
 
+// What CLI and window say when a pack was not written.
+std::string PackNotWrittenText(const PackReport& report, const std::filesystem::path& original,
+                               const std::filesystem::path& modified);
 struct ApplyOptions {
     bool dryRun = false;
     bool byIndex = false;            // a picture found by no content goes to its own index, when the size matches
@@ -41,6 +57,7 @@ struct ApplyReport {
         std::string reason;         // why not (not found, refused)
     };
     std::vector<Line> applied;
+    std::vector<Line> alreadyThere;  // its entry shows it already: nothing written
     std::vector<Line> notFound;
     std::vector<Line> refused;
     std::filesystem::path undoFile;  // written (empty after a dry run or when nothing was applied)
@@ -56,8 +73,11 @@ struct ApplyReport {
 // Puts each picture of the pack on the entry of `workDir` whose current
 // picture equals the pack's original (size, pixels, transparency; the i-th
 // occurrence of an original that occurs several times goes to the i-th in
-// `workDir`). Every other file stays byte for byte. An undo pack, which
-// puts the old pictures back, is written first.
+// `workDir`, entries that already show the pack's picture counted among
+// them). A picture that its entry already shows is left as it is, so a
+// pack applied twice changes nothing the second time. Every other file
+// stays byte for byte. An undo pack, which puts the old pictures back, is
+// written first.
 ApplyReport ApplyPack(const std::filesystem::path& pack, const std::filesystem::path& workDir,
                       const ApplyOptions& options);
 

@@ -41,9 +41,14 @@ void TMainForm::CompareWithFolder() {
 void TMainForm::SavePicturePack() {
     if (WorkDir.empty()) return;
     if (!dialogs_->Execute(OriginalFirmwareDialog) || !dialogs_->Execute(PackSaveDialog)) return;
+    const std::filesystem::path original = platform::PathFromUtf8(OriginalFirmwareDialog.fileName);
     const sharing::PackReport report =
-        sharing::CreatePack(platform::PathFromUtf8(OriginalFirmwareDialog.fileName), platform::PathFromUtf8(WorkDir),
-                            platform::PathFromUtf8(PackSaveDialog.fileName), {});
+        sharing::CreatePack(original, platform::PathFromUtf8(WorkDir), platform::PathFromUtf8(PackSaveDialog.fileName), {});
+    if (report.outcome != sharing::PackOutcome::kWritten) {
+        dialogs_->ShowMessage(sharing::PackNotWrittenText(report, original, platform::PathFromUtf8(WorkDir)),
+                              "Набор картинок", ui::MessageIcon::kWarning, ui::MessageButtons::kOk);
+        return;
+    }
     dialogs_->ShowMessage(
         "Набор сохранён: " + PackSaveDialog.fileName + ", картинок: " + std::to_string(report.pictures) + ".",
         "Набор картинок", ui::MessageIcon::kInformation, ui::MessageButtons::kOk);
