@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -197,6 +198,24 @@ TEST(PictureFiles, DamagedFilesGiveAClearErrorNamingTheFile) {
     }
     EXPECT_NE(ReadError(dir / "picture.gif").find("picture.gif"), std::string::npos);
     EXPECT_EQ(ReadError(dir / "absent.png"), "File not found");
+}
+
+// Pixels that reduce to the marker 0x0001: a JPEG has no transparency, so
+// they stay opaque unless a colour is named; a BMP keeps the convention
+// that export writes transparent pixels as (0, 0, 8).
+TEST(LoadPicture, AJpegIsOpaqueUnlessAColourIsNamedWhileABmpKeepsTheMarkerConvention) {
+    TempDir dir;
+    const Bitmap dark(8, 8, MakeColor(0, 0, 10));
+    pictures::WritePictureFile(dir / "dark.jpg", dark);
+    pictures::WritePictureFile(dir / "dark.bmp", dark);
+    const auto transparentPixels = [&](const char* name, std::optional<pictures::Color> colour) {
+        const auto loaded = workdir::LoadPictureWithTransparency(dir / name);
+        const auto flags = codec::DecodePictureWithTransparency(workdir::EncodeLoadedPicture(loaded, colour)).transparent;
+        return std::count(flags.begin(), flags.end(), true);
+    };
+    EXPECT_EQ(transparentPixels("dark.jpg", std::nullopt), 0);
+    EXPECT_EQ(transparentPixels("dark.bmp", std::nullopt), 64);
+    EXPECT_EQ(transparentPixels("dark.jpg", MakeColor(0, 0, 10)), 64);
 }
 
 TEST(LoadPicture, DecodesC10FilesAndReadsOthersByExtension) {

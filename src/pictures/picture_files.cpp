@@ -42,7 +42,13 @@ namespace {
 Bitmap Decode(const PictureSource& source, PictureFormat format, std::vector<bool>* transparent) {
     if (transparent != nullptr) transparent->clear();
     switch (format) {
-        case PictureFormat::Jpeg: return DecodeJpeg(source);
+        case PictureFormat::Jpeg: {
+            // A JPEG has no transparency: every pixel is flagged opaque, so
+            // that one whose colour reduces to the marker stays opaque too.
+            Bitmap bitmap = DecodeJpeg(source);
+            if (transparent != nullptr) transparent->assign(bitmap.pixels().size(), false);
+            return bitmap;
+        }
         case PictureFormat::Bmp: return DecodeBmp(source);
         default: return DecodePng(source, transparent);
     }

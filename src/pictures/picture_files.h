@@ -36,7 +36,9 @@ std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& path);
 // the palette refused. JPEG: baseline and progressive, greyscale, CMYK and
 // YCCK; a missing end marker is accepted when every scan is complete. With `transparent`, a PNG's pixels get a flag
 // each there, set where alpha is below 128 (a PNG without alpha has them
-// all clear: its pixels are opaque); BMP and JPEG files give no flags.
+// all clear: its pixels are opaque); a JPEG's are all clear (it has no
+// transparency); a BMP gives no flags (its pixels of the marker's colour,
+// (0, 0, 8) as export writes them, become transparent again).
 Bitmap ReadPictureFile(const std::filesystem::path& path, std::vector<bool>* transparent = nullptr);
 
 // Writes a picture file of the format its extension names, replacing any

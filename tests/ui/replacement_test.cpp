@@ -245,6 +245,18 @@ TEST_F(ReplacementTest, APngsTransparentPixelsStayTransparentWhileTheSwitchIsOff
     EXPECT_EQ(saved, transparent);
 }
 
+// A dark JPEG whose pixels reduce to the marker's value: with the switch
+// off and no colour picked, every pixel stays opaque.
+TEST_F(ReplacementTest, ADarkJpegStaysOpaqueWhileTheSwitchIsOff) {
+    pictures::WritePictureFile(temp / "dark.jpg", Bitmap(10, 10, MakeColor(0, 0, 10)));
+    form.fsCheckBox1->click();
+    Load(temp / "dark.jpg");
+    Replace();
+    const auto stored = codec::DecodePictureWithTransparency(ReadFile(workDir / "Img0.c10"));
+    EXPECT_EQ(stored.transparent, std::vector<bool>(100, false));
+    EXPECT_EQ(stored.bitmap.Pixel(5, 5), MakeColor(0, 0, 8));
+}
+
 TEST_F(ReplacementTest, AC10ExportLoadsBackAndStaysTransparent) {
     Bitmap picture(10, 10, kRed);
     picture.SetPixel(2, 2, kGreen);
