@@ -342,6 +342,7 @@ ApplyReport ApplyPack(const std::filesystem::path& packFile, const std::filesyst
     const PictureFiles currentFiles = WorkDirectoryPictures(listing);
     const auto current = Decoded(currentFiles);
     ApplyReport report;
+    report.packName = pack.manifest.name;
     const std::vector<Placement> placements = PlacePictures(pack, zip, current, options, report);
     if (options.dryRun || placements.empty()) return report;
 

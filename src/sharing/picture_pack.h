@@ -60,6 +60,7 @@ struct ApplyReport {
     std::vector<Line> alreadyThere;  // its entry shows it already: nothing written
     std::vector<Line> notFound;
     std::vector<Line> refused;
+    std::string packName;            // as its manifest gives it
     std::filesystem::path undoFile;  // written (empty after a dry run or when nothing was applied)
     // The files written, with what they held before: for an undo in memory.
     struct ReplacedFile {

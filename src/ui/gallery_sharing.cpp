@@ -13,12 +13,35 @@ std::string ApplyPlan(const sharing::ApplyReport& report) {
     for (const auto& line : report.applied) {
         text += "Картинка " + std::to_string(line.packIndex) + " → запись " + std::to_string(line.entry) + "\n";
     }
+    for (const auto& line : report.alreadyThere) {
+        text += "Картинка " + std::to_string(line.packIndex) + ": уже стоит на записи " + std::to_string(line.entry) +
+                "\n";
+    }
     for (const auto& line : report.notFound) {
         text += "Картинка " + std::to_string(line.packIndex) + ": не найдена: " + line.reason + "\n";
     }
     for (const auto& line : report.refused) {
         text += "Картинка " + std::to_string(line.packIndex) + ": не принята: " + line.reason + "\n";
     }
+    return text;
+}
+
+// "Применить набор «Тема» (theme.zip) к каталогу D:\fw\work?"
+std::string ApplyQuestion(const sharing::ApplyReport& plan, const std::filesystem::path& pack,
+                          const std::filesystem::path& workDir) {
+    const std::string file = platform::PathToUtf8(pack.filename());
+    const std::string named = plan.packName.empty() ? file : "«" + plan.packName + "» (" + file + ")";
+    return "Применить набор " + named + " к каталогу " + platform::PathToUtf8(workDir) + "?";
+}
+
+// "Поставлено: 3, не найдено: 0. Отмена: Ctrl+Z или <undo pack>".
+std::string ApplyOutcome(const sharing::ApplyReport& report) {
+    std::string text = "Поставлено: " + std::to_string(report.applied.size());
+    if (!report.alreadyThere.empty()) text += ", уже стоит: " + std::to_string(report.alreadyThere.size());
+    text += ", не найдено: " + std::to_string(report.notFound.size());
+    if (!report.refused.empty()) text += ", не принято: " + std::to_string(report.refused.size());
+    text += ".";
+    if (!report.undoFile.empty()) text += " Отмена: Ctrl+Z или " + platform::PathToUtf8(report.undoFile);
     return text;
 }
 
@@ -62,12 +85,14 @@ void TMainForm::ApplyPicturePack() {
     options.dryRun = true;
     const sharing::ApplyReport plan = sharing::ApplyPack(pack, workDir, options);
     if (plan.applied.empty()) {
-        dialogs_->ShowMessage(ApplyPlan(plan) + "Ни одна картинка набора не нашла своего места.", "Набор картинок",
-                              ui::MessageIcon::kWarning, ui::MessageButtons::kOk);
+        const std::string why = plan.alreadyThere.empty() ? "Ни одна картинка набора не нашла своего места."
+                                                          : "Набор уже применён: менять нечего.";
+        dialogs_->ShowMessage(ApplyPlan(plan) + why, "Набор картинок", ui::MessageIcon::kWarning,
+                              ui::MessageButtons::kOk);
         return;
     }
-    const auto answer = dialogs_->ShowMessage(ApplyPlan(plan) + "\nПрименить набор?", "Набор картинок",
-                                              ui::MessageIcon::kWarning, ui::MessageButtons::kYesNo);
+    const auto answer = dialogs_->ShowMessage(ApplyPlan(plan) + "\n" + ApplyQuestion(plan, pack, platform::PathFromUtf8(OpenedFolderText)),
+                                              "Набор картинок", ui::MessageIcon::kWarning, ui::MessageButtons::kYesNo);
     if (answer != ui::MessageAnswer::kYes) return;
     options.dryRun = false;
     const sharing::ApplyReport report = sharing::ApplyPack(pack, workDir, options);
@@ -76,6 +101,9 @@ void TMainForm::ApplyPicturePack() {
         step.files.push_back({static_cast<int>(file.entry), file.path, file.before});
         NoteReplaced(static_cast<int>(file.entry));
     }
+    step.undoPack = report.undoFile;
     if (!step.files.empty()) RememberForUndo(std::move(step));
     ShowCurrentPicture();
+    ShowPictureStatus(ApplyOutcome(report));
+    if (Gallery) Gallery->ShowStatus(ApplyOutcome(report));
 }

@@ -21,7 +21,8 @@ TGalleryWindow::TGalleryWindow(GalleryActions actions)
       view_(new QListView(this)),
       compareButton_(new QPushButton(ui::Q("Сравнить с…"), this)),
       savePackButton_(new QPushButton(ui::Q("Сохранить набор…"), this)),
-      applyPackButton_(new QPushButton(ui::Q("Применить набор…"), this)) {
+      applyPackButton_(new QPushButton(ui::Q("Применить набор…"), this)),
+      status_(new QLabel(this)) {
     setObjectName("GalleryWindow");
     setWindowTitle(ui::Q("Все картинки"));
     resize(8 * kCellWidth + 40, 5 * kCellHeight + 50);
@@ -42,6 +43,10 @@ TGalleryWindow::TGalleryWindow(GalleryActions actions)
     buttons->addStretch();
     layout->addLayout(buttons);
     layout->addWidget(view_);
+    status_->setObjectName("GalleryStatus");
+    status_->setContentsMargins(4, 0, 4, 4);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(status_);
     // A grid of fixed cells: only the rows in view are asked for, whatever the count.
     view_->setViewMode(QListView::IconMode);
     view_->setMovement(QListView::Static);
@@ -64,11 +69,14 @@ void TGalleryWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void TGalleryWindow::ShowStatus(const std::string& text) { status_->setText(ui::Q(text)); }
+
 void TGalleryWindow::ShowEntry(int index) {
     if (model_ != nullptr && index >= 0 && index < model_->rowCount()) view_->setCurrentIndex(model_->index(index));
 }
 
 void TGalleryWindow::ShowEntries(const std::string& workDir, std::unique_ptr<GalleryModel> model) {
+    status_->clear();
     view_->setModel(model.get());
     model_ = std::move(model);
     workDir_ = workDir;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QWidget>
@@ -40,6 +41,9 @@ public:
     QPushButton* compareButton() const { return compareButton_; }
     QPushButton* savePackButton() const { return savePackButton_; }
     QPushButton* applyPackButton() const { return applyPackButton_; }
+    // The line under the grid: what the last command did.
+    void ShowStatus(const std::string& text);
+    QLabel* status() const { return status_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,6 +54,7 @@ private:
     QPushButton* compareButton_;
     QPushButton* savePackButton_;
     QPushButton* applyPackButton_;
+    QLabel* status_;
     std::unique_ptr<GalleryModel> model_;
     std::string workDir_;
 };

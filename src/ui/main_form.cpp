@@ -87,6 +87,11 @@ TMainForm::TMainForm(ui::Dialogs* dialogs) : QWidget(nullptr) {
     Panel1 = Place(new QLabel(Q("c100pic"), this), "Panel1", 525, 2, 75, 16);
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setEnabled(false);
+    // Page 2's status line, in the free strip of the tab row.
+    PictureStatus = Place(new QLabel(this), "PictureStatus", 340, 3, 183, 14);
+    PictureStatus->hide();
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this] { PictureStatus->setVisible(PageControl1->currentWidget() == TabSheet2); });
 
     CreatePage1();
     CreatePage2();
@@ -253,6 +258,7 @@ void TMainForm::ConnectHandlers() {
     bind(fsRadioButton2, &QRadioButton::clicked, &TMainForm::fsRadioButton1Click);
     bind(fsBitBtn1, &QPushButton::clicked, &TMainForm::fsBitBtn1Click);
     bind(fsComboEdit3, &TfsComboEdit::buttonClick, &TMainForm::fsComboEdit3ButtonClick);
+    connect(fsComboEdit3->lineEdit(), &QLineEdit::textChanged, this, [this] { Page2FolderTextChanged(); });
     bind(fsBitBtn2, &QPushButton::clicked, &TMainForm::fsBitBtn2Click);
     bind(ScrollBar1, &QScrollBar::valueChanged, &TMainForm::ScrollBar1Change);
     connect(fsEdit3, &QLineEdit::returnPressed, this, [this] { Guarded([this] { fsEdit3KeyPress(fsEdit3, '\r'); }); });

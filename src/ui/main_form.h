@@ -94,6 +94,7 @@ public:
     QWidget* TabSheet2;
     QWidget* TabSheet3;
     QLabel* Panel1;
+    QLabel* PictureStatus;  // page 2's status line
     // Page 1
     TfsLabel* fsLabel1;
     TfsComboEdit* fsComboEdit1;
@@ -150,10 +151,22 @@ public:
     void fsEdit3KeyPress(QObject* sender, char key);
     void ShowCurrentPicture();
     // Opens a work directory on page 2; false when it lacks a fixed file
-    // (said in a box). ReopenWorkDir opens the open one again, keeping the
-    // shown entry where it still exists.
-    bool OpenWorkDirAt(const std::string& directory);
+    // (said in a box). The undo steps of this run are dropped unless
+    // `keepUndo`. ReopenWorkDir opens the open one again, keeping the shown
+    // entry where it still exists.
+    bool OpenWorkDirAt(const std::string& directory, bool keepUndo = false);
     void ReopenWorkDir();
+    // Page 2 acts only on the folder its field names: any change of the
+    // field (typed, or filled by page 1, a drop or page 3) to another text
+    // closes the open folder until "Открыть" is pressed. Closing empties
+    // the info list and the picture, disables the actions and hides the
+    // gallery; OpenedFolderText stays, so that a failed open can go back.
+    void Page2FolderTextChanged();
+    void CloseWorkDir();
+    void ReturnToOpenedFolder(int shown);
+    // Page 2's status line (above the page, beside the tabs): what the last
+    // action did. The whole text is its tooltip when it is too long.
+    void ShowPictureStatus(const std::string& text);
     // The colour transparent pixels are shown in: DisplayColor while the
     // transparency switch is on, else none (the marker's own colour).
     std::optional<pictures::Color> ShownDisplayColor() const;
@@ -194,6 +207,9 @@ public:
     // double click on Image1); entries replaced in this run are marked.
     void ShowGallery();
     std::unique_ptr<ui::TGalleryWindow> Gallery;
+    // Shows the open folder's entries in the gallery anew (marks of this
+    // run kept), and the gallery itself when `show`.
+    void ReloadGallery(bool show);
 
     // The remembered paths, table-offset choice and display colour: put
     // back after the start-up, kept when the window closes.
@@ -226,6 +242,7 @@ private:
     };
     struct UndoStep {
         std::vector<UndoFile> files;
+        std::filesystem::path undoPack;  // written by an applied pack; removed when it is undone
         bool Touches(int index) const;
     };
     std::deque<UndoStep> UndoStack;
@@ -265,6 +282,8 @@ private:
     // WorkDir's Img<CurrentIndex>.c10, in whatever letter case it has.
     std::filesystem::path CurrentPicturePath() const;
 
+    // The gallery was shown when page 2 closed its folder: the next open shows it again.
+    bool galleryClosedWithFolder_ = false;
     std::unique_ptr<ui::Dialogs> ownDialogs_;
     ui::Dialogs* dialogs_;
     bool shown_ = false;

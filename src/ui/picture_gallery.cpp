@@ -49,6 +49,13 @@ void TMainForm::ShowGallery() {
     Gallery->raise();
 }
 
+void TMainForm::ReloadGallery(bool show) {
+    if (!Gallery || WorkDir.empty()) return;
+    Gallery->ShowEntries(WorkDir, ModelOf(WorkDir, PictureCount, ReplacedEntries));
+    Gallery->ShowEntry(CurrentIndex);
+    if (show) Gallery->show();
+}
+
 void TMainForm::NoteReplaced(int index) {
     ReplacedEntries.insert(index);
     if (Gallery && Gallery->model() != nullptr) Gallery->model()->MarkReplaced(index);

@@ -74,7 +74,7 @@ void TMainForm::RememberForUndo(UndoStep step) {
 }
 
 void TMainForm::UndoReplacement() {
-    if (UndoStack.empty()) return;
+    if (WorkDir.empty() || UndoStack.empty()) return;
     const UndoStep step = std::move(UndoStack.back());
     UndoStack.pop_back();
     {
@@ -84,6 +84,14 @@ void TMainForm::UndoReplacement() {
         batch.Commit();
     }
     for (const UndoFile& file : step.files) NoteUndone(file.index);
+    if (!step.undoPack.empty()) {
+        // The applied pack is undone: its undo pack has done its work.
+        std::error_code error;
+        std::filesystem::remove(step.undoPack, error);
+        const std::string pack = platform::PathToUtf8(step.undoPack);
+        ShowPictureStatus(error ? "Набор отменён; файл отмены не удалён: " + pack : "Набор отменён.");
+        if (Gallery) Gallery->ShowStatus(PictureStatus->toolTip().toStdString());
+    }
     const int shown = step.files.front().index;
     if (ScrollBar1->value() == shown) {
         ShowCurrentPicture();

@@ -1,6 +1,7 @@
 // Page 2, browsing: opening a work directory, stepping through its entries
 // and showing the current one.
 #include <stdexcept>
+#include <utility>
 
 #include "codec/decoder.h"
 #include "container/firmware_info.h"
@@ -30,21 +31,50 @@ void TMainForm::fsComboEdit3ButtonClick(QObject*) {
     fsComboEdit5->setText(Q(*folder));
 }
 
+void TMainForm::Page2FolderTextChanged() {
+    if (!WorkDir.empty() && fsComboEdit3->text().toStdString() != OpenedFolderText) CloseWorkDir();
+}
+
+void TMainForm::CloseWorkDir() {
+    WorkDir.clear();
+    CurrentIsC10 = false;
+    fsListBox1->clear();
+    fsListBox2->clear();
+    Image1->Clear();
+    if (Gallery && Gallery->isVisible()) {
+        galleryClosedWithFolder_ = true;
+        Gallery->hide();
+    }
+    UpdateControls();
+}
+
+// Goes back to the folder open before a failed open: its name in the field
+// and the folder open again, so the page never names one folder and writes
+// into another.
+void TMainForm::ReturnToOpenedFolder(int shown) {
+    if (OpenedFolderText.empty()) return;
+    fsComboEdit3->setText(Q(OpenedFolderText));
+    if (!WorkDir.empty()) return;  // still open: the failed open was of this folder
+    const platform::DirectoryListing listing(platform::PathFromUtf8(OpenedFolderText));
+    if (!workdir::HasRequiredFiles(listing) || !OpenWorkDirAt(OpenedFolderText, true)) return;
+    if (shown < PictureCount) ScrollBar1->setValue(shown);
+}
+
 void TMainForm::fsBitBtn2Click(QObject*) {
     const std::string directory = fsComboEdit3->text().toStdString();
     if (directory.empty()) return;
     const std::string previous = OpenedFolderText;
-    // A failed open leaves the folder that stays open in the field, so the
-    // page never names one folder and writes into another.
+    const int shown = CurrentIndex;
     bool opened = false;
     try {
         opened = OpenWorkDirAt(directory);
     } catch (...) {
-        if (!OpenedFolderText.empty()) fsComboEdit3->setText(Q(OpenedFolderText));
-        throw;
+        const std::exception_ptr error = std::current_exception();
+        Guarded([&] { ReturnToOpenedFolder(shown); });
+        std::rethrow_exception(error);
     }
     if (!opened) {
-        if (!OpenedFolderText.empty()) fsComboEdit3->setText(Q(OpenedFolderText));
+        ReturnToOpenedFolder(shown);
         return;
     }
     // Page 3 builds what page 2 shows, unless the user named another folder there.
@@ -58,28 +88,32 @@ void TMainForm::ReopenWorkDir() {
     if (shown < PictureCount) ScrollBar1->setValue(shown);
 }
 
-bool TMainForm::OpenWorkDirAt(const std::string& directory) {
+bool TMainForm::OpenWorkDirAt(const std::string& directory, bool keepUndo) {
     const platform::DirectoryListing listing(platform::PathFromUtf8(directory));
     if (!workdir::HasRequiredFiles(listing)) {
         dialogs_->ShowMessage(workdir::DescribeMissingFiles(listing.directory()), "Ошибка", ui::MessageIcon::kError,
                               ui::MessageButtons::kOk);
         return false;
     }
-    fsListBox1->clear();
-
+    // The four facts are read first: a folder that fails to open changes nothing.
     const platform::PathLock reading(listing.directory(), platform::PathLock::Mode::kShared);
     const container::FirmwareInfo info = workdir::ReadFirmwareInfo(listing);
-    fsListBox1->addItem(Q(workdir::TableOffsetLine(info.TableOffset)));
-    fsListBox1->addItem(Q(workdir::LoadAddressLine(info.LoadAddress)));
     const std::uint64_t count = workdir::CountPictureTableEntries(listing);
-    fsListBox1->addItem(Q(workdir::PictureCountLine(count)));
-    fsListBox1->addItem(Q(workdir::FirmwareSizeLine(workdir::ReadFirmwareSize(listing))));
+    const QStringList facts = {Q(workdir::TableOffsetLine(info.TableOffset)),
+                               Q(workdir::LoadAddressLine(info.LoadAddress)), Q(workdir::PictureCountLine(count)),
+                               Q(workdir::FirmwareSizeLine(workdir::ReadFirmwareSize(listing)))};
     if (count == 0) throw std::runtime_error("Таблица картинок пуста");
 
+    CloseWorkDir();
+    const bool galleryShown = std::exchange(galleryClosedWithFolder_, false);
+    fsListBox1->addItems(facts);
     WorkDir = platform::PathToUtf8(platform::PathFromUtf8(directory) / "");
     OpenedFolderText = directory;
-    UndoStack.clear();
-    ReplacedEntries.clear();
+    if (!keepUndo) {
+        UndoStack.clear();
+        ReplacedEntries.clear();
+    }
+    ShowPictureStatus("");
     PictureCount = static_cast<std::uint16_t>(count);
     ScrollBar1->setRange(0, PictureCount - 1);
     ScrollBar1->setValue(0);
@@ -88,7 +122,14 @@ bool TMainForm::OpenWorkDirAt(const std::string& directory) {
     DisplayColor = InitialDisplayColor;
     Image4->FillSwatch(DisplayColor);
     ShowCurrentPicture();
+    ReloadGallery(galleryShown);
     return true;
+}
+
+void TMainForm::ShowPictureStatus(const std::string& text) {
+    const QString whole = Q(text);
+    PictureStatus->setToolTip(whole);
+    PictureStatus->setText(PictureStatus->fontMetrics().elidedText(whole, Qt::ElideMiddle, PictureStatus->width()));
 }
 
 void TMainForm::ScrollBar1Change(QObject*) {
@@ -112,6 +153,7 @@ std::optional<pictures::Color> TMainForm::ShownDisplayColor() const {
 }
 
 void TMainForm::ShowCurrentPicture() {
+    if (WorkDir.empty()) return;
     const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
     const platform::PathLock reading(directory, platform::PathLock::Mode::kShared);
     const container::TImgEntry entry = workdir::ReadPictureTableEntry(directory, CurrentIndex);

@@ -25,6 +25,16 @@ bool IsReplacementExtension(const std::string& extension) {
            extension == ".png";
 }
 
+// The extension of the save dialog's filter `filter` (1 JPEG, 2 BMP, 3 C10, 4 PNG).
+std::string FilterExtension(int filter) {
+    switch (filter) {
+        case 2: return ".bmp";
+        case 3: return ".c10";
+        case 4: return ".png";
+        default: return ".jpg";
+    }
+}
+
 }  // namespace
 
 std::filesystem::path TMainForm::CurrentPicturePath() const {
@@ -49,27 +59,25 @@ void TMainForm::LoadReplacementFile(const std::string& name) {
     UpdateControls();
 }
 
+// Exactly one file: a typed name with a picture extension (any letter
+// case) is written in that format under that name, whatever the filter;
+// any other name gets the chosen filter's extension in place of its own.
 void TMainForm::fsSpeedButton2Click(QObject*) {
-    if (!dialogs_->Execute(SavePictureDialog1)) return;
+    if (WorkDir.empty() || !dialogs_->Execute(SavePictureDialog1)) return;
     std::string& name = SavePictureDialog1.fileName;
-    const int filter = SavePictureDialog1.filterIndex;
-    if (LowerExtension(name) == ".bmp" || filter == 2) {
-        name = ChangeExtension(name, ".bmp");
-        pictures::WritePictureFile(platform::PathFromUtf8(name), Image1->bitmap());
+    if (!IsReplacementExtension(LowerExtension(name))) {
+        name = ChangeExtension(name, FilterExtension(SavePictureDialog1.filterIndex));
     }
-    if (LowerExtension(name) == ".jpg" || filter == 1) {
-        name = ChangeExtension(name, ".jpg");
-        pictures::WritePictureFile(platform::PathFromUtf8(name), Image1->bitmap());
+    const std::filesystem::path path = platform::PathFromUtf8(name);
+    const std::string extension = LowerExtension(name);
+    if (extension == ".c10") {
+        platform::ReplaceWholeFile(path, {platform::ReadWholeFileUpTo(CurrentPicturePath(), codec::kLongestC10File)});
+    } else if (extension == ".png") {
+        pictures::WritePictureFile(path, Image1->bitmap(), ShownTransparency());
+    } else {
+        pictures::WritePictureFile(path, Image1->bitmap());
     }
-    if (LowerExtension(name) == ".c10" || filter == 3) {
-        name = ChangeExtension(name, ".c10");
-        platform::ReplaceWholeFile(platform::PathFromUtf8(name),
-                                   {platform::ReadWholeFileUpTo(CurrentPicturePath(), codec::kLongestC10File)});
-    }
-    if (LowerExtension(name) == ".png" || filter == 4) {
-        name = ChangeExtension(name, ".png");
-        pictures::WritePictureFile(platform::PathFromUtf8(name), Image1->bitmap(), ShownTransparency());
-    }
+    ShowPictureStatus("Картинка сохранена: " + name);
 }
 
 std::vector<bool> TMainForm::ShownTransparency() const {
@@ -80,6 +88,7 @@ std::vector<bool> TMainForm::ShownTransparency() const {
 }
 
 void TMainForm::fsBitBtn3Click(QObject*) {
+    if (WorkDir.empty()) return;
     const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
     const platform::DirectoryListing listing(directory);
     workdir::ReplaceOptions options{ChosenTransparentColor(), false};

@@ -121,15 +121,49 @@ TEST_F(GalleryTest, ComparingMarksWhatDiffersAndAnAppliedPackIsOneUndoStep) {
     }
     EXPECT_EQ(dialogs.messages.back().text, "Набор сохранён: " + (temp / "pack.zip").string() + ", картинок: 1.");
 
-    // ... applied here after the question, then taken back with one Ctrl+Z.
+    // ... applied here after a question that names the pack and the folder,
+    // said in the gallery, then taken back with one Ctrl+Z, its undo pack removed.
     dialogs.files = {(temp / "pack.zip").string()};
     dialogs.answers = {ui::MessageAnswer::kYes};
     form.Gallery->applyPackButton()->click();
-    EXPECT_EQ(dialogs.messages.back().text, "Картинка 6 → запись 6\n\nПрименить набор?");
+    EXPECT_EQ(dialogs.messages.back().text,
+              "Картинка 6 → запись 6\n\nПрименить набор pack.zip к каталогу " + workDir.string() + "?");
     EXPECT_EQ(ReadFile(workDir / "Img6.c10"), ReadFile(other / "Img6.c10"));
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), before0);
     EXPECT_EQ(Data(6, Qt::DisplayRole).toString(), "6 *");
+    const auto undoPack = temp / "work.undo.zip";
+    EXPECT_EQ(form.Gallery->status()->text().toStdString(),
+              "Поставлено: 1, не найдено: 0. Отмена: Ctrl+Z или " + undoPack.string());
+    EXPECT_TRUE(std::filesystem::exists(undoPack));
     form.UndoReplacement();
     EXPECT_EQ(ReadFile(workDir / "Img6.c10"), before6);
     EXPECT_EQ(Data(6, Qt::DisplayRole).toString(), "6");
+    EXPECT_FALSE(std::filesystem::exists(undoPack));
+    EXPECT_EQ(form.Gallery->status()->text().toStdString(), "Набор отменён.");
+}
+
+// The gallery shows the folder page 2 has open: another folder opened
+// there reloads it (no marks of the first), and a folder closed by a
+// change of page 2's field closes it; nothing it does reaches the old folder.
+TEST_F(GalleryTest, TheGalleryFollowsTheFolderOfPage2) {
+    const auto other = temp / "other";
+    std::filesystem::copy(workDir, other);
+    WriteFile(workDir / "Img0.c10", WithTrailer(SolidC10(10, 10, 0x001F), 10, 10));
+    form.ShowGallery();
+    form.Gallery->model()->MarkReplaced(0);
+    EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), "0 *");
+
+    Open(other);
+    EXPECT_TRUE(form.Gallery->isVisible());
+    EXPECT_EQ(form.Gallery->workDir(), form.WorkDir);
+    EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), "0");
+    EXPECT_EQ(QColor(Thumbnail(0).pixel(27 + 3, 54 + 3)), QColor(248, 0, 0));  // the other folder's, not blue
+
+    form.fsComboEdit3->setText(QString::fromStdString((temp / "elsewhere").string()));
+    EXPECT_FALSE(form.Gallery->isVisible());
+    const Bytes before = ReadFile(other / "Img6.c10");
+    dialogs.files = {(temp / "pack.zip").string()};
+    form.Gallery->applyPackButton()->click();
+    EXPECT_EQ(ReadFile(other / "Img6.c10"), before);
+    EXPECT_EQ(dialogs.fileDialogTitles.size(), 0u);  // nothing asked: no folder is open
 }

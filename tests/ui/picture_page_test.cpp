@@ -3,6 +3,7 @@
 #include "../test_colors.h"
 #include "codec/rgb565.h"
 #include "container/byte_order.h"
+#include "pictures/picture_files.h"
 #include "unpacked_sample_fixture.h"
 
 using namespace testing_support;
@@ -117,7 +118,7 @@ TEST_F(PicturePageTest, AFailedOpenKeepsThePreviousDirectory) {
     const auto shortHeader = CopyOfWorkDir("short-header");
     WriteFile(shortHeader / "Header.bin", Bytes(50, 0));
     Open(shortHeader);
-    EXPECT_EQ(form.fsListBox1->count(), 3);
+    EXPECT_EQ(Lines(form.fsListBox1)[2], "Количество картинок-7");  // the open folder's facts
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file: " + (shortHeader / "Header.bin").string() + ".");
     EXPECT_EQ(form.fsComboEdit3->text().toStdString(), workDir.string());  // the folder that stays open
@@ -188,4 +189,37 @@ TEST_F(PicturePageTest, Page3BuildsWhatPage2OpenedUnlessTheUserNamedAnotherFolde
     form.fsComboEdit5->setText("/elsewhere");
     Open(workDir);  // a folder the user named stays
     EXPECT_EQ(form.fsComboEdit5->text().toStdString(), "/elsewhere");
+}
+
+// Page 2 acts only on the folder its field names: a firmware chosen on
+// page 1 (or a typed path) closes the open folder, and "<<<", the save and
+// Ctrl+Z then write nothing anywhere.
+TEST_F(PicturePageTest, AChangedFieldClosesTheOpenFolderAndNothingWritesIntoIt) {
+    Open(workDir);
+    pictures::WritePictureFile(temp / "blue.bmp", pictures::Bitmap(10, 10, kBlue));
+    dialogs.files.push_back((temp / "blue.bmp").string());
+    form.fsSpeedButton1Click(nullptr);
+    form.fsBitBtn3Click(nullptr);  // one replacement to undo
+    const auto before = Everything(workDir);
+
+    dialogs.files.push_back((temp / "second.bin").string());
+    form.fsComboEdit1ButtonClick(nullptr);
+    EXPECT_EQ(form.fsComboEdit3->text().toStdString(), (temp / "second").string());
+    EXPECT_TRUE(form.WorkDir.empty());
+    EXPECT_EQ(form.fsListBox1->count(), 0);
+    EXPECT_FALSE(form.fsBitBtn3->isEnabled());
+    EXPECT_FALSE(form.fsSpeedButton2->isEnabled());
+    EXPECT_FALSE(form.ScrollBar1->isEnabled());
+    form.Guarded([&] { form.fsBitBtn3Click(nullptr); });
+    dialogs.files.push_back((temp / "saved.png").string());
+    form.Guarded([&] { form.fsSpeedButton2Click(nullptr); });
+    form.Guarded([&] { form.UndoReplacement(); });
+    EXPECT_EQ(Everything(workDir), before);
+    EXPECT_FALSE(std::filesystem::exists(temp / "saved.png"));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Typed back to the folder and opened, it works again.
+    Open(workDir);
+    EXPECT_EQ(form.PictureCount, 7);
+    EXPECT_TRUE(form.fsBitBtn3->isEnabled());
 }

@@ -14,6 +14,8 @@
 #include "codec/encoder.h"
 #include "codec/rgb565.h"
 #include "pictures/picture_files.h"
+#include "save_name_rows.h"
+#include "ui/file_names.h"
 #include "unpacked_sample_fixture.h"
 
 using namespace testing_support;
@@ -50,48 +52,29 @@ protected:
 
 }  // namespace
 
-TEST_F(ReplacementTest, SaveStepsWriteTheFilesOfTheResultsTable) {
-    struct Case {
-        int filter;
-        const char* typed;
-        std::vector<const char*> written;
-    };
-    const std::vector<Case> cases = {
-        {1, "pic", {"pic.jpg"}},
-        {1, "pic.c10", {"pic.jpg"}},
-        {1, "pic.png", {"pic.jpg"}},
-        {1, "pic.bmp", {"pic.bmp", "pic.jpg"}},
-        {2, "pic", {"pic.bmp"}},
-        {2, "pic.jpg", {"pic.bmp"}},
-        {2, "pic.c10", {"pic.bmp"}},
-        {3, "pic", {"pic.c10"}},
-        {3, "pic.png", {"pic.c10"}},
-        {3, "pic.bmp", {"pic.bmp", "pic.c10"}},
-        {3, "pic.JPG", {"pic.jpg", "pic.c10"}},
-        {4, "pic", {"pic.png"}},
-        {4, "pic.c10", {"pic.c10", "pic.png"}},
-        {4, "pic.bmp", {"pic.bmp", "pic.png"}},
-        {2, "pic.png", {"pic.bmp"}},
-    };
-    for (const Case& c : cases) {
+// Each row writes exactly one file, in the format its extension names, and
+// the status line says where.
+TEST_F(ReplacementTest, ASaveWritesExactlyTheFileTheUserNamed) {
+    for (const SaveNameRow& row : kSaveNameRows) {
         TempDir out;
-        dialogs.files.push_back((out / c.typed).string());
-        dialogs.filterIndexes.push_back(c.filter);
+        dialogs.files.push_back((out / row.typed).string());
+        dialogs.filterIndexes.push_back(row.filter);
         form.Guarded([&] { form.fsSpeedButton2Click(nullptr); });
-        std::vector<std::string> expected(c.written.begin(), c.written.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(FileNames(out.path()), expected) << c.filter << " " << c.typed;
-        for (const std::string& name : expected) {
-            const Bytes bytes = ReadFile(out / name);
-            if (name.ends_with(".c10")) {
-                EXPECT_EQ(bytes, ReadFile(workDir / "Img0.c10"));
-            } else if (name.ends_with(".bmp") || name.ends_with(".png")) {
-                EXPECT_EQ(pictures::ReadPictureFile(out / name), form.Image1->bitmap());
-            } else {
-                EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 2), (Bytes{0xFF, 0xD8}));
-            }
+        EXPECT_EQ(FileNames(out.path()), std::vector<std::string>{row.written}) << row.filter << " " << row.typed;
+        const std::string written = (out / row.written).string();
+        const std::string extension = ui::LowerExtension(row.written);
+        const Bytes bytes = ReadFile(out / row.written);
+        if (extension == ".c10") {
+            EXPECT_EQ(bytes, ReadFile(workDir / "Img0.c10"));
+        } else if (extension == ".bmp" || extension == ".png") {
+            const Bytes magic = extension == ".bmp" ? Bytes{'B', 'M'} : Bytes{0x89, 'P'};
+            EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 2), magic);
+            EXPECT_EQ(pictures::ReadPictureFile(out / row.written), form.Image1->bitmap());
+        } else {
+            EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 2), (Bytes{0xFF, 0xD8}));
         }
-        EXPECT_EQ(form.SavePictureDialog1.fileName, (out / c.written.back()).string());
+        EXPECT_EQ(form.SavePictureDialog1.fileName, written);
+        EXPECT_EQ(form.PictureStatus->toolTip().toStdString(), "Картинка сохранена: " + written);
     }
     EXPECT_TRUE(dialogs.messages.empty());
 }

@@ -12,17 +12,12 @@
 #include "../firmware_builder.h"
 #include "../temp_dir.h"
 #include "../unpack_runner.h"
+#include "save_name_rows.h"
 #include "ui/main_form.h"
 
 using namespace testing_support;
 
 namespace {
-
-struct SaveRow {
-    int filter;        // 1 JPEG, 2 BMP, 3 C10
-    const char* name;  // as typed
-    std::vector<std::string> written;
-};
 
 // Every file in `folder`, sorted.
 std::vector<std::string> EntriesOf(const std::filesystem::path& folder) {
@@ -42,34 +37,19 @@ TEST(SaveDialog, EveryRowOfTheTableThroughTheRealDialog) {
     form.fsComboEdit3->setText(QString::fromStdString((temp / "work").string()));
     form.fsBitBtn2Click(form.fsBitBtn2);  // entry 0, a 10 x 10 picture
 
-    const std::vector<SaveRow> rows = {
-        {1, "pic", {"pic.jpg"}},
-        {1, "pic.jpg", {"pic.jpg"}},
-        {1, "pic.c10", {"pic.jpg"}},
-        {1, "pic.png", {"pic.jpg"}},
-        {1, "pic.bmp", {"pic.bmp", "pic.jpg"}},
-        {2, "pic", {"pic.bmp"}},
-        {2, "pic.bmp", {"pic.bmp"}},
-        {2, "pic.jpg", {"pic.bmp"}},
-        {2, "pic.c10", {"pic.bmp"}},
-        {3, "pic", {"pic.c10"}},
-        {3, "pic.c10", {"pic.c10"}},
-        {3, "pic.png", {"pic.c10"}},
-        {3, "pic.bmp", {"pic.bmp", "pic.c10"}},
-        {3, "pic.jpg", {"pic.c10", "pic.jpg"}},
-    };
-    for (const SaveRow& row : rows) {
+    const auto& rows = kSaveNameRows;
+    for (const SaveNameRow& row : rows) {
         const std::filesystem::path out = temp / ("out" + std::to_string(&row - rows.data()));
         std::filesystem::create_directory(out);
         QTimer::singleShot(50, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             dialog->selectNameFilter(dialog->nameFilters()[row.filter - 1]);
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString((out / row.name).string()));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString((out / row.typed).string()));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         form.Guarded([&] { form.fsSpeedButton2Click(form.fsSpeedButton2); });
-        EXPECT_EQ(EntriesOf(out), row.written) << row.filter << " + " << row.name;
+        EXPECT_EQ(EntriesOf(out), std::vector<std::string>{row.written}) << row.filter << " + " << row.typed;
     }
-    EXPECT_EQ(ReadFile(temp / "out9" / "pic.c10"), ReadFile(temp / "work" / "Img0.c10"));
+    EXPECT_EQ(ReadFile(temp / "out10" / "pic.c10"), ReadFile(temp / "work" / "Img0.c10"));
 }
