@@ -7,9 +7,9 @@
 #include "container/firmware_info.h"
 #include "container/table_search.h"
 #include "firmware_builder.h"
+#include "synthetic_firmware.h"
 #include "temp_dir.h"
 #include "unpack_runner.h"
-#include "synthetic_firmware.h"
 #include "workdir/work_directory_files.h"
 
 using namespace testing_support;

@@ -4,8 +4,8 @@
 #include "container/firmware_items.h"
 #include "container/item_extent.h"
 #include "container/table_extent.h"
-#include "firmware_builder.h"
 #include "container/table_search.h"
+#include "firmware_builder.h"
 
 using namespace container;
 using testing_support::Bytes;

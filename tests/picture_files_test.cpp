@@ -210,7 +210,8 @@ TEST(LoadPicture, AJpegIsOpaqueUnlessAColourIsNamedWhileABmpKeepsTheMarkerConven
     pictures::WritePictureFile(dir / "dark.bmp", dark);
     const auto transparentPixels = [&](const char* name, std::optional<pictures::Color> colour) {
         const auto loaded = workdir::LoadPictureWithTransparency(dir / name);
-        const auto flags = codec::DecodePictureWithTransparency(workdir::EncodeLoadedPicture(loaded, colour)).transparent;
+        const auto flags =
+            codec::DecodePictureWithTransparency(workdir::EncodeLoadedPicture(loaded, colour)).transparent;
         return std::count(flags.begin(), flags.end(), true);
     };
     EXPECT_EQ(transparentPixels("dark.jpg", std::nullopt), 0);

@@ -69,9 +69,9 @@ std::string SizeLine(const BuildReport& report) {
 std::string OtherSearchResultLine(const BuildReport& report) {
     const std::string table = text::FormatHexNumber(report.tableOffset);
     const auto& found = report.otherSearchResult->found;
-    const std::string finds = found ? "найдёт в новом файле таблицу по адресу " + text::FormatHexNumber(*found) +
-                                          "h, а не по " + table + "h"
-                                    : "не найдёт в новом файле таблицу (она по адресу " + table + "h)";
+    const std::string finds =
+        found ? "найдёт в новом файле таблицу по адресу " + text::FormatHexNumber(*found) + "h, а не по " + table + "h"
+              : "не найдёт в новом файле таблицу (она по адресу " + table + "h)";
     return "Внимание: автоматический поиск " + finds + ": распаковывайте его с адресом " + table + " вручную.";
 }
 

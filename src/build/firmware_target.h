@@ -27,8 +27,7 @@ std::string TargetProblem(const std::filesystem::path& target);
 
 // Whether `target` is an existing file other than this firmware or a build
 // of it: its first 96 bytes are not `header`, the size field aside.
-bool IsOtherFirmware(const std::filesystem::path& target,
-                     std::span<const std::uint8_t, container::kHeaderSize> header);
+bool IsOtherFirmware(const std::filesystem::path& target, std::span<const std::uint8_t, container::kHeaderSize> header);
 
 // "<path>: это другая прошивка (её заголовок не совпадает с <what>)."
 std::string OtherFirmwareSentence(const std::filesystem::path& target, const std::string& what = "Header.bin");

@@ -1,12 +1,12 @@
 #include "firmware_patch.h"
 
+#include "container/table_search.h"
 #include "json_texts.h"
 #include "patch/bps_patch.h"
 #include "platform/file.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
-#include "container/table_search.h"
 
 namespace sharing {
 namespace {

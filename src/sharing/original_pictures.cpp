@@ -27,8 +27,9 @@ bool SameHeader(std::span<const std::uint8_t> header, const workdir::WorkDirecto
 }
 
 bool SameSizes(const std::vector<TImgEntry>& entries, const workdir::WorkDirectoryContents& folder) {
-    return std::equal(entries.begin(), entries.end(), folder.entries.begin(), folder.entries.end(),
-                      [](const TImgEntry& a, const TImgEntry& b) { return a.Width == b.Width && a.Height == b.Height; });
+    return std::equal(
+        entries.begin(), entries.end(), folder.entries.begin(), folder.entries.end(),
+        [](const TImgEntry& a, const TImgEntry& b) { return a.Width == b.Width && a.Height == b.Height; });
 }
 
 // A firmware file held in memory, and its picture table at the folder's
@@ -41,8 +42,8 @@ struct FirmwareFile {
 FirmwareFile ReadFirmwareFile(const std::filesystem::path& path, const container::FirmwareInfo& info) {
     FirmwareFile file{platform::ReadWholeFileUpTo(path, kLongestPatchedFile), {}};
     try {
-        file.table = container::ReadPictureTable(container::FirmwareReader(file.bytes), info.TableOffset,
-                                                 info.LoadAddress);
+        file.table =
+            container::ReadPictureTable(container::FirmwareReader(file.bytes), info.TableOffset, info.LoadAddress);
     } catch (const std::runtime_error&) {
         // A table that runs past the end, or one too long: not this firmware.
     }

@@ -158,8 +158,8 @@ std::string PackNotWrittenText(const PackReport& report, const std::filesystem::
                                  platform::PathToUtf8(modified) + "."
                            : "Картинки каталога не отличаются от исходной прошивки: набор не создан.";
     if (report.likelyOriginal) {
-        text += " Исходный файл, вероятно, сохранён как " + platform::PathToUtf8(report.likelyOriginal->filename()) +
-                ".";
+        text +=
+            " Исходный файл, вероятно, сохранён как " + platform::PathToUtf8(report.likelyOriginal->filename()) + ".";
     }
     return text;
 }

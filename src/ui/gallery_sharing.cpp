@@ -14,8 +14,8 @@ std::string ApplyPlan(const sharing::ApplyReport& report) {
         text += "Картинка " + std::to_string(line.packIndex) + " → запись " + std::to_string(line.entry) + "\n";
     }
     for (const auto& line : report.alreadyThere) {
-        text += "Картинка " + std::to_string(line.packIndex) + ": уже стоит на записи " + std::to_string(line.entry) +
-                "\n";
+        text +=
+            "Картинка " + std::to_string(line.packIndex) + ": уже стоит на записи " + std::to_string(line.entry) + "\n";
     }
     for (const auto& line : report.notFound) {
         text += "Картинка " + std::to_string(line.packIndex) + ": не найдена: " + line.reason + "\n";
@@ -65,8 +65,8 @@ void TMainForm::SavePicturePack() {
     if (WorkDir.empty()) return;
     if (!dialogs_->Execute(OriginalFirmwareDialog) || !dialogs_->Execute(PackSaveDialog)) return;
     const std::filesystem::path original = platform::PathFromUtf8(OriginalFirmwareDialog.fileName);
-    const sharing::PackReport report =
-        sharing::CreatePack(original, platform::PathFromUtf8(WorkDir), platform::PathFromUtf8(PackSaveDialog.fileName), {});
+    const sharing::PackReport report = sharing::CreatePack(original, platform::PathFromUtf8(WorkDir),
+                                                           platform::PathFromUtf8(PackSaveDialog.fileName), {});
     if (report.outcome != sharing::PackOutcome::kWritten) {
         dialogs_->ShowMessage(sharing::PackNotWrittenText(report, original, platform::PathFromUtf8(WorkDir)),
                               "Набор картинок", ui::MessageIcon::kWarning, ui::MessageButtons::kOk);
@@ -91,8 +91,9 @@ void TMainForm::ApplyPicturePack() {
                               ui::MessageButtons::kOk);
         return;
     }
-    const auto answer = dialogs_->ShowMessage(ApplyPlan(plan) + "\n" + ApplyQuestion(plan, pack, platform::PathFromUtf8(OpenedFolderText)),
-                                              "Набор картинок", ui::MessageIcon::kWarning, ui::MessageButtons::kYesNo);
+    const auto answer = dialogs_->ShowMessage(
+        ApplyPlan(plan) + "\n" + ApplyQuestion(plan, pack, platform::PathFromUtf8(OpenedFolderText)), "Набор картинок",
+        ui::MessageIcon::kWarning, ui::MessageButtons::kYesNo);
     if (answer != ui::MessageAnswer::kYes) return;
     options.dryRun = false;
     const sharing::ApplyReport report = sharing::ApplyPack(pack, workDir, options);

@@ -11,6 +11,7 @@
 #include "container/firmware_layout.h"
 #include "container/rounding.h"
 #include "container/table_extent.h"
+#include "container/table_search.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/file_error.h"
@@ -18,7 +19,6 @@
 #include "platform/path_lock.h"
 #include "platform/temporary_files.h"
 #include "replaced_edits.h"
-#include "container/table_search.h"
 #include "workdir/work_directory_writer.h"
 
 namespace unpack {

@@ -15,12 +15,11 @@ struct SaveNameRow {
 };
 
 inline const std::vector<SaveNameRow> kSaveNameRows = {
-    {1, "pic", "pic.jpg"},           {1, "pic.jpg", "pic.jpg"}, {1, "pic.c10", "pic.c10"},
-    {1, "saved.png", "saved.png"},   {1, "pic.bmp", "pic.bmp"}, {1, "pic.txt", "pic.jpg"},
-    {2, "pic", "pic.bmp"},           {2, "pic.jpg", "pic.jpg"}, {2, "pic.jpeg", "pic.jpeg"},
-    {2, "pic.c10", "pic.c10"},       {3, "pic", "pic.c10"},     {3, "pic.png", "pic.png"},
-    {3, "pic.BMP", "pic.BMP"},       {3, "pic.JPG", "pic.JPG"}, {4, "pic", "pic.png"},
-    {4, "x2.bmp", "x2.bmp"},         {4, "pic.c10", "pic.c10"}, {4, "pic.C10", "pic.C10"},
+    {1, "pic", "pic.jpg"},       {1, "pic.jpg", "pic.jpg"}, {1, "pic.c10", "pic.c10"}, {1, "saved.png", "saved.png"},
+    {1, "pic.bmp", "pic.bmp"},   {1, "pic.txt", "pic.jpg"}, {2, "pic", "pic.bmp"},     {2, "pic.jpg", "pic.jpg"},
+    {2, "pic.jpeg", "pic.jpeg"}, {2, "pic.c10", "pic.c10"}, {3, "pic", "pic.c10"},     {3, "pic.png", "pic.png"},
+    {3, "pic.BMP", "pic.BMP"},   {3, "pic.JPG", "pic.JPG"}, {4, "pic", "pic.png"},     {4, "x2.bmp", "x2.bmp"},
+    {4, "pic.c10", "pic.c10"},   {4, "pic.C10", "pic.C10"},
 };
 
 }  // namespace testing_support
