@@ -4,6 +4,7 @@
 #include <array>
 
 #include "backup_name.h"
+#include "platform/directory_listing.h"
 #include "platform/file.h"
 
 namespace build {
