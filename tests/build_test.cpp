@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include "build/firmware_build.h"
@@ -441,6 +442,28 @@ TEST_F(BuildTest, ABuildWarnsWhenTheSearchWouldFindTheTableElsewhere) {
     layout.files["Img0.bin"] = Filled(904, 0xA0);
     WriteWorkDir(workDir, layout);
     EXPECT_FALSE(BuildFirmware(workDir, output).otherSearchResult);
+}
+
+// A table offset set 80 MiB off by hand: only the last 64 KiB of the gap
+// are written, the rest stays a hole (zeros), and the file still checks.
+TEST_F(BuildTest, AVeryLongGapIsFilledOnlyInFrontOfTheTables) {
+    WorkDirLayout layout = PlacementLayout(10);
+    layout.entries.resize(5);
+    layout.files["Img4.bin"] = Filled(3, 0xA4);
+    layout.tableOffset = 80u << 20;
+    WriteWorkDir(workDir, layout);
+    const build::BuildReport report = BuildFirmware(workDir, output);
+    EXPECT_TRUE(report.Verified()) << report.verificationFailure;
+    const auto byteAt = [&](std::uint64_t offset) {
+        std::ifstream file(output, std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(offset));
+        return static_cast<std::uint8_t>(file.get());
+    };
+    const std::uint64_t tailStart = layout.tableOffset - build::kFilledTailOfLongGap;
+    EXPECT_EQ(byteAt(tailStart - 1), 0);
+    EXPECT_EQ(byteAt(tailStart), 0xFF);
+    EXPECT_EQ(byteAt(layout.tableOffset - 1), 0xFF);
+    EXPECT_FALSE(report.otherSearchResult);
 }
 
 TEST_F(BuildTest, EntriesWithoutTheirFileAreNamedFirst) {

@@ -54,10 +54,12 @@ Unpacked UnpackAgain(const FirmwareReader& file, const FirmwareInfo& info) {
     return unpacked;
 }
 
+// Whether a range holds only what the assembly leaves in the gap: the gap
+// byte, or the zeros of the hole in a very long gap.
 bool AllGapFill(const FirmwareReader& file, std::uint64_t offset, std::uint64_t count) {
     bool fill = true;
     file.ForEachPiece(offset, count, [&](Bytes piece) {
-        fill = fill && std::all_of(piece.begin(), piece.end(), [](std::uint8_t b) { return b == kGapFillByte; });
+        fill = fill && std::all_of(piece.begin(), piece.end(), [](std::uint8_t b) { return b == kGapFillByte || b == 0; });
     });
     return fill;
 }
@@ -130,7 +132,8 @@ bool SameItemFile(const Unpacked& unpacked, std::size_t earlier, std::size_t ind
 
 // Whether assembling the unpacked file again gives the same file. Every
 // byte of the new file outside the items, the header, the tables and the
-// footer is a gap byte that the assembly wrote, and the items that came back
+// footer is a gap byte that the assembly wrote (or a zero of the hole it
+// left in a very long gap), and the items that came back
 // cover at least the items placed. So the file comes back byte for byte
 // exactly when the placement and sharing rules put every item that came
 // back where it was found, and the footer at the end.

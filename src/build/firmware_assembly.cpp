@@ -34,8 +34,10 @@ bool IsPlacedItem(const WorkDirectoryItem& item, const PlacedItem& placed, platf
     return same;
 }
 
-// Fills [from, to) of the new file with the gap byte, a piece at a time.
+// Fills [from, to) of the new file with the gap byte, a piece at a time
+// (only the tail of a gap longer than kLongestFilledGap).
 void FillGap(std::uint64_t from, std::uint64_t to, platform::File& out) {
+    if (to > from && to - from > kLongestFilledGap) from = to - kFilledTailOfLongGap;
     constexpr std::uint64_t kPiece = 64 * 1024;
     const std::vector<std::uint8_t> fill(std::min(kPiece, to > from ? to - from : 0), kGapFillByte);
     for (std::uint64_t at = from; at < to; at += kPiece) {

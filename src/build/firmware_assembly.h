@@ -46,6 +46,12 @@ inline constexpr std::uint64_t kEmptySecondTableGap = 4;
 // would not do: eight zero bytes right in front of T are a window that the
 // table search accepts, so the table would be found 8 bytes early.
 inline constexpr std::uint8_t kGapFillByte = 0xFF;
+// A gap longer than any phone's flash comes only from a table offset set far
+// off by hand: there only its last 64 KiB are written (enough for the
+// search, whose window is 40 bytes), the rest is left a hole, so such a
+// file stays sparse on the disk.
+inline constexpr std::uint64_t kLongestFilledGap = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kFilledTailOfLongGap = 64 * 1024;
 
 // The placement rule for items, in table order: back to back from offset
 // 96, except that an item that would begin in front of the table region
