@@ -27,15 +27,15 @@ _c100pic_cli() {
         info|list) options+=" --json" ;;
         replace|import) options+=" --transparent --fit" ;;
         export) options+=" --format --display-color" ;;
-        diff) options+=" --json --sheet" ;;
-        pack) options+=" --name --author" ;;
+        diff) options+=" --json --sheet --overwrite" ;;
+        pack) options+=" --name --author --overwrite" ;;
         apply) options+=" --dry-run --by-index --undo" ;;
         patch)
             if [[ ${COMP_WORDS[COMP_CWORD-1]} == patch && $cur != -* ]]; then
                 COMPREPLY=($(compgen -W "create apply" -- "$cur"))
                 return
             fi
-            [[ " ${COMP_WORDS[*]} " == *" apply "* ]] && options+=" --overwrite" ;;
+            [[ " ${COMP_WORDS[*]} " == *" apply "* || " ${COMP_WORDS[*]} " == *" create "* ]] && options+=" --overwrite" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -60,6 +60,22 @@ TEST_F(CliConcurrencyTest, ABusyFolderOrTargetIsRefusedNamingTheHolder) {
         EXPECT_EQ(import.output, "Каталог " + work.string() + " занят другой командой (pid " + pid + ")\n");
         EXPECT_EQ(ReadFile(work / "Img3.c10"), picture);
     }
+    // Every writer of a file the user names takes its lock, as a build does.
+    WriteFile(temp / "target.bin", Bytes(10, 1));
+    {
+        const HeldLock builder(temp / "target.bin", LOCK_EX);
+        for (const std::string& command : {"pack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " " +
+                                               Quoted(temp / "target.bin") + " --overwrite",
+                                           "patch create " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "fw.bin") +
+                                               " " + Quoted(temp / "target.bin") + " --overwrite"}) {
+            const CommandResult run = RunCli(command);
+            EXPECT_EQ(run.status, 1) << command;
+            EXPECT_EQ(run.output,
+                      "Файл " + (temp / "target.bin").string() + " занят другой командой (pid " + pid + ")\n")
+                << command;
+        }
+        EXPECT_EQ(ReadFile(temp / "target.bin"), Bytes(10, 1));
+    }
     const Bytes original = ReadFile(temp / "fw.bin");
     {
         const HeldLock builder(temp / "fw.bin", LOCK_EX);  // another build writing this target

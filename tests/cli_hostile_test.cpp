@@ -13,6 +13,7 @@
 #include "codec/encoder.h"
 #include "container/byte_order.h"
 #include "firmware_builder.h"
+#include "patch/bps_patch.h"
 #include "pictures/picture_files.h"
 #include "temp_dir.h"
 
@@ -260,4 +261,185 @@ TEST_F(CliHostileTest, ImportingDamagedPicturesNeverEndsWithASignal) {
     }
     EXPECT_EQ(signalled, 0);
     EXPECT_EQ(otherwise, 0);
+}
+
+namespace {
+
+void PutU16(Bytes& out, std::uint32_t value) {
+    for (int shift = 0; shift < 16; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+void PutU32(Bytes& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// A zip of `files`, stored, written here by the format's description (so
+// that a pack can hold what the tool would never write).
+Bytes StoredZip(const std::vector<std::pair<std::string, Bytes>>& files) {
+    Bytes zip, directory;
+    for (const auto& [name, bytes] : files) {
+        const auto offset = static_cast<std::uint32_t>(zip.size());
+        const std::uint32_t crc = patch::Crc32(bytes);
+        const auto size = static_cast<std::uint32_t>(bytes.size());
+        // Local header: signature, version 2.0, flags, method 0 (stored), time, date, CRC, sizes, name, extra.
+        PutU32(zip, 0x04034B50);
+        for (std::uint32_t field : {20u, 0u, 0u, 0u, 0u}) PutU16(zip, field);
+        for (std::uint32_t field : {crc, size, size}) PutU32(zip, field);
+        PutU16(zip, static_cast<std::uint32_t>(name.size()));
+        PutU16(zip, 0);
+        zip.insert(zip.end(), name.begin(), name.end());
+        zip.insert(zip.end(), bytes.begin(), bytes.end());
+        // Central record: the same, and the local header's offset.
+        PutU32(directory, 0x02014B50);
+        for (std::uint32_t field : {20u, 20u, 0u, 0u, 0u, 0u}) PutU16(directory, field);
+        for (std::uint32_t field : {crc, size, size}) PutU32(directory, field);
+        for (std::uint32_t field : {static_cast<std::uint32_t>(name.size()), 0u, 0u, 0u, 0u}) PutU16(directory, field);
+        PutU32(directory, 0);
+        PutU32(directory, offset);
+        directory.insert(directory.end(), name.begin(), name.end());
+    }
+    const auto directoryAt = static_cast<std::uint32_t>(zip.size());
+    zip.insert(zip.end(), directory.begin(), directory.end());
+    PutU32(zip, 0x06054B50);
+    for (std::uint32_t field :
+         {0u, 0u, static_cast<std::uint32_t>(files.size()), static_cast<std::uint32_t>(files.size())}) {
+        PutU16(zip, field);
+    }
+    PutU32(zip, static_cast<std::uint32_t>(directory.size()));
+    PutU32(zip, directoryAt);
+    PutU16(zip, 0);
+    return zip;
+}
+
+std::string Manifest(const std::string& pictures, const std::string& extra = "") {
+    return R"({"format":"c100pic-pack","version":1,"name":"","author":"","source":{"table_offset":"60",)"
+           R"("load_address":"2000000"},"pictures":[)" +
+           pictures + "]" + extra + "}";
+}
+
+Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A C10 file of width x height in palette runs of 63, trailer included.
+Bytes LargePicture(std::uint16_t width, std::uint16_t height) {
+    Bytes c10 = {9, 1, 0x00, 0xF8};
+    for (std::uint64_t left = std::uint64_t{width} * height; left > 0; left -= std::min<std::uint64_t>(left, 63)) {
+        c10.insert(c10.end(), {static_cast<std::uint8_t>(0xC0 + std::min<std::uint64_t>(left, 63)), 0});
+    }
+    return WithTrailer(c10, width, height);
+}
+
+}  // namespace
+
+// Packs, patches and outputs that would destroy an input, lie about their
+// size or nest without end: each refused by name, nothing changed, memory
+// and time bounded. WORK is a work directory with entry 0 replaced, PACK a
+// pack of that change (made from fw.bin), PATCH a patch of fw.bin.
+TEST_F(CliHostileTest, SharingRefusesWhatWouldDestroyOrExhaust) {
+    const auto pictureRecord = [](const std::string& file, int repeat) {
+        std::string records;
+        for (int i = 0; i < repeat; ++i) {
+            records += std::string(i ? "," : "") + R"({"index":0,"width":10,"height":10,"original":"x","file":")" +
+                       file + R"("})";
+        }
+        return records;
+    };
+    const std::vector<HostileCase> cases = {
+        {"an undo pack given inside the work directory", [](auto&, auto&) {}, "apply PACK WORK --undo WORK/ImgTbl.bin",
+         2, "ImgTbl.bin: файл отмены не может лежать в каталоге"},
+        {"an undo pack given as a picture of it", [](auto&, auto&) {}, "apply PACK WORK --undo WORK/Img0.c10", 2,
+         "Img0.c10: файл отмены не может лежать в каталоге"},
+        {"an undo pack over a firmware", [](auto&, auto&) {}, "apply PACK WORK --undo TEMP/fw.bin", 2,
+         "fw.bin: это не набор отмены c100pic; укажите другое имя"},
+        {"a pack written over its original", [](auto&, auto&) {}, "pack TEMP/fw.bin WORK TEMP/fw.bin", 2,
+         "fw.bin: это входной файл команды; укажите другое имя"},
+        {"a pack written into the work directory over its table", [](auto&, auto&) {},
+         "pack TEMP/fw.bin WORK WORK/ImgTbl.bin", 2, "ImgTbl.bin: это входной файл команды"},
+        {"a pack written over another firmware", [](auto&, auto&) {}, "pack TEMP/fw.bin WORK TEMP/other.bin", 1,
+         "other.bin: это не набор картинок (zip). Чтобы заменить его, повторите с --overwrite."},
+        {"a patch written over its original", [](auto&, auto&) {}, "patch create TEMP/fw.bin TEMP/new.bin TEMP/fw.bin",
+         2, "fw.bin: это входной файл команды"},
+        {"a patch written over a pack", [](auto&, auto&) {}, "patch create TEMP/fw.bin TEMP/new.bin PACK", 1,
+         "это не патч BPS. Чтобы заменить его, повторите с --overwrite."},
+        {"a patch applied into itself", [](auto&, auto&) {}, "patch apply PATCH TEMP/fw.bin PATCH", 2,
+         "p.bps: это входной файл команды"},
+        {"a sheet written over a picture of a compared folder", [](auto&, auto&) {},
+         "diff WORK TEMP/b --sheet WORK/sheet.png", 2, "sheet.png: это входной файл команды"},
+        {"an export into the work directory", [](auto&, auto&) {}, "export WORK WORK/out", 2,
+         "out: это входной каталог команды; укажите другой каталог"},
+        {"a pack cut short", [](auto&, auto&) {}, "apply TEMP/short.zip WORK", 1, "short.zip: "},
+        {"a patch of no bytes", [](auto&, auto&) {}, "patch apply TEMP/empty.bps TEMP/fw.bin TEMP/x.bin", 1,
+         "empty.bps: это не патч BPS"},
+        {"a name that is not UTF-8", [](auto&, auto&) {}, "pack TEMP/fw.bin WORK TEMP/x.zip --name $(printf '\\377')",
+         2, "--name: не текст UTF-8"},
+        {"a manifest nested three million deep", [](auto&, auto&) {}, "apply TEMP/deep.zip WORK --dry-run", 1,
+         "deep.zip: manifest.json: слишком глубокая вложенность"},
+        {"a manifest with eight million values", [](auto&, auto&) {}, "apply TEMP/wide.zip WORK --dry-run", 1,
+         "wide.zip: manifest.json: слишком много значений"},
+        {"one 4096 x 4096 picture listed 2,000 times", [](auto&, auto&) {}, "apply TEMP/huge.zip WORK --dry-run", 1,
+         "картинка 4096 x 4096 больше любой записи"},
+    };
+    for (const HostileCase& c : cases) {
+        for (const auto& folder : {work, in, temp / "out", temp / "b"}) std::filesystem::remove_all(folder);
+        for (const char* name : {"p.zip", "p.bps", "other.bin", "new.bin", "x.zip", "x.bin", "work.undo.zip"}) {
+            std::filesystem::remove(temp / name);
+        }
+        SetUp();
+        std::filesystem::copy(work, temp / "b");
+        pictures::WritePictureFile(in / "Img0.png", pictures::Bitmap(10, 10, pictures::MakeColor(0, 0, 255)));
+        ASSERT_EQ(RunCli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png")).status, 0);
+        ASSERT_EQ(RunCli("pack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " " + Quoted(temp / "p.zip")).status,
+                  0);
+        ASSERT_EQ(RunCli("build " + Quoted(work) + " " + Quoted(temp / "new.bin")).status, 0);
+        ASSERT_EQ(RunCli("patch create " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "new.bin") + " " +
+                         Quoted(temp / "p.bps"))
+                      .status,
+                  0);
+        WriteFile(work / "sheet.png",
+                  pictures::EncodePictureBytes(pictures::Bitmap(1, 1), pictures::PictureFormat::Png));
+        WriteFile(temp / "other.bin", ReadFile(temp / "fw.bin"));
+        const Bytes pack = ReadFile(temp / "p.zip");
+        WriteFile(temp / "short.zip", Bytes(pack.begin(), pack.begin() + static_cast<std::ptrdiff_t>(pack.size() / 2)));
+        WriteFile(temp / "empty.bps", {});
+        if (c.command.find("deep.zip") != std::string::npos) {
+            WriteFile(temp / "deep.zip",
+                      StoredZip({{"manifest.json", TextBytes(Manifest("", ",\"x\":" + std::string(3000000, '[')))}}));
+        }
+        if (c.command.find("wide.zip") != std::string::npos) {
+            std::string zeros = "0";
+            for (int i = 1; i < 8000000; ++i) zeros += ",0";
+            WriteFile(temp / "wide.zip",
+                      StoredZip({{"manifest.json", TextBytes(Manifest("", ",\"x\":[" + zeros + "]"))}}));
+        }
+        if (c.command.find("huge.zip") != std::string::npos) {
+            WriteFile(temp / "huge.zip",
+                      StoredZip({{"manifest.json", TextBytes(Manifest(pictureRecord("h.c10", 2000)))},
+                                 {"h.c10", LargePicture(4096, 4096)}}));
+        }
+        const auto before = Snapshot(work);
+        const Bytes firmware = ReadFile(temp / "fw.bin");
+        const Bytes patchFile = ReadFile(temp / "p.bps");
+        const std::map<std::string, std::filesystem::path> folders = {
+            {"WORK", work}, {"IN", in}, {"TEMP", temp.path()}, {"PACK", temp / "p.zip"}, {"PATCH", temp / "p.bps"}};
+        const CommandResult run = RunCli(Expand(c.command, folders), Limited());
+        EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_EQ(Snapshot(work), before) << c.what;
+        EXPECT_EQ(ReadFile(temp / "fw.bin"), firmware) << c.what;
+        EXPECT_EQ(ReadFile(temp / "p.zip"), pack) << c.what;
+        EXPECT_EQ(ReadFile(temp / "p.bps"), patchFile) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(temp / "work.undo.zip")) << c.what;
+    }
+}
+
+// apply run from inside the work directory ("."): its undo pack goes beside
+// the folder, named after the folder's real name, never into it.
+TEST_F(CliHostileTest, TheDefaultUndoPackLiesBesideTheFolderByItsRealName) {
+    pictures::WritePictureFile(in / "Img0.png", pictures::Bitmap(10, 10, pictures::MakeColor(0, 0, 255)));
+    std::filesystem::copy(work, temp / "b");
+    ASSERT_EQ(RunCli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png")).status, 0);
+    ASSERT_EQ(RunCli("pack " + Quoted(temp / "b") + " " + Quoted(work) + " " + Quoted(temp / "p.zip")).status, 0);
+    const auto names = FileNames(temp / "b");
+    const CommandResult run = RunShell("cd " + Quoted(temp / "b") + " && " + Quoted(CliPath()) + " apply ../p.zip .");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(FileNames(temp / "b"), names);
+    EXPECT_TRUE(std::filesystem::exists(temp / "b.undo.zip")) << run.output;
 }

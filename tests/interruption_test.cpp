@@ -11,6 +11,7 @@
 #include "firmware_builder.h"
 #include "pictures/picture_files.h"
 #include "platform/interruption.h"
+#include "sharing/picture_pack.h"
 #include "temp_dir.h"
 #include "unpack/unpack_job.h"
 #include "unpack_runner.h"
@@ -104,4 +105,30 @@ TEST(Interruption, AnImportInterruptedAtAnyWriteChangesNothing) {
         [&](long writes) { EXPECT_EQ(Everything(temp / "work"), before) << "after " << writes << " writes"; });
     EXPECT_GE(interrupted, 2);  // after the third picture nothing more is read or written
     EXPECT_NE(ReadFile(temp / "work" / "Img6.c10"), before.at("Img6.c10"));
+}
+
+// An apply stopped at any write (while its pictures are staged, or while
+// its undo pack is written) leaves the folder as it was and no undo pack.
+TEST(Interruption, AnApplyInterruptedAtAnyWriteLeavesTheFolderAndNoUndoPack) {
+    TempDir temp;
+    WriteFile(temp / "fw.bin", SampleFirmware());
+    ASSERT_EQ(Unpack(temp / "fw.bin", temp / "work").error, "");
+    ASSERT_EQ(Unpack(temp / "fw.bin", temp / "changed").error, "");
+    WriteFile(temp / "changed" / "Img0.c10", WithTrailer(SolidC10(10, 10, 0x001F), 10, 10));
+    WriteFile(temp / "changed" / "Img6.c10", WithTrailer(SolidC10(4, 4, 0x07E0), 4, 4));
+    sharing::CreatePack(temp / "fw.bin", temp / "changed", temp / "p.zip", {});
+    const auto before = Everything(temp.path());
+    const long interrupted = InterruptEachWrite(
+        [&] {
+            try {
+                sharing::ApplyPack(temp / "p.zip", temp / "work", {});
+            } catch (const platform::Interrupted&) {
+                return true;
+            }
+            return false;
+        },
+        [&](long writes) { EXPECT_EQ(Everything(temp.path()), before) << "after " << writes << " writes"; });
+    EXPECT_GE(interrupted, 2);  // the pictures staged, the undo pack
+    EXPECT_EQ(ReadFile(temp / "work" / "Img6.c10"), ReadFile(temp / "changed" / "Img6.c10"));
+    EXPECT_TRUE(std::filesystem::exists(temp / "work.undo.zip"));
 }

@@ -59,7 +59,8 @@ Unpacked UnpackAgain(const FirmwareReader& file, const FirmwareInfo& info) {
 bool AllGapFill(const FirmwareReader& file, std::uint64_t offset, std::uint64_t count) {
     bool fill = true;
     file.ForEachPiece(offset, count, [&](Bytes piece) {
-        fill = fill && std::all_of(piece.begin(), piece.end(), [](std::uint8_t b) { return b == kGapFillByte || b == 0; });
+        fill =
+            fill && std::all_of(piece.begin(), piece.end(), [](std::uint8_t b) { return b == kGapFillByte || b == 0; });
     });
     return fill;
 }

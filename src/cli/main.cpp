@@ -104,7 +104,9 @@ int Run(int argc, char** argv) {
     try {
         return action ? action() : 2;
     } catch (...) {
-        return cli::ReportError(std::current_exception());
+        std::string commandLine;
+        for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+        return cli::ReportError(std::current_exception(), commandLine);
     }
 }
 

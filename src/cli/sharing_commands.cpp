@@ -8,15 +8,20 @@
 #include "patch/bps_patch.h"
 #include "pictures/picture_files.h"
 #include "platform/directory_listing.h"
+#include "platform/output_path.h"
+#include "platform/path_lock.h"
 #include "quiet_output.h"
 #include "sharing/diff_sheet.h"
 #include "sharing/firmware_patch.h"
 #include "sharing/json_texts.h"
 #include "sharing/picture_pack.h"
 #include "sharing/work_directory_diff.h"
+#include "text/utf8_text.h"
 
 namespace cli {
 namespace {
+
+constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 using platform::PathFromUtf8;
 
@@ -49,8 +54,12 @@ int RunDiff(const SharingOptions& options) {
         changes = sharing::DiffWorkDirectories(PathFromUtf8(options.first), PathFromUtf8(options.second),
                                                !options.sheet.empty());
         if (!options.sheet.empty()) {
+            const std::filesystem::path sheetFile = PathFromUtf8(options.sheet);
+            platform::RefuseOutputOverInput(sheetFile, {PathFromUtf8(options.first), PathFromUtf8(options.second)});
+            const platform::PathLock writing(sheetFile, platform::PathLock::Mode::kExclusive);
+            platform::RefuseOtherKind(sheetFile, kPngSignature, "картинка PNG", options.overwrite);
             const sharing::DiffSheet sheet = sharing::MakeDiffSheet(changes);
-            pictures::WritePictureFile(PathFromUtf8(options.sheet), sheet.bitmap);
+            pictures::WritePictureFile(sheetFile, sheet.bitmap);
             if (sheet.drawn < sheet.pictures) {
                 Warnings() << options.sheet << ": показаны " << sheet.drawn << " картинок из " << sheet.pictures
                            << '\n';
@@ -69,8 +78,15 @@ int RunDiff(const SharingOptions& options) {
 }
 
 int RunPack(const SharingOptions& options) {
-    const sharing::PackReport report = sharing::CreatePack(PathFromUtf8(options.first), PathFromUtf8(options.second),
-                                                           PathFromUtf8(options.out), {options.name, options.author});
+    for (const auto& [option, value] : {std::pair{"--name", &options.name}, std::pair{"--author", &options.author}}) {
+        if (!text::IsUtf8(*value)) {
+            std::cerr << option << ": не текст UTF-8\n";
+            return 2;
+        }
+    }
+    const sharing::PackReport report =
+        sharing::CreatePack(PathFromUtf8(options.first), PathFromUtf8(options.second), PathFromUtf8(options.out),
+                            {options.name, options.author, options.overwrite});
     if (report.outcome != sharing::PackOutcome::kWritten) {
         std::cerr << sharing::PackNotWrittenText(report, PathFromUtf8(options.first), PathFromUtf8(options.second))
                   << '\n';
@@ -110,8 +126,8 @@ int RunApply(const SharingOptions& options) {
 }
 
 int RunPatchCreate(const SharingOptions& options) {
-    const std::uint64_t size =
-        sharing::CreatePatchFile(PathFromUtf8(options.first), PathFromUtf8(options.second), PathFromUtf8(options.out));
+    const std::uint64_t size = sharing::CreatePatchFile(PathFromUtf8(options.first), PathFromUtf8(options.second),
+                                                        PathFromUtf8(options.out), options.overwrite);
     Report() << options.out << ": " << size << " байт\n";
     return 0;
 }
@@ -155,6 +171,7 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
     diffCommand->add_flag("--json", diff->json, "Print one JSON array of {\"index\", \"change\"}");
     diffCommand->add_option("--sheet", diff->sheet, "Write the changed pictures before and after to this PNG")
         ->check(ExtensionValidator({".png"}));
+    diffCommand->add_flag("--overwrite", diff->overwrite, "Replace a --sheet file that is not a PNG");
     diffCommand->footer(
         "Exit status: 0 when nothing differs, 1 when something does, 2 for a wrong call or a folder that "
         "cannot be read.\nExample:\n  c100pic-cli diff original work --sheet changes.png");
@@ -168,6 +185,7 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
     packCommand->add_option("OUT", pack->out, "The pack (a zip) to write")->required();
     packCommand->add_option("--name", pack->name, "The pack's name");
     packCommand->add_option("--author", pack->author, "The pack's author");
+    packCommand->add_flag("--overwrite", pack->overwrite, "Replace OUT even when it is not a zip");
     packCommand->footer("Example:\n  c100pic-cli pack firmware.bin work my-theme.zip --name \"Моя тема\"");
 
     auto apply = std::make_shared<SharingOptions>();
@@ -191,6 +209,7 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
     createCommand->add_option("ORIGINAL", create->first, "The original firmware file")->required();
     createCommand->add_option("NEW", create->second, "The new firmware file")->required();
     createCommand->add_option("OUT", create->out, "The patch to write (.bps)")->required();
+    createCommand->add_flag("--overwrite", create->overwrite, "Replace OUT even when it is not a BPS patch");
     auto patchApply = std::make_shared<SharingOptions>();
     CLI::App* patchApplyCommand =
         AddCommand(*patchCommand, action, "apply", "Write what PATCH makes of ORIGINAL", RunPatchApply, patchApply);

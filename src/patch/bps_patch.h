@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -48,9 +49,10 @@ BpsHeader ReadBpsHeader(std::span<const std::uint8_t> patch);
 // stood are read from the source (SourceRead); runs found elsewhere in the
 // source or earlier in the target are copied from there (SourceCopy,
 // TargetCopy), so data moved by a longer item costs a few bytes; the rest
-// is carried in the patch (TargetRead).
+// is carried in the patch (TargetRead). `checkpoint`, when given, is
+// called every megabyte of positions (it may raise to stop the work).
 std::vector<std::uint8_t> CreateBpsPatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target,
-                                         const std::string& metadata);
+                                         const std::string& metadata, const std::function<void()>& checkpoint = {});
 
 // The target. The source's size and CRC32 are checked before anything is
 // made (BpsSourceMismatch), every action's bounds while it is applied, and

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "bps_number.h"
@@ -45,15 +46,25 @@ std::size_t CommonLength(Bytes a, std::size_t atA, Bytes b, std::size_t atB) {
     return length;
 }
 
+// How many positions pass between two calls of the checkpoint.
+constexpr std::size_t kCheckpointBlock = std::size_t{1} << 20;
+
 class PatchWriter {
 public:
-    PatchWriter(Bytes source, Bytes target, std::vector<std::uint8_t>& out)
-        : source_(source), target_(target), out_(out) {}
+    PatchWriter(Bytes source, Bytes target, std::vector<std::uint8_t>& out, const std::function<void()>& checkpoint)
+        : source_(source), target_(target), out_(out), checkpoint_(checkpoint) {}
 
     void Write() {
-        for (std::size_t at = 0; at + kShortestCopy <= source_.size(); ++at) sourcePositions_.Add(source_, at);
-        std::size_t at = 0;
+        for (std::size_t at = 0; at + kShortestCopy <= source_.size(); ++at) {
+            if (at % kCheckpointBlock == 0) Checkpoint();
+            sourcePositions_.Add(source_, at);
+        }
+        std::size_t at = 0, nextCheckpoint = 0;
         while (at < target_.size()) {
+            if (at >= nextCheckpoint) {
+                Checkpoint();
+                nextCheckpoint = at + kCheckpointBlock;
+            }
             const std::size_t done = WriteBestCopyAt(at);
             if (done == 0) {
                 ++pendingLiteral_;
@@ -68,6 +79,10 @@ public:
     }
 
 private:
+    void Checkpoint() const {
+        if (checkpoint_) checkpoint_();
+    }
+
     // Writes the longest copy that starts at `at` and returns its length;
     // 0 when there is none worth an action.
     std::size_t WriteBestCopyAt(std::size_t at) {
@@ -119,6 +134,7 @@ private:
 
     Bytes source_, target_;
     std::vector<std::uint8_t>& out_;
+    const std::function<void()>& checkpoint_;
     PositionTable sourcePositions_, targetPositions_;
     std::size_t pendingLiteral_ = 0;
     std::uint64_t sourceCursor_ = 0, targetCursor_ = 0;
@@ -130,14 +146,15 @@ void AppendU32Le(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 }  // namespace
 
-std::vector<std::uint8_t> CreateBpsPatch(Bytes source, Bytes target, const std::string& metadata) {
+std::vector<std::uint8_t> CreateBpsPatch(Bytes source, Bytes target, const std::string& metadata,
+                                         const std::function<void()>& checkpoint) {
     if (source.size() > UINT32_MAX - 1 || target.size() > UINT32_MAX - 1) throw BpsError("файл длиннее 4 ГБ");
     std::vector<std::uint8_t> out(std::begin(kBpsMagic), std::end(kBpsMagic));
     AppendBpsNumber(out, source.size());
     AppendBpsNumber(out, target.size());
     AppendBpsNumber(out, metadata.size());
     out.insert(out.end(), metadata.begin(), metadata.end());
-    PatchWriter(source, target, out).Write();
+    PatchWriter(source, target, out, checkpoint).Write();
     AppendU32Le(out, Crc32(source));
     AppendU32Le(out, Crc32(target));
     AppendU32Le(out, Crc32(out));

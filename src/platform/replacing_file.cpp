@@ -69,7 +69,14 @@ bool ReplacingFile::CommitKeepingBackup(const std::filesystem::path& backup) {
             copy.Commit();
         }
     }
-    Commit();
+    try {
+        Commit();
+    } catch (...) {
+        // The target stays as it was (held by another program, say): the
+        // backup made of it for this change goes again.
+        if (made) std::filesystem::remove(backup, error);
+        throw;
+    }
     return made;
 }
 

@@ -29,7 +29,9 @@ public:
     // Commit(), but first, when the target exists and `backup` does not,
     // the target is kept under the name `backup` (a second link to it where
     // the file system allows, else a copy made complete before it takes
-    // that name). An existing backup is never replaced. True when one was made.
+    // that name). An existing backup is never replaced. True when one was
+    // made. When the target cannot be replaced after all, the backup made
+    // for it is removed again.
     bool CommitKeepingBackup(const std::filesystem::path& backup);
 
     const std::filesystem::path& target() const { return target_; }

@@ -2,8 +2,12 @@
 
 #include "container/table_search.h"
 #include "json_texts.h"
+#include "patch/bps_number.h"
 #include "patch/bps_patch.h"
+#include "platform/directory_listing.h"
 #include "platform/file.h"
+#include "platform/interruption.h"
+#include "platform/output_path.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file.h"
 #include "platform/temporary_files.h"
@@ -20,20 +24,32 @@ std::string PatchMetadata(std::span<const std::uint8_t> original) {
 }
 
 std::uint64_t CreatePatchFile(const std::filesystem::path& original, const std::filesystem::path& modified,
-                              const std::filesystem::path& out) {
+                              const std::filesystem::path& out, bool overwrite) {
+    platform::RefuseOutputOverInput(out, {original, modified});
+    const platform::PathLock writing(out, platform::PathLock::Mode::kExclusive);
+    platform::RefuseOtherKind(out, patch::kBpsMagic, "патч BPS", overwrite);
     const std::vector<std::uint8_t> source = platform::ReadWholeFileUpTo(original, kLongestPatchedFile);
     const std::vector<std::uint8_t> target = platform::ReadWholeFileUpTo(modified, kLongestPatchedFile);
-    const std::vector<std::uint8_t> patch = patch::CreateBpsPatch(source, target, PatchMetadata(source));
+    const std::vector<std::uint8_t> patch =
+        patch::CreateBpsPatch(source, target, PatchMetadata(source), [] { platform::ThrowIfInterrupted(); });
     platform::ReplaceWholeFile(out, {patch});
     return patch.size();
 }
 
 PatchApplyReport ApplyPatchFile(const std::filesystem::path& patchFile, const std::filesystem::path& original,
                                 const std::filesystem::path& out, const PatchApplyOptions& options) {
+    platform::RefuseOutputOverInput(out, {patchFile});
     const platform::PathLock writing(out, platform::PathLock::Mode::kExclusive);
     const std::vector<std::uint8_t> patch = platform::ReadWholeFileUpTo(patchFile, kLongestPatchedFile * 2);
     const std::vector<std::uint8_t> source = platform::ReadWholeFileUpTo(original, kLongestPatchedFile);
-    const std::vector<std::uint8_t> target = patch::ApplyBpsPatch(patch, source, kLongestPatchedFile);
+    std::vector<std::uint8_t> target;
+    try {
+        target = patch::ApplyBpsPatch(patch, source, kLongestPatchedFile);
+    } catch (const patch::BpsSourceMismatch&) {
+        throw;
+    } catch (const patch::BpsError& e) {
+        throw patch::BpsError(platform::PathToUtf8(patchFile) + ": " + e.what());
+    }
 
     PatchApplyReport report;
     std::error_code error;

@@ -49,6 +49,42 @@ std::string TextField(const Json& object, const char* key) {
     return object[key].get<std::string>();
 }
 
+// Refuses a text that nests deeper than kDeepestManifest or holds more
+// than kMostManifestValues values, in one pass that builds nothing: the
+// parser would build every level and value before any check could run.
+void RefuseTooLarge(const std::string& text) {
+    std::size_t depth = 0, values = 1;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"': inString = true; break;
+            case '[':
+            case '{':
+                if (++depth > kDeepestManifest) Refuse("слишком глубокая вложенность");
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            case ',':
+            case ':':
+                if (++values > kMostManifestValues) Refuse("слишком много значений");
+                break;
+            default: break;
+        }
+    }
+}
+
 PackPicture ParsePicture(const Json& record) {
     if (!record.is_object()) Refuse("запись картинки не объект");
     PackPicture picture;
@@ -92,6 +128,7 @@ std::string ManifestJson(const PackManifest& manifest) {
 }
 
 PackManifest ParseManifest(const std::string& text) {
+    RefuseTooLarge(text);
     const Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) Refuse("не JSON-объект");
     if (!json.contains("format") || json["format"] != kFormat) Refuse("это не набор картинок c100pic");

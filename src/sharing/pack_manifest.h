@@ -39,6 +39,14 @@ struct PackManifest {
     std::vector<PackPicture> pictures;
 };
 
+// A manifest is read whole: no longer than this (a record of each of 65,535
+// pictures takes about 250 bytes).
+inline constexpr std::uint64_t kLongestManifest = std::uint64_t{32} << 20;
+// Its JSON nests no deeper than this, and holds no more values: a text that
+// asks for more is refused before anything is built of it.
+inline constexpr std::size_t kDeepestManifest = 8;
+inline constexpr std::size_t kMostManifestValues = 1'000'000;
+
 std::string ManifestJson(const PackManifest& manifest);
 // Refuses, naming what is wrong, a manifest that is not one.
 PackManifest ParseManifest(const std::string& json);

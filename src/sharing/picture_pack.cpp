@@ -1,13 +1,19 @@
 #include "picture_pack.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 
 #include "codec/decoder.h"
+#include "container/byte_order.h"
+#include "container/firmware_layout.h"
 #include "original_pictures.h"
 #include "pack_manifest.h"
 #include "picture_identity.h"
 #include "pictures/picture_files.h"
 #include "platform/file.h"
+#include "platform/interruption.h"
+#include "platform/output_path.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file.h"
 #include "platform/replacing_file_batch.h"
@@ -25,6 +31,10 @@ using ZipFiles = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
 
 // A pack is read whole: no longer than this.
 constexpr std::uint64_t kLongestPack = std::uint64_t{512} << 20;
+// A zip begins with a local file header.
+constexpr std::uint8_t kZipSignature[] = {'P', 'K', 3, 4};
+// The name of every undo pack begins so.
+constexpr const char* kUndoNamePrefix = "Отмена: ";
 
 // The pictures that decode, by index.
 std::vector<std::optional<codec::DecodedPicture>> Decoded(const PictureFiles& files) {
@@ -104,6 +114,9 @@ std::optional<std::filesystem::path> LikelyOriginal(const std::filesystem::path&
 
 PackReport CreatePack(const std::filesystem::path& original, const std::filesystem::path& modified,
                       const std::filesystem::path& out, const PackOptions& options) {
+    platform::RefuseOutputOverInput(out, {original, modified});
+    const platform::PathLock writing(out, platform::PathLock::Mode::kExclusive);
+    platform::RefuseOtherKind(out, kZipSignature, "набор картинок (zip)", options.overwrite);
     const platform::DirectoryListing listing = workdir::OpenWorkDirectory(modified);
     workdir::WorkDirectoryContents folder;
     PictureFiles changedFiles;
@@ -172,19 +185,32 @@ struct Pack {
     PackManifest manifest;
 };
 
+// A pack read whole; every refusal names the file.
 Pack ReadPack(const std::filesystem::path& path) {
     Pack pack{platform::ReadWholeFileUpTo(path, kLongestPack), {}};
-    const ZipReader zip(pack.bytes);
-    const auto manifest = zip.Read(kManifestName, 64u << 20);
-    if (!manifest) throw std::runtime_error("в архиве нет manifest.json: это не набор картинок");
-    pack.manifest = ParseManifest(std::string(manifest->begin(), manifest->end()));
+    try {
+        const ZipReader zip(pack.bytes);
+        const auto manifest = zip.Read(kManifestName, kLongestManifest);
+        if (!manifest) throw std::runtime_error("в архиве нет manifest.json: это не набор картинок");
+        pack.manifest = ParseManifest(std::string(manifest->begin(), manifest->end()));
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(platform::PathToUtf8(path) + ": " + e.what());
+    }
     return pack;
 }
 
-// "<work>.undo.zip", or with a number when that exists.
-std::filesystem::path FreeUndoName(const std::filesystem::path& workDir) {
-    std::filesystem::path folder = workDir;
-    if (!folder.has_filename()) folder = folder.parent_path();
+// Whether `path` holds an undo pack of this tool.
+bool IsUndoPack(const std::filesystem::path& path) {
+    try {
+        return ReadPack(path).manifest.name.starts_with(kUndoNamePrefix);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// "<work>.undo.zip" beside the folder `realWorkDir`, or with a number when that exists.
+std::filesystem::path FreeUndoName(const std::filesystem::path& realWorkDir) {
+    const std::filesystem::path& folder = realWorkDir;
     for (int number = 1;; ++number) {
         const std::string suffix = number == 1 ? ".undo.zip" : ".undo-" + std::to_string(number) + ".zip";
         std::filesystem::path name = folder;
@@ -194,11 +220,20 @@ std::filesystem::path FreeUndoName(const std::filesystem::path& workDir) {
     }
 }
 
+// A file of the pack, read and decoded once however many records name it.
+struct PackFile {
+    std::vector<std::uint8_t> c10;  // kept only when it decodes
+    std::optional<codec::DecodedPicture> picture;
+    std::string hash;     // the picture's
+    std::string refusal;  // why it is not taken: empty when it is
+};
+using SharedPackFile = std::shared_ptr<const PackFile>;
+
+// A pack picture that goes to an entry.
 struct Placement {
     std::size_t packIndex = 0;
     std::size_t entry = 0;
-    std::vector<std::uint8_t> c10;
-    codec::DecodedPicture picture;
+    SharedPackFile file;
 };
 
 // "у записи N другой размер: …" when the entry's picture is not the size
@@ -213,9 +248,7 @@ std::string OtherSize(std::size_t entry, const pictures::Bitmap& there, const pi
 // A pack picture read, with the entries the pairing may give it.
 struct PackRecord {
     const PackPicture* record = nullptr;
-    std::optional<std::vector<std::uint8_t>> c10;
-    std::optional<codec::DecodedPicture> picture;
-    std::string newHash;
+    SharedPackFile file;
     // The `occurrence`-th entry that shows the original.
     std::optional<std::size_t> byOriginal;
     // The same, entries that already show the new picture counted as
@@ -228,15 +261,49 @@ std::optional<std::size_t> Nth(const std::vector<std::size_t>& entries, std::siz
     return entries[occurrence];
 }
 
-PackRecord ReadRecord(const PackPicture& record, const ZipReader& zip, const Occurrences& occurrences) {
-    PackRecord read{&record, zip.Read(record.file, codec::kLongestC10File), {}, {}, {}, {}};
-    read.picture = read.c10 ? DecodeC10File(*read.c10) : std::nullopt;
-    if (!read.picture) return read;
-    read.newHash = PictureHash(*read.picture);
+// The size a C10 file's trailer gives, read without decoding it.
+std::optional<std::pair<std::uint16_t, std::uint16_t>> TrailerSize(const std::vector<std::uint8_t>& c10) {
+    if (c10.size() < codec::kTrailerSize) return std::nullopt;
+    const std::uint8_t* trailer = c10.data() + c10.size() - codec::kTrailerSize;
+    return std::pair{container::ReadU16(trailer), container::ReadU16(trailer + 2)};
+}
+
+// A file of the pack, decoded unless its trailer is larger than any entry
+// can be (it could match nothing).
+PackFile ReadPackFile(const std::string& name, const ZipReader& zip) {
+    PackFile file;
+    auto c10 = zip.Read(name, codec::kLongestC10File);
+    if (!c10) {
+        file.refusal = "в наборе нет файла " + name;
+        return file;
+    }
+    const auto size = TrailerSize(*c10);
+    if (size && (size->first > container::kMaxPictureSide || size->second > container::kMaxPictureSide)) {
+        file.refusal = name + ": картинка " + std::to_string(size->first) + " x " + std::to_string(size->second) +
+                       " больше любой записи (не больше 128 точек по стороне)";
+        return file;
+    }
+    file.picture = DecodeC10File(*c10);
+    if (!file.picture) {
+        file.refusal = name + " в наборе не картинка C10";
+        return file;
+    }
+    file.hash = PictureHash(*file.picture);
+    file.c10 = std::move(*c10);
+    return file;
+}
+
+PackRecord ReadRecord(const PackPicture& record, const ZipReader& zip, const Occurrences& occurrences,
+                      std::map<std::string, SharedPackFile>& files) {
+    platform::ThrowIfInterrupted();
+    SharedPackFile& file = files[record.file];
+    if (!file) file = std::make_shared<const PackFile>(ReadPackFile(record.file, zip));
+    PackRecord read{&record, file, {}, {}};
+    if (!file->picture) return read;
     const std::size_t occurrence = record.occurrence.value_or(0);
     std::vector<std::size_t> places = occurrences.Showing(record.original);
     read.byOriginal = Nth(places, occurrence);
-    const std::vector<std::size_t> done = occurrences.Showing(read.newHash);
+    const std::vector<std::size_t> done = occurrences.Showing(file->hash);
     places.insert(places.end(), done.begin(), done.end());
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
@@ -245,7 +312,7 @@ PackRecord ReadRecord(const PackPicture& record, const ZipReader& zip, const Occ
 }
 
 bool ShowsNewPicture(const PackRecord& read, const std::optional<std::size_t>& entry, const Occurrences& occurrences) {
-    return entry && occurrences.hashes[*entry] == read.newHash;
+    return entry && occurrences.hashes[*entry] == read.file->hash;
 }
 
 // Where each of the pack's pictures goes in a folder whose pictures are
@@ -261,18 +328,23 @@ std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip,
                                      const ApplyOptions& options, ApplyReport& report) {
     const Occurrences occurrences(current);
     std::vector<PackRecord> records;
-    for (const PackPicture& record : pack.manifest.pictures) records.push_back(ReadRecord(record, zip, occurrences));
-    const bool applied = std::all_of(records.begin(), records.end(), [&](const PackRecord& read) {
-        return ShowsNewPicture(read, read.byOriginalOrNew, occurrences);
-    });
+    std::map<std::string, SharedPackFile> files;
+    for (const PackPicture& record : pack.manifest.pictures) {
+        records.push_back(ReadRecord(record, zip, occurrences, files));
+    }
+    const bool anyReadable = std::any_of(records.begin(), records.end(),
+                                         [](const PackRecord& read) { return read.file->picture.has_value(); });
+    const bool applied = anyReadable && std::all_of(records.begin(), records.end(), [&](const PackRecord& read) {
+                             return !read.file->picture || ShowsNewPicture(read, read.byOriginalOrNew, occurrences);
+                         });
 
     std::vector<Placement> placements;
     std::vector<bool> taken(current.size(), false);
     for (const PackRecord& read : records) {
         const PackPicture& record = *read.record;
         ApplyReport::Line line{record.index, 0, {}};
-        if (!read.picture) {
-            line.reason = read.c10 ? record.file + " в наборе не картинка C10" : "в наборе нет файла " + record.file;
+        if (!read.file->picture) {
+            line.reason = read.file->refusal;
             report.refused.push_back(line);
             continue;
         }
@@ -293,7 +365,7 @@ std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip,
             report.alreadyThere.push_back(line);
             continue;
         }
-        line.reason = OtherSize(*entry, current[*entry]->bitmap, read.picture->bitmap);
+        line.reason = OtherSize(*entry, current[*entry]->bitmap, read.file->picture->bitmap);
         if (!line.reason.empty()) {
             report.refused.push_back(line);
             continue;
@@ -306,9 +378,20 @@ std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip,
         taken[*entry] = true;
         line.entry = *entry;
         report.applied.push_back(line);
-        placements.push_back({record.index, *entry, *read.c10, *read.picture});
+        placements.push_back({record.index, *entry, read.file});
     }
     return placements;
+}
+
+// Whether every file an apply meant to replace still holds what it held.
+bool NothingReplaced(const ApplyReport& report) {
+    return std::all_of(report.replaced.begin(), report.replaced.end(), [](const ApplyReport::ReplacedFile& file) {
+        try {
+            return platform::ReadWholeFileUpTo(file.path, codec::kLongestC10File) == file.before;
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
 }
 
 // The pack that puts the old pictures back, matched by the new ones as
@@ -318,22 +401,42 @@ std::vector<std::uint8_t> UndoPack(const Pack& pack, const container::FirmwareIn
                                    const std::vector<std::optional<codec::DecodedPicture>>& current,
                                    const std::vector<Placement>& placements) {
     auto after = current;
-    for (const Placement& placement : placements) after[placement.entry] = placement.picture;
+    for (const Placement& placement : placements) after[placement.entry] = *placement.file->picture;
     const Occurrences afterwards(after);
     PackManifest undo{
-        "Отмена: " + pack.manifest.name, pack.manifest.author, {}, {}, info.TableOffset, info.LoadAddress, {}};
+        kUndoNamePrefix + pack.manifest.name, pack.manifest.author, {}, {}, info.TableOffset, info.LoadAddress, {}};
     ZipFiles files;
     for (const Placement& placement : placements) {
-        AddPicture(undo, files, Record(placement.entry, placement.picture, afterwards), *currentFiles[placement.entry],
-                   *current[placement.entry]);
+        AddPicture(undo, files, Record(placement.entry, *placement.file->picture, afterwards),
+                   *currentFiles[placement.entry], *current[placement.entry]);
     }
     return PackBytes(undo, std::move(files));
+}
+
+// Where apply writes its undo pack (ApplyOptions::undoFile).
+std::filesystem::path UndoPackPath(const std::filesystem::path& workDir, const std::filesystem::path& given) {
+    const std::filesystem::path realWorkDir = std::filesystem::canonical(workDir);
+    if (given.empty()) return FreeUndoName(realWorkDir);
+    const std::string name = platform::PathToUtf8(given);
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(given), error);
+    const auto [workEnd, at] = std::mismatch(realWorkDir.begin(), realWorkDir.end(), real.begin(), real.end());
+    if (workEnd == realWorkDir.end()) {
+        throw platform::OutputRefused(name + ": файл отмены не может лежать в каталоге " +
+                                      platform::PathToUtf8(workDir) + "; укажите другое имя");
+    }
+    if (std::filesystem::exists(given, error) && !IsUndoPack(given)) {
+        throw platform::OutputRefused(name + ": это не набор отмены c100pic; укажите другое имя");
+    }
+    return given;
 }
 
 }  // namespace
 
 ApplyReport ApplyPack(const std::filesystem::path& packFile, const std::filesystem::path& workDir,
                       const ApplyOptions& options) {
+    const std::filesystem::path undoFile =
+        options.dryRun ? std::filesystem::path() : UndoPackPath(workDir, options.undoFile);
     const Pack pack = ReadPack(packFile);
     const ZipReader zip(pack.bytes);
     const platform::DirectoryListing listing = workdir::OpenWorkDirectory(workDir);
@@ -346,17 +449,28 @@ ApplyReport ApplyPack(const std::filesystem::path& packFile, const std::filesyst
     const std::vector<Placement> placements = PlacePictures(pack, zip, current, options, report);
     if (options.dryRun || placements.empty()) return report;
 
-    report.undoFile = options.undoFile.empty() ? FreeUndoName(workDir) : options.undoFile;
-    platform::ReplaceWholeFile(report.undoFile,
-                               {UndoPack(pack, workdir::ReadFirmwareInfo(listing), currentFiles, current, placements)});
+    // Every new picture staged (a full disk fails here) before the undo pack
+    // is written, and the undo pack before any picture moves.
     platform::SweepStaleTemporaryFiles(workDir);
     platform::ReplacingFileBatch batch;
     for (const Placement& placement : placements) {
         const std::filesystem::path path = listing.PathFor(workdir::PictureFileName(placement.entry));
-        batch.Add(path, {placement.c10});
+        batch.Add(path, {placement.file->c10});
         report.replaced.push_back({placement.entry, path, *currentFiles[placement.entry]});
     }
-    batch.Commit();
+    const platform::PathLock undoWriting(undoFile, platform::PathLock::Mode::kExclusive);
+    platform::ReplaceWholeFile(undoFile,
+                               {UndoPack(pack, workdir::ReadFirmwareInfo(listing), currentFiles, current, placements)});
+    try {
+        batch.Commit();
+    } catch (...) {
+        if (NothingReplaced(report)) {
+            std::error_code ignored;
+            std::filesystem::remove(undoFile, ignored);
+        }
+        throw;
+    }
+    report.undoFile = undoFile;
     return report;
 }
 

@@ -15,6 +15,7 @@ namespace sharing {
 struct PackOptions {
     std::string name;
     std::string author;
+    bool overwrite = false;  // replace an existing `out` that is not a zip
 };
 
 enum class PackOutcome {
@@ -37,7 +38,9 @@ struct PackReport {
 // table offset and load address of `modified`'s Firmware.info, or a work
 // directory unpacked from it) by its pixels or transparency. Writes
 // nothing when `original` is not the firmware `modified` was unpacked from
-// (IsFirmwareOf), or when no picture differs.
+// (IsFirmwareOf), or when no picture differs. `out` is never one of the
+// inputs (OutputRefused); an existing file that is not a zip is replaced
+// only with `overwrite`; `out` is locked while it is written.
 PackReport CreatePack(const std::filesystem::path& original, const std::filesystem::path& modified,
                       const std::filesystem::path& out, const PackOptions& options);
 
@@ -46,8 +49,11 @@ std::string PackNotWrittenText(const PackReport& report, const std::filesystem::
                                const std::filesystem::path& modified);
 struct ApplyOptions {
     bool dryRun = false;
-    bool byIndex = false;            // a picture found by no content goes to its own index, when the size matches
-    std::filesystem::path undoFile;  // empty: beside the work directory
+    bool byIndex = false;  // a picture found by no content goes to its own index, when the size matches
+    // Empty: "<folder's real name>.undo.zip" beside the work directory.
+    // Never inside the work directory, nor an existing file that is not an
+    // undo pack of this tool (OutputRefused).
+    std::filesystem::path undoFile;
 };
 
 struct ApplyReport {
@@ -78,7 +84,8 @@ struct ApplyReport {
 // them). A picture that its entry already shows is left as it is, so a
 // pack applied twice changes nothing the second time. Every other file
 // stays byte for byte. An undo pack, which puts the old pictures back, is
-// written first.
+// written once every new picture is staged and every target checked, and
+// removed again when the change then fails with the folder unchanged.
 ApplyReport ApplyPack(const std::filesystem::path& pack, const std::filesystem::path& workDir,
                       const ApplyOptions& options);
 

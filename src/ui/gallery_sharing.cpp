@@ -65,8 +65,9 @@ void TMainForm::SavePicturePack() {
     if (WorkDir.empty()) return;
     if (!dialogs_->Execute(OriginalFirmwareDialog) || !dialogs_->Execute(PackSaveDialog)) return;
     const std::filesystem::path original = platform::PathFromUtf8(OriginalFirmwareDialog.fileName);
-    const sharing::PackReport report = sharing::CreatePack(original, platform::PathFromUtf8(WorkDir),
-                                                           platform::PathFromUtf8(PackSaveDialog.fileName), {});
+    const sharing::PackReport report =
+        sharing::CreatePack(original, platform::PathFromUtf8(WorkDir), platform::PathFromUtf8(PackSaveDialog.fileName),
+                            {.overwrite = true});  // the save dialog asked first
     if (report.outcome != sharing::PackOutcome::kWritten) {
         dialogs_->ShowMessage(sharing::PackNotWrittenText(report, original, platform::PathFromUtf8(WorkDir)),
                               "Набор картинок", ui::MessageIcon::kWarning, ui::MessageButtons::kOk);

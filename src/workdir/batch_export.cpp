@@ -14,6 +14,7 @@
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/interruption.h"
+#include "platform/output_path.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file_batch.h"
 #include "platform/temporary_files.h"
@@ -59,6 +60,8 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
                             const ExportOptions& options,
                             const std::function<void(std::size_t, std::size_t)>& progress) {
     const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
+    // Pictures and sheets go beside the work directory, never into it.
+    platform::RefuseOutputFolderInInput(outDir, workDir);
     const platform::PathLock reading(workDir, platform::PathLock::Mode::kShared);
     const std::optional<pictures::PictureFormat> format = ExportFormat(options.format);
     const std::vector<TImgEntry> entries = ReadPictureTable(listing);

@@ -33,7 +33,9 @@ struct ExportReport {
 // contact-sheet-1.png, ... when it would be over 8,192 pixels tall). A picture that
 // cannot be read or decoded is skipped with its reason; the others are
 // written all the same. `progress` is told (done, total) after each picture.
-// A directory without its five files is refused with the page's message.
+// A directory without its five files is refused with the page's message;
+// an `outDir` that is `workDir` or lies inside it, as a wrong call
+// (platform::OutputRefused).
 ExportReport ExportPictures(const std::filesystem::path& workDir, const std::filesystem::path& outDir,
                             const ExportOptions& options,
                             const std::function<void(std::size_t, std::size_t)>& progress = {});
