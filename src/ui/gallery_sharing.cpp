@@ -65,9 +65,10 @@ void TMainForm::SavePicturePack() {
     if (WorkDir.empty()) return;
     if (!dialogs_->Execute(OriginalFirmwareDialog) || !dialogs_->Execute(PackSaveDialog)) return;
     const std::filesystem::path original = platform::PathFromUtf8(OriginalFirmwareDialog.fileName);
-    const sharing::PackReport report =
-        sharing::CreatePack(original, platform::PathFromUtf8(WorkDir), platform::PathFromUtf8(PackSaveDialog.fileName),
-                            {.overwrite = true});  // the save dialog asked first
+    sharing::PackOptions options;
+    options.overwrite = true;  // the save dialog asked before replacing a file
+    const sharing::PackReport report = sharing::CreatePack(original, platform::PathFromUtf8(WorkDir),
+                                                           platform::PathFromUtf8(PackSaveDialog.fileName), options);
     if (report.outcome != sharing::PackOutcome::kWritten) {
         dialogs_->ShowMessage(sharing::PackNotWrittenText(report, original, platform::PathFromUtf8(WorkDir)),
                               "Набор картинок", ui::MessageIcon::kWarning, ui::MessageButtons::kOk);
