@@ -180,16 +180,33 @@ std::string FirstDifference(const WorkDirectoryContents& source, const Assembled
 
 }  // namespace
 
-std::optional<OtherSearchResult> FindOtherSearchResult(const FirmwareReader& newFile, const FirmwareInfo& info) {
-    const ByteSource read = [&newFile](std::uint64_t offset, std::span<std::uint8_t> out) {
-        std::size_t count = 0;
-        newFile.ForEachPiece(offset, std::min<std::uint64_t>(out.size(), newFile.size() - offset), [&](Bytes piece) {
-            std::copy(piece.begin(), piece.end(), out.begin() + static_cast<std::ptrdiff_t>(count));
-            count += piece.size();
-        });
-        return count;
+std::optional<OtherSearchResult> FindOtherSearchResult(const FirmwareReader& newFile, const FirmwareInfo& info,
+                                                       std::uint64_t gapStart) {
+    // The file's bytes from `start` on, as a file of their own.
+    const auto from = [&newFile](std::uint64_t start) -> ByteSource {
+        return [&newFile, start](std::uint64_t offset, std::span<std::uint8_t> out) {
+            std::size_t count = 0;
+            const std::uint64_t at = start + offset;
+            newFile.ForEachPiece(at, std::min<std::uint64_t>(out.size(), newFile.size() - at), [&](Bytes piece) {
+                std::copy(piece.begin(), piece.end(), out.begin() + static_cast<std::ptrdiff_t>(count));
+                count += piece.size();
+            });
+            return count;
+        };
     };
-    const auto found = FindPictureTable(read, newFile.size(), info.LoadAddress);
+    // The windows in front of the gap, and those that reach past its start
+    // (all of them, when the gap is shorter than a window).
+    const std::uint64_t table = info.TableOffset;
+    const std::uint64_t front =
+        std::min({gapStart + kSearchWindowSize - 2, table + kSearchWindowSize - 2, newFile.size()});
+    std::optional<std::uint32_t> found = FindPictureTable(from(0), front, info.LoadAddress);
+    // Then the windows from T on (even positions, as the whole search tests).
+    const std::uint64_t rest = table + (table & 1);
+    if (!found && rest < newFile.size()) {
+        if (const auto behind = FindPictureTable(from(rest), newFile.size() - rest, info.LoadAddress)) {
+            found = static_cast<std::uint32_t>(rest + *behind);
+        }
+    }
     if (found == info.TableOffset) return std::nullopt;
     return OtherSearchResult{found};
 }

@@ -31,11 +31,14 @@ std::string FindVerificationFailure(const WorkDirectoryContents& source, const A
 
 // Where the table search (as page 1's "автоматически" runs it) finds the
 // picture table in the new file, when that is not T: the offset, or nothing
-// when it finds none. Nothing is returned when it finds T.
+// when it finds none. Nothing is returned when it finds T. The search runs
+// as the unpack's does, but passes over the gap in front of the tables,
+// where no window can match (the gap's 0xFF bytes, or zeros, are no
+// acceptable entry), so a gap of gigabytes costs nothing.
 struct OtherSearchResult {
     std::optional<std::uint32_t> found;
 };
 std::optional<OtherSearchResult> FindOtherSearchResult(const container::FirmwareReader& newFile,
-                                                       const container::FirmwareInfo& info);
+                                                       const container::FirmwareInfo& info, std::uint64_t gapStart);
 
 }  // namespace build

@@ -120,7 +120,8 @@ AssembledFirmware AssembleFirmware(const WorkDirectoryContents& contents, const 
         shared.Remember(tableAddress, index);
     }
 
-    FillGap(placer.FrontItemsEnd(), tableOffset, out);
+    firmware.gapStart = placer.FrontItemsEnd();
+    FillGap(firmware.gapStart, tableOffset, out);
     const std::uint64_t footerOffset = placer.FooterOffset();
     firmware.length = CheckedEnd(footerOffset, kFooterSize);
     out.WriteAt(footerOffset, contents.footer);

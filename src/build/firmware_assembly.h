@@ -30,6 +30,8 @@ struct AssembledFirmware {
     // Entries with non-zero sides for which the work directory holds no
     // item file: they keep the Address that ImgTbl.bin gives.
     std::vector<std::size_t> entriesWithoutItem;
+    // Where the gap in front of the tables begins (it ends at T).
+    std::uint64_t gapStart = 0;
 };
 
 // The item of entry N, or nothing; asked once for every entry, in order.

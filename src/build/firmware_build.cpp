@@ -100,7 +100,7 @@ BuildReport BuildFirmware(const std::filesystem::path& workDir, const std::files
         file.file().ReadExactAt(offset, out.data(), out.size());
     });
     report.verificationFailure = FindVerificationFailure(contents, built, newFile);
-    report.otherSearchResult = FindOtherSearchResult(newFile, contents.info);
+    report.otherSearchResult = FindOtherSearchResult(newFile, contents.info, built.gapStart);
 
     const KeptOriginal kept = CommitKeepingOriginal(file, options.keepBackup);
     report.backup = kept.backup;
