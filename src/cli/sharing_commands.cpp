@@ -51,14 +51,21 @@ const char* ChangeWord(sharing::EntryChangeKind change) {
 int RunDiff(const SharingOptions& options) {
     std::vector<sharing::EntryChange> changes;
     try {
-        changes = sharing::DiffWorkDirectories(PathFromUtf8(options.first), PathFromUtf8(options.second),
-                                               !options.sheet.empty());
-        if (!options.sheet.empty()) {
+        const std::filesystem::path first = PathFromUtf8(options.first), second = PathFromUtf8(options.second);
+        if (options.sheet.empty()) {
+            changes = sharing::DiffWorkDirectories(first, second);
+        } else {
+            // The sheet's target is checked and held before the work; the
+            // pictures go into it as they are found.
             const std::filesystem::path sheetFile = PathFromUtf8(options.sheet);
-            platform::RefuseOutputOverInput(sheetFile, {PathFromUtf8(options.first), PathFromUtf8(options.second)});
+            platform::RefuseOutputOverInput(sheetFile, {first, second});
             const platform::PathLock writing(sheetFile, platform::PathLock::Mode::kExclusive);
             platform::RefuseOtherKind(sheetFile, kPngSignature, "картинка PNG", options.overwrite);
-            const sharing::DiffSheet sheet = sharing::MakeDiffSheet(changes);
+            sharing::DiffSheetBuilder builder;
+            changes = sharing::DiffWorkDirectories(
+                first, second,
+                [&builder](std::size_t, const auto& before, const auto& after) { builder.Add(before, after); });
+            const sharing::DiffSheet sheet = builder.Finish();
             pictures::WritePictureFile(sheetFile, sheet.bitmap);
             if (sheet.drawn < sheet.pictures) {
                 Warnings() << options.sheet << ": показаны " << sheet.drawn << " картинок из " << sheet.pictures

@@ -20,28 +20,26 @@ void Paste(pictures::Bitmap& sheet, const pictures::Bitmap& shown, std::uint32_t
 
 }  // namespace
 
-DiffSheet MakeDiffSheet(const std::vector<EntryChange>& changes) {
-    struct Row {
-        pictures::Bitmap before, after;
-    };
-    std::vector<Row> rows;
+DiffSheetBuilder::DiffSheetBuilder() : height_(kMargin) {}
+
+void DiffSheetBuilder::Add(const codec::DecodedPicture& before, const codec::DecodedPicture& after) {
+    ++pictures_;
+    Row row{workdir::ShownPicture(before.bitmap, before.transparent),
+            workdir::ShownPicture(after.bitmap, after.transparent)};
+    const std::uint32_t rowHeight = std::max(row.before.height(), row.after.height()) + kMargin;
+    if (height_ + rowHeight > kTallest) return;
+    height_ += rowHeight;
+    rows_.push_back(std::move(row));
+}
+
+DiffSheet DiffSheetBuilder::Finish() const {
     DiffSheet sheet;
-    std::uint32_t height = kMargin;
-    for (const EntryChange& change : changes) {
-        if (!change.before || !change.after) continue;
-        ++sheet.pictures;
-        Row row{workdir::ShownPicture(change.before->bitmap, change.before->transparent),
-                workdir::ShownPicture(change.after->bitmap, change.after->transparent)};
-        const std::uint32_t rowHeight = std::max(row.before.height(), row.after.height()) + kMargin;
-        if (height + rowHeight > kTallest) continue;
-        height += rowHeight;
-        rows.push_back(std::move(row));
-    }
-    sheet.drawn = rows.size();
-    sheet.bitmap = pictures::Bitmap(kMargin + kColumn + kGap + kColumn + kMargin, std::max(height, kMargin * 2),
+    sheet.pictures = pictures_;
+    sheet.drawn = rows_.size();
+    sheet.bitmap = pictures::Bitmap(kMargin + kColumn + kGap + kColumn + kMargin, std::max(height_, kMargin * 2),
                                     pictures::MakeColor(255, 255, 255));
     std::uint32_t top = kMargin;
-    for (const Row& row : rows) {
+    for (const Row& row : rows_) {
         Paste(sheet.bitmap, row.before, kMargin, top);
         Paste(sheet.bitmap, row.after, kMargin + kColumn + kGap, top);
         top += std::max(row.before.height(), row.after.height()) + kMargin;

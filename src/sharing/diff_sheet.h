@@ -17,6 +17,25 @@ struct DiffSheet {
     std::size_t drawn = 0;
     std::size_t pictures = 0;  // changed entries with a picture on both sides
 };
-DiffSheet MakeDiffSheet(const std::vector<EntryChange>& changes);
+
+// Takes the pairs one by one, as DiffWorkDirectories finds them, keeping
+// only the reduced rows that fit: memory stays that of one sheet however
+// many pictures changed and however large they are.
+class DiffSheetBuilder {
+public:
+    void Add(const codec::DecodedPicture& before, const codec::DecodedPicture& after);
+    DiffSheet Finish() const;
+
+private:
+    struct Row {
+        pictures::Bitmap before, after;
+    };
+    std::vector<Row> rows_;
+    std::uint32_t height_;
+    std::size_t pictures_ = 0;
+
+public:
+    DiffSheetBuilder();
+};
 
 }  // namespace sharing

@@ -1,6 +1,7 @@
 #include "original_pictures.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "codec/decoder.h"
 #include "container/firmware_bytes.h"
@@ -59,6 +60,7 @@ OriginalPictures PicturesOf(const FirmwareFile& file, const container::FirmwareI
     const std::vector<TImgEntry>& table = *file.table;
     const container::FirmwareItems items(firmware, table, info.TableOffset, info.LoadAddress);
     OriginalPictures pictures{{}, file.bytes.size(), patch::Crc32(file.bytes)};
+    SharedContents contents;
     for (std::size_t index = 0; index < table.size(); ++index) {
         if (!table[index].HasItem()) {
             pictures.files.emplace_back();
@@ -73,7 +75,7 @@ OriginalPictures PicturesOf(const FirmwareFile& file, const container::FirmwareI
         std::vector<std::uint8_t> bytes(picture.begin(), picture.end());
         const auto trailer = container::SerializeTrailer(table[index].Width, table[index].Height);
         bytes.insert(bytes.end(), trailer.begin(), trailer.end());
-        pictures.files.push_back(std::move(bytes));
+        pictures.files.push_back(contents.Share(std::move(bytes)));
     }
     return pictures;
 }
@@ -85,11 +87,23 @@ bool IsDirectory(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::vector<std::optional<std::vector<std::uint8_t>>> WorkDirectoryPictures(const platform::DirectoryListing& listing) {
-    std::vector<std::optional<std::vector<std::uint8_t>>> files;
+SharedBytes SharedContents::Share(std::vector<std::uint8_t> bytes) {
+    const std::size_t key =
+        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::vector<SharedBytes>& known = byHash_[key];
+    for (const SharedBytes& same : known) {
+        if (*same == bytes) return same;
+    }
+    known.push_back(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
+    return known.back();
+}
+
+PictureFiles WorkDirectoryPictures(const platform::DirectoryListing& listing) {
+    PictureFiles files;
+    SharedContents contents;
     for (const workdir::ListedEntry& entry : workdir::ListEntries(listing)) {
         if (entry.file && entry.file->kind == container::ItemKind::kPicture) {
-            files.emplace_back(platform::ReadWholeFileUpTo(entry.file->path, codec::kLongestC10File));
+            files.push_back(contents.Share(platform::ReadWholeFileUpTo(entry.file->path, codec::kLongestC10File)));
         } else {
             files.emplace_back();
         }

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "container/firmware_info.h"
@@ -12,11 +14,26 @@
 
 namespace sharing {
 
-// The pictures of the firmware a pack is made from: for each entry, its
-// whole Img<N>.c10 (C10 bytes and trailer) or nothing (a raw item, or no
-// item); for a firmware file also its size and CRC32.
+// A picture file's bytes, one copy shared by every entry whose file holds
+// the same bytes (tables may point many entries at one picture).
+using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+// By entry: its whole Img<N>.c10 (C10 bytes and trailer), or null (a raw
+// item, or no item).
+using PictureFiles = std::vector<SharedBytes>;
+
+// Hands out one shared copy of each distinct content.
+class SharedContents {
+public:
+    SharedBytes Share(std::vector<std::uint8_t> bytes);
+
+private:
+    std::unordered_map<std::size_t, std::vector<SharedBytes>> byHash_;
+};
+
+// The pictures of the firmware a pack is made from; for a firmware file
+// also its size and CRC32.
 struct OriginalPictures {
-    std::vector<std::optional<std::vector<std::uint8_t>>> files;
+    PictureFiles files;
     std::optional<std::uint64_t> sourceSize;
     std::optional<std::uint32_t> sourceCrc;
 };
@@ -35,6 +52,6 @@ std::optional<OriginalPictures> ReadOriginalPictures(const std::filesystem::path
                                                      const workdir::WorkDirectoryContents& folder);
 
 // The same for a work directory, which the caller holds.
-std::vector<std::optional<std::vector<std::uint8_t>>> WorkDirectoryPictures(const platform::DirectoryListing& listing);
+PictureFiles WorkDirectoryPictures(const platform::DirectoryListing& listing);
 
 }  // namespace sharing

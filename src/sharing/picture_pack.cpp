@@ -26,7 +26,6 @@
 namespace sharing {
 namespace {
 
-using PictureFiles = std::vector<std::optional<std::vector<std::uint8_t>>>;
 using ZipFiles = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
 
 // A pack is read whole: no longer than this.
@@ -36,25 +35,52 @@ constexpr std::uint8_t kZipSignature[] = {'P', 'K', 3, 4};
 // The name of every undo pack begins so.
 constexpr const char* kUndoNamePrefix = "Отмена: ";
 
-// The pictures that decode, by index.
-std::vector<std::optional<codec::DecodedPicture>> Decoded(const PictureFiles& files) {
-    std::vector<std::optional<codec::DecodedPicture>> pictures;
+// Decoded pictures by entry, one copy shared by the entries of one file
+// (null: no picture, or one that does not decode).
+using SharedPicture = std::shared_ptr<const codec::DecodedPicture>;
+using Pictures = std::vector<SharedPicture>;
+
+// Each distinct file decoded once.
+Pictures Decoded(const PictureFiles& files) {
+    Pictures pictures;
     pictures.reserve(files.size());
-    for (const auto& file : files) pictures.push_back(file ? DecodeC10File(*file) : std::nullopt);
+    std::map<const std::vector<std::uint8_t>*, SharedPicture> decoded;
+    for (const SharedBytes& file : files) {
+        if (!file) {
+            pictures.emplace_back();
+            continue;
+        }
+        const auto known = decoded.find(file.get());
+        if (known != decoded.end()) {
+            pictures.push_back(known->second);
+            continue;
+        }
+        platform::ThrowIfInterrupted();
+        auto picture = DecodeC10File(*file);
+        SharedPicture shared = picture ? std::make_shared<const codec::DecodedPicture>(std::move(*picture)) : nullptr;
+        decoded.emplace(file.get(), shared);
+        pictures.push_back(std::move(shared));
+    }
     return pictures;
 }
+
+bool SameContent(const SharedBytes& a, const SharedBytes& b) { return a && b ? *a == *b : a == b; }
 
 // For each picture hash, the entries that show it, in index order.
 struct Occurrences {
     std::vector<std::string> hashes;  // by index; empty: no picture
     std::map<std::string, std::vector<std::size_t>> entries;
 
-    explicit Occurrences(const std::vector<std::optional<codec::DecodedPicture>>& pictures) {
+    // Each distinct picture hashed once.
+    explicit Occurrences(const Pictures& pictures) {
         hashes.resize(pictures.size());
+        std::map<const codec::DecodedPicture*, std::string> hashed;
         for (std::size_t index = 0; index < pictures.size(); ++index) {
             if (!pictures[index]) continue;
-            hashes[index] = PictureHash(*pictures[index]);
-            entries[hashes[index]].push_back(index);
+            std::string& hash = hashed[pictures[index].get()];
+            if (hash.empty()) hash = PictureHash(*pictures[index]);
+            hashes[index] = hash;
+            entries[hash].push_back(index);
         }
     }
 
@@ -147,8 +173,9 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
                           {}};
     ZipFiles files;
     for (std::size_t index = 0; index < std::min(before.size(), after.size()); ++index) {
+        if (SameContent(changedFiles[index], originals.files[index])) continue;
         if (!before[index] || !after[index]) {
-            if (changedFiles[index] != originals.files[index]) report.notPictures.push_back(index);
+            report.notPictures.push_back(index);
             continue;
         }
         if (codec::SamePicture(*before[index], *after[index])) continue;
@@ -323,8 +350,7 @@ bool ShowsNewPicture(const PackRecord& read, const std::optional<std::size_t>& e
 // no longer there but whose entry shows it already is reported as there
 // (the folder cannot tell an entry that showed the new picture from the
 // start from one that an apply gave it, so an original still present wins).
-std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip,
-                                     const std::vector<std::optional<codec::DecodedPicture>>& current,
+std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip, const Pictures& current,
                                      const ApplyOptions& options, ApplyReport& report) {
     const Occurrences occurrences(current);
     std::vector<PackRecord> records;
@@ -397,11 +423,12 @@ bool NothingReplaced(const ApplyReport& report) {
 // The pack that puts the old pictures back, matched by the new ones as
 // they will stand.
 std::vector<std::uint8_t> UndoPack(const Pack& pack, const container::FirmwareInfo& info,
-                                   const PictureFiles& currentFiles,
-                                   const std::vector<std::optional<codec::DecodedPicture>>& current,
+                                   const PictureFiles& currentFiles, const Pictures& current,
                                    const std::vector<Placement>& placements) {
     auto after = current;
-    for (const Placement& placement : placements) after[placement.entry] = *placement.file->picture;
+    for (const Placement& placement : placements) {
+        after[placement.entry] = SharedPicture(placement.file, &*placement.file->picture);
+    }
     const Occurrences afterwards(after);
     PackManifest undo{
         kUndoNamePrefix + pack.manifest.name, pack.manifest.author, {}, {}, info.TableOffset, info.LoadAddress, {}};

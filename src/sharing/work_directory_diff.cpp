@@ -1,7 +1,9 @@
 #include "work_directory_diff.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "codec/c10_format.h"
 #include "container/firmware_layout.h"
@@ -30,31 +32,59 @@ bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
     return same;
 }
 
-// Whether entry `index` holds the same item on both sides; when both are
-// pictures that differ, the change carries them.
-bool SameItem(const ListedEntry& a, const ListedEntry& b, EntryChange& change) {
+// Two pictures of differing bytes, decoded and compared; the last pair is
+// kept, so that a folder of many entries showing one picture costs one
+// decoding.
+class PicturePairs {
+public:
+    struct Pair {
+        std::vector<std::uint8_t> bytesA, bytesB;
+        std::optional<codec::DecodedPicture> before, after;
+        bool same = false;
+    };
+    const Pair& Compare(std::vector<std::uint8_t> bytesA, std::vector<std::uint8_t> bytesB) {
+        if (last_ && last_->bytesA == bytesA && last_->bytesB == bytesB) return *last_;
+        last_.reset();  // the old pair goes before the new one is decoded
+        Pair pair{std::move(bytesA), std::move(bytesB), {}, {}, false};
+        pair.before = DecodeC10File(pair.bytesA);
+        pair.after = DecodeC10File(pair.bytesB);
+        // A damaged picture is compared by its bytes, which differ.
+        pair.same = pair.before && pair.after && codec::SamePicture(*pair.before, *pair.after);
+        last_ = std::move(pair);
+        return *last_;
+    }
+
+private:
+    std::optional<Pair> last_;
+};
+
+// Whether entry `index` holds the same item on both sides; two pictures
+// that differ are shown to `onChangedPictures`.
+bool SameItem(std::size_t index, const ListedEntry& a, const ListedEntry& b, PicturePairs& pairs,
+              const ChangedPictures& onChangedPictures) {
     if (!a.file || !b.file) return !a.file && !b.file;
     if (a.file->kind != b.file->kind) return false;
     if (a.file->kind == container::ItemKind::kRaw) return SameBytes(a.file->path, b.file->path);
-    const auto bytesA = platform::ReadWholeFileUpTo(a.file->path, codec::kLongestC10File);
-    const auto bytesB = platform::ReadWholeFileUpTo(b.file->path, codec::kLongestC10File);
+    auto bytesA = platform::ReadWholeFileUpTo(a.file->path, codec::kLongestC10File);
+    auto bytesB = platform::ReadWholeFileUpTo(b.file->path, codec::kLongestC10File);
     if (bytesA == bytesB) return true;
-    change.before = DecodeC10File(bytesA);
-    change.after = DecodeC10File(bytesB);
-    // A damaged picture is compared by its bytes, which differ.
-    return change.before && change.after && codec::SamePicture(*change.before, *change.after);
+    const PicturePairs::Pair& pair = pairs.Compare(std::move(bytesA), std::move(bytesB));
+    if (pair.same) return true;
+    if (onChangedPictures && pair.before && pair.after) onChangedPictures(index, *pair.before, *pair.after);
+    return false;
 }
 
 }  // namespace
 
 std::vector<EntryChange> DiffWorkDirectories(const std::filesystem::path& first, const std::filesystem::path& second,
-                                             bool keepPictures) {
+                                             const ChangedPictures& onChangedPictures) {
     const platform::DirectoryListing listingA = workdir::OpenWorkDirectory(first);
     const platform::DirectoryListing listingB = workdir::OpenWorkDirectory(second);
     const platform::PathLock readingA(first, platform::PathLock::Mode::kShared);
     const platform::PathLock readingB(second, platform::PathLock::Mode::kShared);
     const std::vector<ListedEntry> a = workdir::ListEntries(listingA), b = workdir::ListEntries(listingB);
     std::vector<EntryChange> changes;
+    PicturePairs pairs;
     for (std::size_t index = 0; index < std::max(a.size(), b.size()); ++index) {
         EntryChange change;
         change.index = index;
@@ -62,14 +92,10 @@ std::vector<EntryChange> DiffWorkDirectories(const std::filesystem::path& first,
             change.change = EntryChangeKind::kRemoved;
         } else if (index >= a.size()) {
             change.change = EntryChangeKind::kAdded;
-        } else if (SameItem(a[index], b[index], change)) {
+        } else if (SameItem(index, a[index], b[index], pairs, onChangedPictures)) {
             continue;
         }
-        if (!keepPictures || !change.before || !change.after) {
-            change.before.reset();
-            change.after.reset();
-        }
-        changes.push_back(std::move(change));
+        changes.push_back(change);
     }
     return changes;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,19 +19,22 @@ enum class EntryChangeKind {
 struct EntryChange {
     std::size_t index = 0;
     EntryChangeKind change = EntryChangeKind::kChanged;
-    // The pictures of a changed entry that has one on both sides, for a
-    // before/after sheet.
-    std::optional<codec::DecodedPicture> before;
-    std::optional<codec::DecodedPicture> after;
 };
+
+// Shown each changed entry that has a picture on both sides, in index
+// order, with both pictures; they are not kept, so memory does not grow
+// with the number of entries.
+using ChangedPictures =
+    std::function<void(std::size_t index, const codec::DecodedPicture& before, const codec::DecodedPicture& after)>;
 
 // Every entry that differs between two work directories, in index order:
 // a C10 picture by its pixels and transparency (a picture encoded anew is
 // no change), a raw item by its bytes, and entries that only one table
-// holds. Both folders are held for reading meanwhile. The changed pictures
-// are kept only when asked for.
+// holds. Both folders are held for reading meanwhile. Pictures are
+// compared by their bytes first and decoded only where those differ; a pair
+// of files of the same bytes as the pair before is decoded once.
 std::vector<EntryChange> DiffWorkDirectories(const std::filesystem::path& first, const std::filesystem::path& second,
-                                             bool keepPictures = false);
+                                             const ChangedPictures& onChangedPictures = {});
 
 const char* ChangeName(EntryChangeKind change);  // "changed", "added", "removed"
 
