@@ -22,14 +22,12 @@ void Paste(pictures::Bitmap& sheet, const pictures::Bitmap& shown, std::uint32_t
 
 DiffSheetBuilder::DiffSheetBuilder() : height_(kMargin) {}
 
-void DiffSheetBuilder::Add(const codec::DecodedPicture& before, const codec::DecodedPicture& after) {
+void DiffSheetBuilder::Add(const pictures::Bitmap& before, const pictures::Bitmap& after) {
     ++pictures_;
-    Row row{workdir::ShownPicture(before.bitmap, before.transparent),
-            workdir::ShownPicture(after.bitmap, after.transparent)};
-    const std::uint32_t rowHeight = std::max(row.before.height(), row.after.height()) + kMargin;
-    if (height_ + rowHeight > kTallest) return;
+    const std::uint32_t rowHeight = std::max(before.height(), after.height()) + kMargin;
+    if (height_ + rowHeight > kTallest) return;  // a row that does not fit is not drawn
     height_ += rowHeight;
-    rows_.push_back(std::move(row));
+    rows_.push_back({before, after});
 }
 
 DiffSheet DiffSheetBuilder::Finish() const {

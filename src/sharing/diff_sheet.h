@@ -23,7 +23,8 @@ struct DiffSheet {
 // many pictures changed and however large they are.
 class DiffSheetBuilder {
 public:
-    void Add(const codec::DecodedPicture& before, const codec::DecodedPicture& after);
+    // Two pictures as a contact sheet shows them (workdir::ShownPicture).
+    void Add(const pictures::Bitmap& before, const pictures::Bitmap& after);
     DiffSheet Finish() const;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "codec/c10_format.h"
@@ -10,6 +11,7 @@
 #include "picture_identity.h"
 #include "platform/file.h"
 #include "platform/path_lock.h"
+#include "workdir/contact_sheet.h"
 #include "workdir/entry_list.h"
 #include "workdir/required_files.h"
 
@@ -37,24 +39,42 @@ bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
 // decoding.
 class PicturePairs {
 public:
+    explicit PicturePairs(bool wantShown) : wantShown_(wantShown) {}
+
+    // One side: its hash and, when wanted, its picture as a sheet shows it.
+    struct Side {
+        std::string hash;
+        pictures::Bitmap shown;
+    };
     struct Pair {
         std::vector<std::uint8_t> bytesA, bytesB;
-        std::optional<codec::DecodedPicture> before, after;
+        std::optional<Side> before, after;  // nothing: it does not decode
         bool same = false;
     };
     const Pair& Compare(std::vector<std::uint8_t> bytesA, std::vector<std::uint8_t> bytesB) {
         if (last_ && last_->bytesA == bytesA && last_->bytesB == bytesB) return *last_;
         last_.reset();  // the old pair goes before the new one is decoded
         Pair pair{std::move(bytesA), std::move(bytesB), {}, {}, false};
-        pair.before = DecodeC10File(pair.bytesA);
-        pair.after = DecodeC10File(pair.bytesB);
+        pair.before = Read(pair.bytesA);
+        pair.after = Read(pair.bytesB);
         // A damaged picture is compared by its bytes, which differ.
-        pair.same = pair.before && pair.after && codec::SamePicture(*pair.before, *pair.after);
+        pair.same = pair.before && pair.after && pair.before->hash == pair.after->hash;
         last_ = std::move(pair);
         return *last_;
     }
 
 private:
+    // Decoded, hashed and reduced; the decoded picture goes at once, so
+    // that only one is held at a time.
+    std::optional<Side> Read(const std::vector<std::uint8_t>& bytes) const {
+        const auto picture = DecodeC10File(bytes);
+        if (!picture) return std::nullopt;
+        Side side{PictureHash(*picture), {}};
+        if (wantShown_) side.shown = workdir::ShownPicture(picture->bitmap, picture->transparent);
+        return side;
+    }
+
+    bool wantShown_;
     std::optional<Pair> last_;
 };
 
@@ -70,7 +90,7 @@ bool SameItem(std::size_t index, const ListedEntry& a, const ListedEntry& b, Pic
     if (bytesA == bytesB) return true;
     const PicturePairs::Pair& pair = pairs.Compare(std::move(bytesA), std::move(bytesB));
     if (pair.same) return true;
-    if (onChangedPictures && pair.before && pair.after) onChangedPictures(index, *pair.before, *pair.after);
+    if (onChangedPictures && pair.before && pair.after) onChangedPictures(index, pair.before->shown, pair.after->shown);
     return false;
 }
 
@@ -84,7 +104,7 @@ std::vector<EntryChange> DiffWorkDirectories(const std::filesystem::path& first,
     const platform::PathLock readingB(second, platform::PathLock::Mode::kShared);
     const std::vector<ListedEntry> a = workdir::ListEntries(listingA), b = workdir::ListEntries(listingB);
     std::vector<EntryChange> changes;
-    PicturePairs pairs;
+    PicturePairs pairs(static_cast<bool>(onChangedPictures));
     for (std::size_t index = 0; index < std::max(a.size(), b.size()); ++index) {
         EntryChange change;
         change.index = index;
