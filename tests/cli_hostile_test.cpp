@@ -80,6 +80,7 @@ struct HostileCase {
     // file kinds; Windows has none such, and under Wine the refusal comes in
     // other words: there only the status and the folder are checked.
     bool unixFileKind = false;
+    bool underWindowsToo = true;  // false: a case Windows cannot meet, left out there
 };
 
 std::string Expand(std::string command, const std::map<std::string, std::filesystem::path>& folders) {
@@ -368,8 +369,9 @@ TEST_F(CliHostileTest, SharingRefusesWhatWouldDestroyOrExhaust) {
         {"a pack cut short", [](auto&, auto&) {}, "apply TEMP/short.zip WORK", 1, "short.zip: "},
         {"a patch of no bytes", [](auto&, auto&) {}, "patch apply TEMP/empty.bps TEMP/fw.bin TEMP/x.bin", 1,
          "empty.bps: это не патч BPS"},
+        // (Windows hands the program its arguments as UTF-16: none can be other than text there.)
         {"a name that is not UTF-8", [](auto&, auto&) {}, "pack TEMP/fw.bin WORK TEMP/x.zip --name $(printf '\\377')",
-         2, "--name: не текст UTF-8"},
+         2, "--name: не текст UTF-8", true, false, false},
         {"a manifest nested three million deep", [](auto&, auto&) {}, "apply TEMP/deep.zip WORK --dry-run", 1,
          "deep.zip: manifest.json: слишком глубокая вложенность"},
         {"a manifest with eight million values", [](auto&, auto&) {}, "apply TEMP/wide.zip WORK --dry-run", 1,
@@ -382,6 +384,7 @@ TEST_F(CliHostileTest, SharingRefusesWhatWouldDestroyOrExhaust) {
         for (const char* name : {"p.zip", "p.bps", "other.bin", "new.bin", "x.zip", "x.bin", "work.undo.zip"}) {
             std::filesystem::remove(temp / name);
         }
+        if (!c.underWindowsToo && UnderWindows()) continue;
         SetUp();
         std::filesystem::copy(work, temp / "b");
         pictures::WritePictureFile(in / "Img0.png", pictures::Bitmap(10, 10, pictures::MakeColor(0, 0, 255)));

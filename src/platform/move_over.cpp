@@ -39,9 +39,12 @@ void MoveOver(const std::filesystem::path& from, const std::filesystem::path& to
         if (attempt > 0) std::this_thread::sleep_for(kRetryAfter);
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
         error = GetLastError();
-        if (error == ERROR_ACCESS_DENIED && HeldOpenElsewhere(to)) error = ERROR_SHARING_VIOLATION;
-        if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) break;
+        // A program that opened the target without sharing its deletion (a
+        // scanner, a reader) makes the move fail with either error while it
+        // holds it: both are tried again.
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION && error != ERROR_ACCESS_DENIED) break;
     }
+    if (error == ERROR_ACCESS_DENIED && HeldOpenElsewhere(to)) error = ERROR_SHARING_VIOLATION;
     ThrowWindowsError(error, to);
 }
 #else

@@ -235,9 +235,8 @@ bool IsUndoPack(const std::filesystem::path& path) {
     }
 }
 
-// "<work>.undo.zip" beside the folder `realWorkDir`, or with a number when that exists.
-std::filesystem::path FreeUndoName(const std::filesystem::path& realWorkDir) {
-    const std::filesystem::path& folder = realWorkDir;
+// "<work>.undo.zip" beside the folder, or with a number when that exists.
+std::filesystem::path FreeUndoName(const std::filesystem::path& folder) {
     for (int number = 1;; ++number) {
         const std::string suffix = number == 1 ? ".undo.zip" : ".undo-" + std::to_string(number) + ".zip";
         std::filesystem::path name = folder;
@@ -443,7 +442,13 @@ std::vector<std::uint8_t> UndoPack(const Pack& pack, const container::FirmwareIn
 // Where apply writes its undo pack (ApplyOptions::undoFile).
 std::filesystem::path UndoPackPath(const std::filesystem::path& workDir, const std::filesystem::path& given) {
     const std::filesystem::path realWorkDir = std::filesystem::canonical(workDir);
-    if (given.empty()) return FreeUndoName(realWorkDir);
+    if (given.empty()) {
+        // Beside the folder as it was named ("work" gives "work.undo.zip"),
+        // or by its real name where the name says nothing ("." or "..").
+        const std::filesystem::path folder = workDir.has_filename() ? workDir : workDir.parent_path();
+        const bool plain = folder.has_filename() && folder.filename() != "." && folder.filename() != "..";
+        return FreeUndoName(plain ? folder : realWorkDir);
+    }
     const std::string name = platform::PathToUtf8(given);
     std::error_code error;
     const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(given), error);
