@@ -76,6 +76,14 @@ TEST_F(CliConcurrencyTest, ABusyFolderOrTargetIsRefusedNamingTheHolder) {
         }
         EXPECT_EQ(ReadFile(temp / "target.bin"), Bytes(10, 1));
     }
+    std::filesystem::create_directory(temp / "out");
+    {
+        const HeldLock exporter(temp / "out", LOCK_EX);  // another export writing into it
+        const CommandResult run = RunCli("export " + Quoted(work) + " " + Quoted(temp / "out"));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "Каталог " + (temp / "out").string() + " занят другой командой (pid " + pid + ")\n");
+        EXPECT_TRUE(std::filesystem::is_empty(temp / "out"));
+    }
     const Bytes original = ReadFile(temp / "fw.bin");
     {
         const HeldLock builder(temp / "fw.bin", LOCK_EX);  // another build writing this target

@@ -66,6 +66,9 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
     const std::optional<pictures::PictureFormat> format = ExportFormat(options.format);
     const std::vector<TImgEntry> entries = ReadPictureTable(listing);
     std::filesystem::create_directories(outDir);
+    // The output folder is held as a build holds its target: its pictures
+    // and sheets are written by one export at a time.
+    const platform::PathLock writing(outDir, platform::PathLock::Mode::kExclusive);
     platform::SweepStaleTemporaryFiles(outDir);
 
     std::vector<ExportTask> tasks;
