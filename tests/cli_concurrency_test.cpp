@@ -7,7 +7,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "cli_runner.h"
@@ -95,13 +97,17 @@ TEST_F(CliConcurrencyTest, ABusyFolderOrTargetIsRefusedNamingTheHolder) {
     }
 }
 
+// The lock is held before the command starts and released 300 ms later:
+// the command succeeds, and only after the release (it waited).
 TEST_F(CliConcurrencyTest, ACommandWaitsForOneThatEndsSoon) {
-    auto released = std::async(std::launch::async, [&] {
-        const HeldLock writer(work, LOCK_EX);
+    auto writer = std::make_unique<HeldLock>(work, LOCK_EX);
+    const auto start = std::chrono::steady_clock::now();
+    auto released = std::async(std::launch::async, [&writer] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        writer.reset();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(RunCli("list " + Quoted(work)).status, 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     released.get();
 }
 
