@@ -102,9 +102,8 @@ bool SameSecondTable(const WorkDirectoryContents& source, const Unpacked& found,
 }
 
 std::string CompareParts(const WorkDirectoryContents& source, const Unpacked& found, const FirmwareReader& file) {
-    auto header = found.header;
-    std::copy_n(source.header.begin() + kSizeFieldOffset, 4, header.begin() + kSizeFieldOffset);
-    if (header != source.header) return std::string("заголовок нового файла отличается от ") + workdir::kHeaderFileName;
+    if (!SameHeaderBesideSizeField(found.header, source.header))
+        return std::string("заголовок нового файла отличается от ") + workdir::kHeaderFileName;
     if (found.footer != source.footer)
         return std::string("окончание нового файла отличается от ") + workdir::kFooterFileName;
     if (found.entries.size() != source.entries.size()) {

@@ -19,8 +19,7 @@ namespace build {
 //   - every placed Img<N>.c10 comes back byte for byte, trailer included;
 //   - every placed Img<N>.bin comes back equal, or equal followed only by
 //     gap bytes (kGapFillByte, or zeros of a very long gap's hole, in front
-//     of the tables, which no rule can
-//     tell from the item);
+//     of the tables, which no rule can tell from the item);
 //   - assembling what came back gives the same file again (every item
 //     that came back lands where it was found, the footer at the end).
 // Returns what differs first, or an empty text when everything matches.

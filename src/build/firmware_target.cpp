@@ -1,6 +1,5 @@
 #include "firmware_target.h"
 
-#include <algorithm>
 #include <array>
 
 #include "backup_name.h"
@@ -30,9 +29,8 @@ bool IsOtherFirmware(const std::filesystem::path& target,
     if (!std::filesystem::is_regular_file(target, error)) return false;
     platform::File file = platform::File::OpenForReading(target);
     std::array<std::uint8_t, container::kHeaderSize> found{};
-    if (file.ReadAt(0, found.data(), found.size()) < found.size()) return true;
-    std::copy_n(header.begin() + container::kSizeFieldOffset, 4, found.begin() + container::kSizeFieldOffset);
-    return !std::equal(found.begin(), found.end(), header.begin());
+    const std::size_t read = file.ReadAt(0, found.data(), found.size());
+    return !container::SameHeaderBesideSizeField(std::span(found).first(read), header);
 }
 
 std::string OtherFirmwareSentence(const std::filesystem::path& target, const std::string& what) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // The firmware file ("second .bin file"):
 //
@@ -28,5 +30,14 @@ inline constexpr std::uint64_t kLongestFirmware = 0xFFFFFFFFu;
 
 // An entry address minus this many bytes of wrap-around is "no length".
 inline constexpr std::uint32_t kUnboundedLength = 0xFFFFFFFFu;
+
+// Whether `found` begins with `header`, the size field aside: a firmware
+// file and a build of it differ there alone.
+inline bool SameHeaderBesideSizeField(std::span<const std::uint8_t> found,
+                                      std::span<const std::uint8_t, kHeaderSize> header) {
+    if (found.size() < kHeaderSize) return false;
+    return std::equal(header.begin(), header.begin() + kSizeFieldOffset, found.begin()) &&
+           std::equal(header.begin() + kSizeFieldOffset + 4, header.end(), found.begin() + kSizeFieldOffset + 4);
+}
 
 }  // namespace container

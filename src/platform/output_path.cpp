@@ -11,7 +11,7 @@ namespace {
 
 // Whether `path`, links resolved, lies inside the folder `folder` (or is
 // that folder, when `orItself`).
-bool Inside(const std::filesystem::path& path, const std::filesystem::path& folder, bool orItself = false) {
+bool Inside(const std::filesystem::path& path, const std::filesystem::path& folder, bool orItself) {
     std::error_code error;
     const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
     const std::filesystem::path root = std::filesystem::canonical(folder, error);
@@ -22,19 +22,23 @@ bool Inside(const std::filesystem::path& path, const std::filesystem::path& fold
 
 }  // namespace
 
+bool IsInFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    return Inside(path, folder, true);
+}
+
 void RefuseOutputOverInput(const std::filesystem::path& out, std::initializer_list<std::filesystem::path> inputs) {
     std::error_code error;
     if (!std::filesystem::exists(out, error)) return;
     for (const std::filesystem::path& input : inputs) {
         const bool folder = std::filesystem::is_directory(input, error);
-        if (folder ? Inside(out, input) : std::filesystem::equivalent(out, input, error)) {
+        if (folder ? Inside(out, input, false) : std::filesystem::equivalent(out, input, error)) {
             throw OutputRefused(PathToUtf8(out) + ": это входной файл команды; укажите другое имя");
         }
     }
 }
 
 void RefuseOutputFolderInInput(const std::filesystem::path& out, const std::filesystem::path& input) {
-    if (Inside(out, input, true)) {
+    if (IsInFolder(out, input)) {
         throw OutputRefused(PathToUtf8(out) + ": это входной каталог команды; укажите другой каталог");
     }
 }

@@ -17,6 +17,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Whether `path`, links resolved, is the folder `folder` or lies inside it.
+bool IsInFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // Refuses `out` when it is one of the input files (the same file by any
 // path or link: the same device and inode), or an existing file inside one
 // of the input folders: "<out>: это входной файл команды; укажите другое имя".

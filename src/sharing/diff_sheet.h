@@ -23,6 +23,7 @@ struct DiffSheet {
 // many pictures changed and however large they are.
 class DiffSheetBuilder {
 public:
+    DiffSheetBuilder();
     // Two pictures as a contact sheet shows them (workdir::ShownPicture).
     void Add(const pictures::Bitmap& before, const pictures::Bitmap& after);
     DiffSheet Finish() const;
@@ -34,9 +35,6 @@ private:
     std::vector<Row> rows_;
     std::uint32_t height_;
     std::size_t pictures_ = 0;
-
-public:
-    DiffSheetBuilder();
 };
 
 }  // namespace sharing

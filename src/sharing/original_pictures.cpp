@@ -6,6 +6,7 @@
 #include "codec/decoder.h"
 #include "container/firmware_bytes.h"
 #include "container/firmware_items.h"
+#include "container/firmware_layout.h"
 #include "container/table_extent.h"
 #include "firmware_patch.h"
 #include "patch/bps_patch.h"
@@ -18,14 +19,6 @@ namespace sharing {
 namespace {
 
 using container::TImgEntry;
-
-bool SameHeader(std::span<const std::uint8_t> header, const workdir::WorkDirectoryContents& folder) {
-    if (header.size() < container::kHeaderSize) return false;
-    std::array<std::uint8_t, container::kHeaderSize> found{};
-    std::copy_n(header.begin(), found.size(), found.begin());
-    std::copy_n(folder.header.begin() + container::kSizeFieldOffset, 4, found.begin() + container::kSizeFieldOffset);
-    return found == folder.header;
-}
 
 bool SameSizes(const std::vector<TImgEntry>& entries, const workdir::WorkDirectoryContents& folder) {
     return std::equal(
@@ -52,7 +45,8 @@ FirmwareFile ReadFirmwareFile(const std::filesystem::path& path, const container
 }
 
 bool FileIsFirmwareOf(const FirmwareFile& file, const workdir::WorkDirectoryContents& folder) {
-    return SameHeader(file.bytes, folder) && file.table && SameSizes(*file.table, folder);
+    return container::SameHeaderBesideSizeField(file.bytes, folder.header) && file.table &&
+           SameSizes(*file.table, folder);
 }
 
 OriginalPictures PicturesOf(const FirmwareFile& file, const container::FirmwareInfo& info) {
@@ -85,6 +79,20 @@ bool IsDirectory(const std::filesystem::path& path) {
     return std::filesystem::is_directory(path, error);
 }
 
+// A work directory as the original, read under one lock: nothing when it is
+// not of `folder`'s firmware; its pictures when `withPictures`.
+std::optional<OriginalPictures> ReadWorkDirectoryOriginal(const std::filesystem::path& original,
+                                                          const workdir::WorkDirectoryContents& folder,
+                                                          bool withPictures) {
+    const platform::DirectoryListing listing = workdir::OpenWorkDirectory(original);
+    const platform::PathLock reading(original, platform::PathLock::Mode::kShared);
+    const workdir::WorkDirectoryContents contents = workdir::ReadWorkDirectory(listing);
+    if (!container::SameHeaderBesideSizeField(contents.header, folder.header) || !SameSizes(contents.entries, folder)) {
+        return std::nullopt;
+    }
+    return OriginalPictures{withPictures ? WorkDirectoryPictures(listing) : PictureFiles{}, {}, {}};
+}
+
 }  // namespace
 
 SharedBytes SharedContents::Share(std::vector<std::uint8_t> bytes) {
@@ -112,23 +120,13 @@ PictureFiles WorkDirectoryPictures(const platform::DirectoryListing& listing) {
 }
 
 bool IsFirmwareOf(const std::filesystem::path& original, const workdir::WorkDirectoryContents& folder) {
-    if (IsDirectory(original)) {
-        const platform::DirectoryListing listing = workdir::OpenWorkDirectory(original);
-        const platform::PathLock reading(original, platform::PathLock::Mode::kShared);
-        const workdir::WorkDirectoryContents contents = workdir::ReadWorkDirectory(listing);
-        return SameHeader(contents.header, folder) && SameSizes(contents.entries, folder);
-    }
+    if (IsDirectory(original)) return ReadWorkDirectoryOriginal(original, folder, false).has_value();
     return FileIsFirmwareOf(ReadFirmwareFile(original, folder.info), folder);
 }
 
 std::optional<OriginalPictures> ReadOriginalPictures(const std::filesystem::path& original,
                                                      const workdir::WorkDirectoryContents& folder) {
-    if (IsDirectory(original)) {
-        if (!IsFirmwareOf(original, folder)) return std::nullopt;
-        const platform::DirectoryListing listing = workdir::OpenWorkDirectory(original);
-        const platform::PathLock reading(original, platform::PathLock::Mode::kShared);
-        return OriginalPictures{WorkDirectoryPictures(listing), {}, {}};
-    }
+    if (IsDirectory(original)) return ReadWorkDirectoryOriginal(original, folder, true);
     const FirmwareFile file = ReadFirmwareFile(original, folder.info);
     if (!FileIsFirmwareOf(file, folder)) return std::nullopt;
     return PicturesOf(file, folder.info);

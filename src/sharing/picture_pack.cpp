@@ -441,19 +441,16 @@ std::vector<std::uint8_t> UndoPack(const Pack& pack, const container::FirmwareIn
 
 // Where apply writes its undo pack (ApplyOptions::undoFile).
 std::filesystem::path UndoPackPath(const std::filesystem::path& workDir, const std::filesystem::path& given) {
-    const std::filesystem::path realWorkDir = std::filesystem::canonical(workDir);
     if (given.empty()) {
         // Beside the folder as it was named ("work" gives "work.undo.zip"),
         // or by its real name where the name says nothing ("." or "..").
         const std::filesystem::path folder = workDir.has_filename() ? workDir : workDir.parent_path();
         const bool plain = folder.has_filename() && folder.filename() != "." && folder.filename() != "..";
-        return FreeUndoName(plain ? folder : realWorkDir);
+        return FreeUndoName(plain ? folder : std::filesystem::canonical(workDir));
     }
     const std::string name = platform::PathToUtf8(given);
     std::error_code error;
-    const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(given), error);
-    const auto [workEnd, at] = std::mismatch(realWorkDir.begin(), realWorkDir.end(), real.begin(), real.end());
-    if (workEnd == realWorkDir.end()) {
+    if (platform::IsInFolder(given, workDir)) {
         throw platform::OutputRefused(name + ": файл отмены не может лежать в каталоге " +
                                       platform::PathToUtf8(workDir) + "; укажите другое имя");
     }
