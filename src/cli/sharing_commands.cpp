@@ -118,6 +118,7 @@ int RunApply(const SharingOptions& options) {
         Report() << "Картинка " << line.packIndex << ": " << verb << line.entry << '\n';
     for (const auto& line : report.alreadyThere)
         Report() << "Картинка " << line.packIndex << ": уже стоит на записи " << line.entry << '\n';
+    for (const auto& line : report.warnings) Warnings() << "Предупреждение: " << line.reason << '\n';
     for (const auto& line : report.notFound)
         std::cerr << "Картинка " << line.packIndex << ": не найдена: " << line.reason << '\n';
     for (const auto& line : report.refused)

@@ -18,6 +18,7 @@
 #include "workdir/entry_replacement.h"
 #include "workdir/picture_table_file.h"
 #include "workdir/required_files.h"
+#include "workdir/work_directory_edit.h"
 #include "workdir/work_directory_facts.h"
 #include "workdir/work_directory_files.h"
 
@@ -100,11 +101,12 @@ int RunList(const Options& options) {
 }
 
 int RunReplace(const Options& options) {
-    const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
     const std::uint64_t index = std::stoull(options.index);
     try {
+        workdir::WorkDirectoryEdit edit(PathFromUtf8(options.workDir));
         const EntryReplacement replacement =
-            workdir::ReplaceEntryPicture(listing, index, PathFromUtf8(options.other), ReplaceOptionsOf(options));
+            edit.Put(index, workdir::LoadReplacement(PathFromUtf8(options.other)), ReplaceOptionsOf(options));
+        edit.Commit();
         if (!replacement.warning.empty()) Warnings() << "Предупреждение: " << replacement.warning << '\n';
         if (replacement.unchanged) {
             Report() << workdir::PictureFileName(index) << ": без изменений\n";

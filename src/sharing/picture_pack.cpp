@@ -1,6 +1,7 @@
 #include "picture_pack.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -16,9 +17,8 @@
 #include "platform/output_path.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file.h"
-#include "platform/replacing_file_batch.h"
-#include "platform/temporary_files.h"
 #include "workdir/required_files.h"
+#include "workdir/work_directory_edit.h"
 #include "workdir/work_directory_facts.h"
 #include "workdir/work_directory_files.h"
 #include "zip_archive.h"
@@ -260,12 +260,15 @@ struct Placement {
     std::size_t packIndex = 0;
     std::size_t entry = 0;
     SharedPackFile file;
+    workdir::EntryReplacement replacement;  // the pack's C10 file as the entry's new file
 };
 
-// "у записи N другой размер: …" when the entry's picture is not the size
-// of the picture that would replace it; empty when it is.
+// Entry N's picture file as it is now (workdir::ReadEntryPicture).
+using EntryPictureReader = std::function<workdir::EntryPicture(std::size_t entry)>;
+
+// Why the entry's picture cannot take the pack's: "у записи N другой
+// размер: …" when the sizes differ, as the replacement rules refuse it.
 std::string OtherSize(std::size_t entry, const pictures::Bitmap& there, const pictures::Bitmap& picture) {
-    if (there.width() == picture.width() && there.height() == picture.height()) return {};
     return "у записи " + std::to_string(entry) + " другой размер: " + std::to_string(there.width()) + " x " +
            std::to_string(there.height()) + ", а у картинки набора " + std::to_string(picture.width()) + " x " +
            std::to_string(picture.height());
@@ -350,7 +353,8 @@ bool ShowsNewPicture(const PackRecord& read, const std::optional<std::size_t>& e
 // (the folder cannot tell an entry that showed the new picture from the
 // start from one that an apply gave it, so an original still present wins).
 std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip, const Pictures& current,
-                                     const ApplyOptions& options, ApplyReport& report) {
+                                     const EntryPictureReader& entryPicture, const ApplyOptions& options,
+                                     ApplyReport& report) {
     const Occurrences occurrences(current);
     std::vector<PackRecord> records;
     std::map<std::string, SharedPackFile> files;
@@ -390,7 +394,16 @@ std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip, con
             report.alreadyThere.push_back(line);
             continue;
         }
-        line.reason = OtherSize(*entry, current[*entry]->bitmap, read.file->picture->bitmap);
+        // Put in by the rules every replacement follows, the pack's file
+        // taken byte for byte.
+        workdir::EntryReplacement replacement;
+        try {
+            replacement = workdir::PrepareC10Replacement(entryPicture(*entry), *read.file->picture, read.file->c10);
+        } catch (const workdir::PictureSizeDiffers&) {
+            line.reason = OtherSize(*entry, current[*entry]->bitmap, read.file->picture->bitmap);
+        } catch (const workdir::ReplaceRefused& e) {
+            line.reason = e.what();
+        }
         if (!line.reason.empty()) {
             report.refused.push_back(line);
             continue;
@@ -402,8 +415,13 @@ std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip, con
         }
         taken[*entry] = true;
         line.entry = *entry;
+        if (!replacement.warning.empty()) report.warnings.push_back({record.index, *entry, replacement.warning});
+        if (replacement.unchanged) {
+            report.alreadyThere.push_back(line);
+            continue;
+        }
         report.applied.push_back(line);
-        placements.push_back({record.index, *entry, read.file});
+        placements.push_back({record.index, *entry, read.file, std::move(replacement)});
     }
     return placements;
 }
@@ -462,36 +480,50 @@ std::filesystem::path UndoPackPath(const std::filesystem::path& workDir, const s
 
 }  // namespace
 
+namespace {
+
+// Where the pack's pictures go in a work directory held as `held`.
+std::vector<Placement> PlanApply(const Pack& pack, const ZipReader& zip, const workdir::HeldWorkDirectory& held,
+                                 const Pictures& current, const ApplyOptions& options, ApplyReport& report) {
+    report.packName = pack.manifest.name;
+    const EntryPictureReader entryPicture = [&held](std::size_t entry) {
+        return workdir::ReadEntryPicture(held.listing, held.table, entry);
+    };
+    return PlacePictures(pack, zip, current, entryPicture, options, report);
+}
+
+}  // namespace
+
 ApplyReport ApplyPack(const std::filesystem::path& packFile, const std::filesystem::path& workDir,
                       const ApplyOptions& options) {
     const std::filesystem::path undoFile =
         options.dryRun ? std::filesystem::path() : UndoPackPath(workDir, options.undoFile);
     const Pack pack = ReadPack(packFile);
     const ZipReader zip(pack.bytes);
-    const platform::DirectoryListing listing = workdir::OpenWorkDirectory(workDir);
-    const platform::PathLock holding(
-        workDir, options.dryRun ? platform::PathLock::Mode::kShared : platform::PathLock::Mode::kExclusive);
-    const PictureFiles currentFiles = WorkDirectoryPictures(listing);
-    const auto current = Decoded(currentFiles);
     ApplyReport report;
-    report.packName = pack.manifest.name;
-    const std::vector<Placement> placements = PlacePictures(pack, zip, current, options, report);
-    if (options.dryRun || placements.empty()) return report;
+    if (options.dryRun) {
+        const workdir::HeldWorkDirectory held = workdir::HoldWorkDirectory(workDir, platform::PathLock::Mode::kShared);
+        PlanApply(pack, zip, held, Decoded(WorkDirectoryPictures(held.listing)), options, report);
+        return report;
+    }
+    workdir::WorkDirectoryEdit edit(workDir);
+    const workdir::HeldWorkDirectory& held = edit.held();
+    const PictureFiles currentFiles = WorkDirectoryPictures(held.listing);
+    const Pictures current = Decoded(currentFiles);
+    const std::vector<Placement> placements = PlanApply(pack, zip, held, current, options, report);
+    if (placements.empty()) return report;
 
     // Every new picture staged (a full disk fails here) before the undo pack
     // is written, and the undo pack before any picture moves.
-    platform::SweepStaleTemporaryFiles(workDir);
-    platform::ReplacingFileBatch batch;
     for (const Placement& placement : placements) {
-        const std::filesystem::path path = listing.PathFor(workdir::PictureFileName(placement.entry));
-        batch.Add(path, {placement.file->c10});
-        report.replaced.push_back({placement.entry, path, *currentFiles[placement.entry]});
+        edit.Stage(placement.replacement);
+        report.replaced.push_back({placement.entry, placement.replacement.target, *currentFiles[placement.entry]});
     }
     const platform::PathLock undoWriting(undoFile, platform::PathLock::Mode::kExclusive);
-    platform::ReplaceWholeFile(undoFile,
-                               {UndoPack(pack, workdir::ReadFirmwareInfo(listing), currentFiles, current, placements)});
+    platform::ReplaceWholeFile(
+        undoFile, {UndoPack(pack, workdir::ReadFirmwareInfo(held.listing), currentFiles, current, placements)});
     try {
-        batch.Commit();
+        edit.Commit();
     } catch (...) {
         if (NothingReplaced(report)) {
             std::error_code ignored;

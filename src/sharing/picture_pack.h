@@ -66,6 +66,9 @@ struct ApplyReport {
     std::vector<Line> alreadyThere;  // its entry shows it already: nothing written
     std::vector<Line> notFound;
     std::vector<Line> refused;
+    // Applied or there, but the entry's trailer gives another size than the
+    // picture table: `reason` says so.
+    std::vector<Line> warnings;
     std::string packName;            // as its manifest gives it
     std::filesystem::path undoFile;  // written (empty after a dry run or when nothing was applied)
     // The files written, with what they held before: for an undo in memory.

@@ -17,6 +17,7 @@ std::string ApplyPlan(const sharing::ApplyReport& report) {
         text +=
             "Картинка " + std::to_string(line.packIndex) + ": уже стоит на записи " + std::to_string(line.entry) + "\n";
     }
+    for (const auto& line : report.warnings) text += "Предупреждение: " + line.reason + "\n";
     for (const auto& line : report.notFound) {
         text += "Картинка " + std::to_string(line.packIndex) + ": не найдена: " + line.reason + "\n";
     }
@@ -101,7 +102,7 @@ void TMainForm::ApplyPicturePack() {
     const sharing::ApplyReport report = sharing::ApplyPack(pack, workDir, options);
     UndoStep step;
     for (const auto& file : report.replaced) {
-        step.files.push_back({static_cast<int>(file.entry), file.path, file.before});
+        step.files.push_back({static_cast<int>(file.entry), file.before});
         NoteReplaced(static_cast<int>(file.entry));
     }
     step.undoPack = report.undoFile;

@@ -237,8 +237,7 @@ private:
     // One "<<<", or one applied picture pack: each file as it was before.
     struct UndoFile {
         int index;
-        std::filesystem::path file;
-        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint8_t> bytes;  // Img<index>.c10 before the change
     };
     struct UndoStep {
         std::vector<UndoFile> files;
@@ -251,7 +250,7 @@ private:
     void NoteReplaced(int index);
     // An undo of `index`: its mark goes once no replacement of it is left to undo.
     void NoteUndone(int index);
-    void RememberForUndo(const std::filesystem::path& file, std::vector<std::uint8_t> before);
+    void RememberForUndo(std::vector<std::uint8_t> before);
     void RememberForUndo(UndoStep step);
 
     // The gallery's own commands: mark the entries that differ from another

@@ -10,9 +10,7 @@
 #include "main_form.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
-#include "platform/path_lock.h"
-#include "platform/replacing_file.h"
-#include "platform/replacing_file_batch.h"
+#include "workdir/work_directory_edit.h"
 
 namespace {
 
@@ -62,9 +60,9 @@ bool TMainForm::UndoStep::Touches(int index) const {
     return std::any_of(files.begin(), files.end(), [index](const UndoFile& file) { return file.index == index; });
 }
 
-void TMainForm::RememberForUndo(const std::filesystem::path& file, std::vector<std::uint8_t> before) {
+void TMainForm::RememberForUndo(std::vector<std::uint8_t> before) {
     UndoStep step;
-    step.files.push_back({CurrentIndex, file, std::move(before)});
+    step.files.push_back({CurrentIndex, std::move(before)});
     RememberForUndo(std::move(step));
 }
 
@@ -78,10 +76,9 @@ void TMainForm::UndoReplacement() {
     const UndoStep step = std::move(UndoStack.back());
     UndoStack.pop_back();
     {
-        const platform::PathLock writing(platform::PathFromUtf8(WorkDir), platform::PathLock::Mode::kExclusive);
-        platform::ReplacingFileBatch batch;
-        for (const UndoFile& file : step.files) batch.Add(file.file, {file.bytes});
-        batch.Commit();
+        workdir::WorkDirectoryEdit edit(platform::PathFromUtf8(WorkDir));
+        for (const UndoFile& file : step.files) edit.Replace(file.index, file.bytes);
+        edit.Commit();
     }
     for (const UndoFile& file : step.files) NoteUndone(file.index);
     if (!step.undoPack.empty()) {

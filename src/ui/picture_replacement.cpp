@@ -13,6 +13,7 @@
 #include "workdir/entry_replacement.h"
 #include "workdir/load_picture.h"
 #include "workdir/picture_table_file.h"
+#include "workdir/work_directory_edit.h"
 #include "workdir/work_directory_files.h"
 
 using ui::ChangeExtension;
@@ -90,12 +91,12 @@ std::vector<bool> TMainForm::ShownTransparency() const {
 void TMainForm::fsBitBtn3Click(QObject*) {
     if (WorkDir.empty()) return;
     const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
-    const platform::DirectoryListing listing(directory);
     workdir::ReplaceOptions options{ChosenTransparentColor(), false};
     {
         // The picture is made at the size its Img<N>.c10 gives; say so when
         // the picture table gives another, and ask before fitting.
         const platform::PathLock reading(directory, platform::PathLock::Mode::kShared);
+        const platform::DirectoryListing listing(directory);
         const workdir::EntryPicture current =
             workdir::ReadEntryPicture(listing, workdir::ReadPictureTable(listing), CurrentIndex);
         if (!current.warning.empty()) {
@@ -115,19 +116,15 @@ void TMainForm::fsBitBtn3Click(QObject*) {
             options.fit = true;
         }
     }
-    // Made and written as `replace` does, the work directory held meanwhile:
-    // written beside the old picture and moved over it, so a failed write
-    // keeps it.
+    // Made and written as `replace` does: the new file is moved over the
+    // old one only when it is complete, so a failed write keeps it.
     workdir::EntryReplacement replacement;
     {
-        const platform::PathLock writing(directory, platform::PathLock::Mode::kExclusive);
-        workdir::EntryPicture current =
-            workdir::ReadEntryPicture(listing, workdir::ReadPictureTable(listing), CurrentIndex);
-        replacement =
-            workdir::PrepareEntryReplacement(current, {Image2->bitmap(), ReplacementTransparency, true}, options);
-        workdir::CommitEntryReplacement(replacement);
-        if (!replacement.unchanged) RememberForUndo(current.path, std::move(current.bytes));
+        workdir::WorkDirectoryEdit edit(directory);
+        replacement = edit.Put(CurrentIndex, {Image2->bitmap(), ReplacementTransparency, true}, options);
+        edit.Commit();
     }
+    if (!replacement.unchanged) RememberForUndo(std::move(replacement.before));
     if (options.fit) {
         Image2->SetBitmap(replacement.picture.bitmap);
         ReplacementTransparency = replacement.picture.transparent;

@@ -4,14 +4,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "picture_table_file.h"
-#include "platform/directory_listing.h"
-#include "platform/path_lock.h"
-#include "platform/replacing_file_batch.h"
-#include "platform/temporary_files.h"
 #include "platform/two_stages.h"
-#include "required_files.h"
 #include "text/letter_case.h"
+#include "work_directory_edit.h"
 #include "work_directory_files.h"
 
 namespace workdir {
@@ -73,10 +68,7 @@ struct ImportTask {
 ImportReport ImportPictures(const std::filesystem::path& workDir, const std::filesystem::path& inDir,
                             const ReplaceOptions& options,
                             const std::function<void(std::size_t, std::size_t)>& progress) {
-    const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
-    const platform::PathLock writing(workDir, platform::PathLock::Mode::kExclusive);
-    platform::SweepStaleTemporaryFiles(workDir);
-    const std::vector<container::TImgEntry> table = ReadPictureTable(listing);
+    WorkDirectoryEdit edit(workDir);
 
     ImportReport report;
     std::vector<ImportTask> tasks;
@@ -97,7 +89,6 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
     }
 
     // Pictures are read here, encoded and written on the helper thread.
-    platform::ReplacingFileBatch batch;
     auto read = [&](std::size_t i) {
         ImportTask& task = tasks[i];
         if (!task.refusal.empty()) return;
@@ -111,10 +102,8 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
         ImportTask& task = tasks[i];
         if (task.picture) {
             try {
-                const EntryReplacement replacement = PrepareEntryReplacement(
-                    ReadEntryPicture(listing, table, task.index), std::move(*task.picture), options);
+                const EntryReplacement replacement = edit.Put(task.index, std::move(*task.picture), options);
                 task.unchanged = replacement.unchanged;
-                if (!task.unchanged) batch.Add(replacement.target, {replacement.encoded});
                 task.outcome =
                     PictureFileName(task.index) + ", " + std::to_string(replacement.encoded.size()) + " байт";
                 task.warning = replacement.warning;
@@ -129,7 +118,7 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
         if (progress) progress(i + 1, tasks.size());
     };
     platform::RunTwoStages(tasks.size(), read, putIn, platform::HelperStage::kSecond);
-    batch.Commit();
+    edit.Commit();
 
     for (const ImportTask& task : tasks) {
         const std::string name = FileName(task.file);

@@ -23,7 +23,7 @@ struct ImportReport {
 };
 
 // Every name in `inDir` of the form Img<N>.{png,bmp,jpg,jpeg,c10} (any
-// letter case) replaces entry N as ReplaceEntryPicture does, or is refused
+// letter case) replaces entry N as `replace` does, or is refused
 // with its reason, or left untouched when it already shows that picture
 // (with the same pixels transparent): two names for one N, N of more than nine digits, a name
 // that is no regular file, a picture that cannot be read or put in. A

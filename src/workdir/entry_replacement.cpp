@@ -12,9 +12,6 @@
 #include "pictures/picture_files.h"
 #include "platform/file.h"
 #include "platform/interruption.h"
-#include "platform/path_lock.h"
-#include "platform/replacing_file.h"
-#include "platform/temporary_files.h"
 #include "work_directory_files.h"
 
 namespace workdir {
@@ -93,39 +90,48 @@ EntryPicture ReadEntryPicture(const platform::DirectoryListing& workDir, const s
     return current;
 }
 
-EntryReplacement PrepareEntryReplacement(const EntryPicture& current, ReplacementPicture picture,
-                                         const ReplaceOptions& options) {
+namespace {
+
+bool SameSize(const EntryPicture& current, const pictures::Bitmap& bitmap) {
+    return bitmap.width() == current.width && bitmap.height() == current.height;
+}
+
+PictureSizeDiffers SizeRefusal(const EntryPicture& current, const pictures::Bitmap& bitmap) {
+    return PictureSizeDiffers("размер " + Size(bitmap.width(), bitmap.height()) + " не совпадает с размером картинки " +
+                              Size(current.width, current.height));
+}
+
+// The replacement of `current` by `picture`, whose encoding is `encoded`.
+EntryReplacement Replacement(const EntryPicture& current, ReplacementPicture picture,
+                             std::vector<std::uint8_t> encoded) {
     EntryReplacement replacement;
     replacement.target = current.path;
     replacement.warning = current.warning;
-    const std::uint16_t width = current.width, height = current.height;
-    if (picture.bitmap.width() != width || picture.bitmap.height() != height) {
-        if (!options.fit) {
-            throw PictureSizeDiffers("размер " + Size(picture.bitmap.width(), picture.bitmap.height()) +
-                                     " не совпадает с размером картинки " + Size(width, height));
-        }
-        picture.transparent =
-            codec::FittedTo(picture.transparent, picture.bitmap.width(), picture.bitmap.height(), width, height);
-        picture.bitmap = codec::FittedTo(std::move(picture.bitmap), width, height);
-    }
-    replacement.encoded = EncodeLoadedPicture(picture, options.transparent);
+    replacement.encoded = std::move(encoded);
     replacement.unchanged = !current.bytes.empty() && ShowsSamePicture(current.bytes, replacement.encoded);
     replacement.picture = std::move(picture);
     return replacement;
 }
 
-void CommitEntryReplacement(const EntryReplacement& replacement) {
-    if (!replacement.unchanged) platform::ReplaceWholeFile(replacement.target, {replacement.encoded});
+}  // namespace
+
+EntryReplacement PrepareEntryReplacement(const EntryPicture& current, ReplacementPicture picture,
+                                         const ReplaceOptions& options) {
+    const std::uint16_t width = current.width, height = current.height;
+    if (!SameSize(current, picture.bitmap)) {
+        if (!options.fit) throw SizeRefusal(current, picture.bitmap);
+        picture.transparent =
+            codec::FittedTo(picture.transparent, picture.bitmap.width(), picture.bitmap.height(), width, height);
+        picture.bitmap = codec::FittedTo(std::move(picture.bitmap), width, height);
+    }
+    std::vector<std::uint8_t> encoded = EncodeLoadedPicture(picture, options.transparent);
+    return Replacement(current, std::move(picture), std::move(encoded));
 }
 
-EntryReplacement ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t index,
-                                     const std::filesystem::path& pictureFile, const ReplaceOptions& options) {
-    const platform::PathLock writing(workDir.directory(), platform::PathLock::Mode::kExclusive);
-    platform::SweepStaleTemporaryFiles(workDir.directory());
-    const EntryPicture current = ReadEntryPicture(workDir, ReadPictureTable(workDir), index);
-    EntryReplacement replacement = PrepareEntryReplacement(current, LoadReplacement(pictureFile), options);
-    CommitEntryReplacement(replacement);
-    return replacement;
+EntryReplacement PrepareC10Replacement(const EntryPicture& current, ReplacementPicture decoded,
+                                       std::vector<std::uint8_t> c10) {
+    if (!SameSize(current, decoded.bitmap)) throw SizeRefusal(current, decoded.bitmap);
+    return Replacement(current, std::move(decoded), std::move(c10));
 }
 
 }  // namespace workdir

@@ -61,23 +61,21 @@ EntryPicture ReadEntryPicture(const platform::DirectoryListing& workDir, const s
 // `unchanged` tells that the entry's file, whole, already shows the same
 // pixels with the same ones transparent: writing it would change nothing
 // the phone shows.
+// It is written through a WorkDirectoryEdit, which alone writes Img files.
 struct EntryReplacement {
     std::filesystem::path target;
     ReplacementPicture picture;  // as put in, after fitting
     std::vector<std::uint8_t> encoded;
     std::string warning;  // the entry picture's
     bool unchanged = false;
+    std::vector<std::uint8_t> before;  // the target's bytes until now (filled by WorkDirectoryEdit)
 };
 EntryReplacement PrepareEntryReplacement(const EntryPicture& current, ReplacementPicture picture,
                                          const ReplaceOptions& options);
 
-// Writes it: Img<index>.c10 is replaced only when the new one is complete,
-// and left untouched when unchanged.
-void CommitEntryReplacement(const EntryReplacement& replacement);
-
-// The whole of a replacement for one file, the work directory held
-// meanwhile. Returns what was (or would have been) written.
-EntryReplacement ReplaceEntryPicture(const platform::DirectoryListing& workDir, std::uint64_t index,
-                                     const std::filesystem::path& pictureFile, const ReplaceOptions& options);
+// The same for a C10 file taken byte for byte (a pack's picture): `decoded`
+// is what it shows; its size must be the entry's, as it cannot be fitted.
+EntryReplacement PrepareC10Replacement(const EntryPicture& current, ReplacementPicture decoded,
+                                       std::vector<std::uint8_t> c10);
 
 }  // namespace workdir

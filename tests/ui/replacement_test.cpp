@@ -291,7 +291,8 @@ TEST_F(ReplacementTest, AFailedWriteKeepsTheOldPicture) {
     [[maybe_unused]] const int restored = std::system(("chattr -i '" + workDir.string() + "' 2>/dev/null").c_str());
     std::filesystem::permissions(workDir, std::filesystem::perms::owner_all);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "File access denied: " + (workDir / "Img0.c10").string() + ".");
+    // The new picture is staged in the work directory, which cannot be written.
+    EXPECT_EQ(dialogs.messages[0].text, "File access denied: " + workDir.string() + ".");
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), before);
 }
 

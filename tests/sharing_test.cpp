@@ -1,0 +1,236 @@
+// Picture packs and patches below the command line: packs made by hand
+// that lie, collide or are damaged, and a patch written from the format's
+// description rather than by our writer.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <functional>
+#include <optional>
+
+#include "container/byte_order.h"
+#include "firmware_builder.h"
+#include "pack_builder.h"
+#include "pictures/bitmap.h"
+#include "sharing/firmware_patch.h"
+#include "sharing/picture_identity.h"
+#include "sharing/picture_pack.h"
+#include "temp_dir.h"
+#include "unpack_runner.h"
+#include "workdir/work_directory_edit.h"
+
+using namespace testing_support;
+
+namespace {
+
+// A work directory of FirmwareAroundTable (10x10 picture at entry 0, 1x1 at
+// 2, 2x2 at 3 and 4, 4x4 at 6) and the C10 file of a blue 10x10 picture.
+class SharingTest : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::filesystem::path work = temp / "work";
+    std::string original;  // the hash of entry 0's picture
+    Bytes blue;
+
+    void SetUp() override {
+        WriteFile(temp / "fw.bin", FirmwareAroundTable());
+        ASSERT_EQ(Unpack(temp / "fw.bin", work, kAroundTableOffset).result, 0);
+        original = sharing::PictureHash(*sharing::DecodeC10File(ReadFile(work / "Img0.c10")));
+        std::filesystem::copy(work, temp / "mod");
+        workdir::WorkDirectoryEdit edit(temp / "mod");
+        edit.Put(0, {pictures::Bitmap(10, 10, pictures::MakeColor(0, 0, 255)), {}, true}, {});
+        edit.Commit();
+        blue = ReadFile(temp / "mod" / "Img0.c10");
+    }
+
+    sharing::ApplyReport Apply(const Bytes& pack, bool byIndex = false) {
+        WriteFile(temp / "p.zip", pack);
+        sharing::ApplyOptions options;
+        options.byIndex = byIndex;
+        return sharing::ApplyPack(temp / "p.zip", work, options);
+    }
+};
+
+std::string Record(const std::string& file, const std::string& original, const std::string& fields = "") {
+    return R"({"index":0,"width":10,"height":10,"original":")" + original + R"(","file":")" + file + "\"" + fields +
+           "}";
+}
+
+// How a hostile pack must end: an error naming what is wrong, or its one
+// picture applied, refused or not found with a reason.
+enum class Outcome { kError, kApplied, kRefused, kNotFound };
+
+struct HostilePack {
+    const char* what;
+    std::function<Bytes(const std::string& original, const Bytes& blue)> make;
+    Outcome outcome;
+    std::string message;  // a fragment of the error or the reason
+    bool byIndex = false;
+};
+
+std::string Reason(const sharing::ApplyReport& report, Outcome outcome) {
+    const auto& lines = outcome == Outcome::kRefused ? report.refused : report.notFound;
+    return lines.empty() ? "" : lines.front().reason;
+}
+
+}  // namespace
+
+// Names in a pack are looked up in it, never used as paths; anything that
+// does not fit is refused, and only the pictures a pack really carries
+// change the folder.
+TEST_F(SharingTest, HostilePacksChangeNothingBeyondWhatTheyCarry) {
+    const std::vector<HostilePack> cases = {
+        {"a picture named outside the pack",
+         [](auto& o, auto& b) {
+             return StoredZip(
+                 {{"manifest.json", TextBytes(Manifest(Record("../../Img0.c10", o)))}, {"../../Img0.c10", b}});
+         },
+         Outcome::kApplied, ""},
+        {"a picture named by an absolute path",
+         [](auto& o, auto& b) {
+             return StoredZip(
+                 {{"manifest.json", TextBytes(Manifest(Record("/tmp/Img0.c10", o)))}, {"/tmp/Img0.c10", b}});
+         },
+         Outcome::kApplied, ""},
+        {"two files of one name",
+         [](auto& o, auto& b) {
+             return StoredZip({{"manifest.json", TextBytes(Manifest(Record("a.c10", o)))},
+                               {"a.c10", b},
+                               {"a.c10", LargePicture(10, 10)}});
+         },
+         Outcome::kError, "p.zip: архив zip"},
+        {"a size in the manifest that is not the file's",
+         [](auto& o, auto& b) {
+             return StoredZip({{"manifest.json", TextBytes(Manifest(R"({"index":0,"width":3,"height":3,"original":")" +
+                                                                    o + R"(","file":"a.c10"})"))},
+                               {"a.c10", b}});
+         },
+         Outcome::kApplied, ""},
+        {"a picture of another size than its entry",
+         [](auto& o, auto&) {
+             return StoredZip(
+                 {{"manifest.json", TextBytes(Manifest(Record("a.c10", o)))}, {"a.c10", LargePicture(4, 4)}});
+         },
+         Outcome::kRefused, "у записи 0 другой размер: 10 x 10, а у картинки набора 4 x 4"},
+        {"an index beyond the folder's entries, by index",
+         [](auto&, auto& b) {
+             return StoredZip({{"manifest.json", TextBytes(Manifest(R"({"index":9,"width":10,"height":10,)"
+                                                                    R"("original":"sha256:00","file":"a.c10"})"))},
+                               {"a.c10", b}});
+         },
+         Outcome::kNotFound, "её исходной картинки нет в этом каталоге", true},
+        {"an index beyond any picture table",
+         [](auto& o, auto& b) {
+             return StoredZip({{"manifest.json", TextBytes(Manifest(R"({"index":70000,"width":10,"height":10,)"
+                                                                    R"("original":")" +
+                                                                    o + R"(","file":"a.c10"})"))},
+                               {"a.c10", b}});
+         },
+         Outcome::kError, "поле index не число от 0 до"},
+        {"an index that is text",
+         [](auto& o, auto& b) {
+             return StoredZip({{"manifest.json", TextBytes(Manifest(R"({"index":"0","width":10,"height":10,)"
+                                                                    R"("original":")" +
+                                                                    o + R"(","file":"a.c10"})"))},
+                               {"a.c10", b}});
+         },
+         Outcome::kError, "поле index не число"},
+        {"a file the manifest names but the pack lacks",
+         [](auto& o, auto&) {
+             return StoredZip({{"manifest.json", TextBytes(Manifest(Record("a.c10", o)))}});
+         },
+         Outcome::kRefused, "в наборе нет файла a.c10"},
+        {"a damaged picture",
+         [](auto& o, auto& b) {
+             return StoredZip({{"manifest.json", TextBytes(Manifest(Record("a.c10", o)))},
+                               {"a.c10", WithTrailer(Bytes(b.begin(), b.begin() + 6), 10, 10)}});
+         },
+         Outcome::kRefused, "a.c10 в наборе не картинка C10"},
+        {"a zip cut short",
+         [](auto& o, auto& b) {
+             const Bytes zip = StoredZip({{"manifest.json", TextBytes(Manifest(Record("a.c10", o)))}, {"a.c10", b}});
+             return Bytes(zip.begin(), zip.end() - 30);
+         },
+         Outcome::kError, "p.zip: архив zip: это не архив zip или он повреждён"},
+        {"a manifest that is no JSON",
+         [](auto&, auto& b) {
+             return StoredZip({{"manifest.json", TextBytes("{\"format\":")}, {"a.c10", b}});
+         },
+         Outcome::kError, "p.zip: manifest.json: не JSON-объект"},
+    };
+    const auto before = Everything(work);
+    for (const HostilePack& c : cases) {
+        std::optional<sharing::ApplyReport> report;
+        std::string error;
+        try {
+            report = Apply(c.make(original, blue), c.byIndex);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        auto expected = before;
+        switch (c.outcome) {
+            case Outcome::kError: EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error; break;
+            case Outcome::kApplied:
+                ASSERT_TRUE(report) << c.what << ": " << error;
+                EXPECT_EQ(report->applied.size(), 1u) << c.what;
+                expected["Img0.c10"] = blue;
+                break;
+            default:
+                ASSERT_TRUE(report) << c.what << ": " << error;
+                EXPECT_TRUE(report->applied.empty()) << c.what;
+                EXPECT_NE(Reason(*report, c.outcome).find(c.message), std::string::npos)
+                    << c.what << ": " << Reason(*report, c.outcome);
+        }
+        EXPECT_EQ(Everything(work), expected) << c.what;
+        // Nothing is written beside the folder but the undo pack of an apply.
+        std::vector<std::string> beside = {"fw.bin", "p.zip"};
+        if (c.outcome == Outcome::kApplied) beside.push_back("work.undo.zip");
+        EXPECT_EQ(FileNames(temp.path()), beside) << c.what;
+        WriteFile(work / "Img0.c10", before.at("Img0.c10"));
+        std::filesystem::remove(temp / "work.undo.zip");
+    }
+}
+
+// A picture whose entry's trailer and table disagree is put in with the
+// warning the replacement rules give, as `replace` and `import` do.
+TEST_F(SharingTest, ApplyWarnsWhereTheTrailerIsNotTheTablesSize) {
+    Bytes table = ReadFile(work / "ImgTbl.bin");
+    container::WriteU16(&table[0], 12);
+    WriteFile(work / "ImgTbl.bin", table);
+    const sharing::ApplyReport report =
+        Apply(StoredZip({{"manifest.json", TextBytes(Manifest(Record("a.c10", original)))}, {"a.c10", blue}}));
+    ASSERT_EQ(report.applied.size(), 1u);
+    ASSERT_EQ(report.warnings.size(), 1u);
+    EXPECT_EQ(report.warnings[0].reason,
+              "Размер картинки в Img0.c10 (10 x 10) не совпадает с размером записи 0 в ImgTbl.bin (12 x 10)");
+    EXPECT_EQ(ReadFile(work / "Img0.c10"), blue);
+}
+
+// Source "ABCDEFGH" becomes "ABCDxyGHCDxy" through each of the four actions.
+TEST(BpsByHand, APatchWrittenFromTheFormatApplies) {
+    const Bytes source = TextBytes("ABCDEFGH");
+    const Bytes target = TextBytes("ABCDxyGHCDxy");
+    Bytes patch = TextBytes("BPS1");
+    // Numbers below 128 are one byte, 0x80 | value. Source size 8, target
+    // size 12, no metadata.
+    patch.insert(patch.end(), {0x88, 0x8C, 0x80});
+    // An action is ((length - 1) << 2) | kind; an offset is (|d| << 1) | sign.
+    patch.insert(patch.end(), {0x8C});            // SourceRead 4: "ABCD"
+    patch.insert(patch.end(), {0x85, 'x', 'y'});  // TargetRead 2: "xy"
+    patch.insert(patch.end(), {0x86, 0x8C});      // SourceCopy 2 from source offset +6: "GH"
+    patch.insert(patch.end(), {0x8F, 0x84});      // TargetCopy 4 from target offset +2: "CDxy"
+    const auto putCrc = [&patch](const Bytes& bytes) {
+        const auto crc = static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+        for (int shift = 0; shift < 32; shift += 8) patch.push_back(static_cast<std::uint8_t>(crc >> shift));
+    };
+    putCrc(source);
+    putCrc(target);
+    putCrc(patch);
+
+    TempDir temp;
+    WriteFile(temp / "a.bps", patch);
+    WriteFile(temp / "source.bin", source);
+    sharing::ApplyPatchFile(temp / "a.bps", temp / "source.bin", temp / "target.bin");
+    EXPECT_EQ(ReadFile(temp / "target.bin"), target);
+    EXPECT_EQ(FileNames(temp.path()), (std::vector<std::string>{"a.bps", "source.bin", "target.bin"}));
+}
