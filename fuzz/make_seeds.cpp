@@ -8,6 +8,9 @@
 #include "firmware_builder.h"
 #include "patch/bps_patch.h"
 #include "pictures/picture_files.h"
+#include "sharing/pack_manifest.h"
+#include "sharing/picture_identity.h"
+#include "sharing/zip_archive.h"
 #include "platform/command_line.h"
 #include "platform/file.h"
 #include "workdir/work_directory_files.h"
@@ -86,5 +89,21 @@ int main(int argc, char** argv) {
          testing_support::Os2Bmp(3, 1, 8, {0, 0, 255, 0, 255, 0}, {1, 0, 1, 0}));
     Seed(corpus / "picture_files", "bmp-1bit", {0},
          Bmp(3, 2, 1, 0, {0, 0, 0, 0, 255, 255, 255, 0}, {0x40, 0, 0, 0, 0xA0, 0, 0, 0}));
+
+    // A pack that turns fuzz_pack's red 4 x 4 entry 0 blue, applied, tried
+    // dry and paired by index.
+    const Bytes red = {9, 1, 0x00, 0xF8, 0xD0, 0, 4, 0, 4, 0};
+    const Bytes blue = {9, 1, 0x1F, 0x00, 0xD0, 0, 4, 0, 4, 0};
+    sharing::PackManifest manifest;
+    manifest.tableOffset = 0x60;
+    manifest.loadAddress = 0x2000000;
+    manifest.pictures.push_back({0, 4, 4, sharing::PictureHash(*sharing::DecodeC10File(red)), std::nullopt,
+                                 "pictures/Img0.c10", ""});
+    const std::string json = sharing::ManifestJson(manifest);
+    const Bytes pack = sharing::MakeStoredZip({{"manifest.json", Bytes(json.begin(), json.end())},
+                                               {"pictures/Img0.c10", blue}});
+    Seed(corpus / "pack", "apply", {0}, pack);
+    Seed(corpus / "pack", "dry-run", {1}, pack);
+    Seed(corpus / "pack", "by-index", {2}, pack);
     return 0;
 }
