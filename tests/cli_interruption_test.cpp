@@ -62,6 +62,11 @@ std::size_t LeftOver(const std::filesystem::path& directory) {
 
 bool HasTemporaryFile(const std::filesystem::path& directory) { return LeftOver(directory) > 0; }
 
+// Waits, for five seconds at most, until `ready` holds.
+void WaitFor(const std::function<bool()>& ready) {
+    for (int waited = 0; waited < 5000 && !ready(); ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // A work directory of six raw items of 2 MB behind a table at 0x60: a
 // build of it writes 12 MB, long enough to be killed midway now and then.
 void WriteLargeWorkDir(const std::filesystem::path& dir) {
@@ -81,9 +86,10 @@ void WriteLargeWorkDir(const std::filesystem::path& dir) {
 
 }  // namespace
 
-// The one run killed outright, end to end: the target is the old file or
-// the new one, and the next run removes what the killed one left. Runs
-// interrupted at each write are proven in process (interruption_test.cpp).
+// A run killed outright while it writes, end to end: the target is the old
+// file, and the next run removes what the killed one left. Runs interrupted
+// at each write are proven in process (interruption_test.cpp). A run that
+// ended before the kill checked nothing: at least one must not have.
 TEST(CliInterruption, AKilledBuildLeavesTheOldFileOrTheNewOneAndTheNextRunSweeps) {
     TempDir temp;
     WriteLargeWorkDir(temp / "work");
@@ -91,13 +97,23 @@ TEST(CliInterruption, AKilledBuildLeavesTheOldFileOrTheNewOneAndTheNextRunSweeps
     ASSERT_EQ(RunAndKill({"build", work, (temp / "ref.bin").string()}, 0, std::chrono::milliseconds(0)), 0);
     const Bytes built = ReadFile(temp / "ref.bin");
     const Bytes old = {1, 2, 3};
-    WriteFile(temp / "new.bin", old);
-    RunAndKill({"build", work, target, "--no-backup", "--overwrite"}, SIGKILL, std::chrono::milliseconds(20));
-    const Bytes now = ReadFile(temp / "new.bin");
-    EXPECT_TRUE(now == old || now == built);
-    ASSERT_EQ(RunAndKill({"build", work, target, "--no-backup", "--overwrite"}, 0, std::chrono::milliseconds(0)), 0);
-    EXPECT_FALSE(HasTemporaryFile(temp.path()));
-    EXPECT_EQ(ReadFile(temp / "new.bin"), built);
+    const auto writing = [&] { WaitFor([&] { return HasTemporaryFile(temp.path()); }); };
+    int interrupted = 0;
+    for (int attempt = 0; attempt < 10 && interrupted < 2; ++attempt) {
+        WriteFile(temp / "new.bin", old);
+        RunAndKill({"build", work, target, "--no-backup", "--overwrite"}, SIGKILL, std::chrono::milliseconds(0),
+                   writing);
+        const Bytes now = ReadFile(temp / "new.bin");
+        EXPECT_TRUE(now == old || now == built);
+        if (!HasTemporaryFile(temp.path())) continue;  // ended before the kill
+        ++interrupted;
+        EXPECT_EQ(now, old);
+        ASSERT_EQ(RunAndKill({"build", work, target, "--no-backup", "--overwrite"}, 0, std::chrono::milliseconds(0)),
+                  0);
+        EXPECT_FALSE(HasTemporaryFile(temp.path()));
+        EXPECT_EQ(ReadFile(temp / "new.bin"), built);
+    }
+    EXPECT_GE(interrupted, 1) << "no build was killed while it wrote";
 }
 
 TEST(CliInterruption, AFirmwareCutShortDuringTheUnpackIsAReadErrorNeverASignal) {
@@ -108,17 +124,23 @@ TEST(CliInterruption, AFirmwareCutShortDuringTheUnpackIsAReadErrorNeverASignal) 
         0);
     const std::string firmware = (temp / "fw.bin").string();
     const std::uintmax_t length = std::filesystem::file_size(temp / "ref.bin");
-    for (int delayMs : {0, 5, 15, 40}) {
+    // Cut at once, or once the unpack has made its folder and reads items.
+    const auto cut = [&](bool whileReading) {
+        if (whileReading) WaitFor([&] { return std::filesystem::exists(temp / "again"); });
+        std::filesystem::resize_file(firmware, 3u << 20);
+    };
+    int interrupted = 0;
+    for (int attempt = 0; attempt < 10 && interrupted < 3; ++attempt) {
         std::filesystem::copy_file(temp / "ref.bin", firmware, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove_all(temp / "again");  // a run that finished before the cut left it
         const std::string output = (temp / "output.txt").string();
-        const int status = RunAndKill(
-            {"unpack", firmware, (temp / "again").string(), "--table-offset", "60"}, 0,
-            std::chrono::milliseconds(delayMs), [&] { std::filesystem::resize_file(firmware, 3u << 20); }, output);
-        ASSERT_TRUE(WIFEXITED(status)) << "a signal after " << delayMs << " ms";
+        const int status = RunAndKill({"unpack", firmware, (temp / "again").string(), "--table-offset", "60"}, 0,
+                                      std::chrono::milliseconds(0), [&] { cut(attempt % 2 == 1); }, output);
+        ASSERT_TRUE(WIFEXITED(status)) << "a signal, attempt " << attempt;
         const Bytes printed = ReadFile(output);
         const std::string text(printed.begin(), printed.end());
         if (WEXITSTATUS(status) == 0) continue;  // done before the cut
+        ++interrupted;
         EXPECT_EQ(WEXITSTATUS(status), 1) << text;
         if (text != "Ошибка структуры BIN файла!\n") {  // cut before the size was checked
             EXPECT_NE(text.find("Read beyond end of file: " + firmware + "\n"), std::string::npos) << text;
@@ -127,8 +149,9 @@ TEST(CliInterruption, AFirmwareCutShortDuringTheUnpackIsAReadErrorNeverASignal) 
                       std::string::npos)
                 << text;
         }
-        EXPECT_FALSE(std::filesystem::exists(temp / "again")) << delayMs << " ms";  // nothing committed
+        EXPECT_FALSE(std::filesystem::exists(temp / "again")) << "attempt " << attempt;  // nothing committed
     }
+    EXPECT_GE(interrupted, 1) << "no unpack was cut short while it read";
 }
 
 // Ctrl+C (SIGINT; on Windows the console's event, which Wine makes of it)
@@ -140,22 +163,21 @@ TEST(CliInterruption, CtrlCEndsAnUnpackWithStatus130AndCommitsNothing) {
     WriteLargeWorkDir(temp / "work");
     const std::string firmware = (temp / "fw.bin").string();
     ASSERT_EQ(RunAndKill({"build", (temp / "work").string(), firmware}, 0, std::chrono::milliseconds(0)), 0);
-    const auto started = [&] {
-        for (int waited = 0; waited < 5000 && !std::filesystem::exists(temp / "again"); ++waited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    };
-    for (int run = 0; run < 3; ++run) {
+    const auto started = [&] { WaitFor([&] { return std::filesystem::exists(temp / "again"); }); };
+    int interrupted = 0;
+    for (int attempt = 0; attempt < 10 && interrupted < 2; ++attempt) {
         std::filesystem::remove_all(temp / "again");
         const std::string output = (temp / "output.txt").string();
         const int status = RunAndKill({"unpack", firmware, (temp / "again").string(), "--table-offset", "60"}, SIGINT,
                                       std::chrono::milliseconds(0), started, output);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal";
         if (WEXITSTATUS(status) == 0) continue;  // done before Ctrl+C
+        ++interrupted;
         const Bytes printed = ReadFile(output);
         EXPECT_EQ(WEXITSTATUS(status), 130);
         EXPECT_EQ(std::string(printed.begin(), printed.end()), "Прервано\n");
         EXPECT_FALSE(std::filesystem::exists(temp / "again"));
         EXPECT_EQ(LeftOver(temp.path()), 0u);
     }
+    EXPECT_GE(interrupted, 1) << "no unpack was running when Ctrl+C came";
 }
