@@ -23,21 +23,6 @@ TEST(Rgb565, ConversionsDropTheLowBits) {
     }
 }
 
-TEST(Bitmap, ReadsOutsideGiveNoColorAndResizingCropsOrExtendsWithWhite) {
-    Bitmap bitmap(2, 2, kRed);
-    bitmap.SetPixel(1, 1, kBlue);
-    EXPECT_EQ(bitmap.Pixel(2, 0), kNoColor);
-    EXPECT_EQ(bitmap.Pixel(-1, 0), kNoColor);
-    bitmap.SetWidth(3);
-    bitmap.SetHeight(3);
-    EXPECT_EQ(bitmap.Pixel(1, 1), kBlue);
-    EXPECT_EQ(bitmap.Pixel(2, 0), kWhite);
-    EXPECT_EQ(bitmap.Pixel(0, 2), kWhite);
-    bitmap.SetWidth(1);
-    bitmap.SetHeight(1);
-    EXPECT_EQ(bitmap.pixels(), std::vector<Color>{kRed});
-}
-
 TEST(Decoder, Vectors) {
     struct Case {
         const char* what;

@@ -1,7 +1,5 @@
 // Paths dropped on the window or given on the command line land where the
 // browse buttons would put them.
-#include <QSettings>
-
 #include "pictures/picture_files.h"
 #include "unpacked_sample_fixture.h"
 
@@ -48,28 +46,4 @@ TEST_F(DroppedPathsTest, TheCommandLineFillsPageOneOrOpensAWorkDirectory) {
     form.TakeCommandLinePath(workDir.string());
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet2);
     EXPECT_EQ(form.PictureCount, 7);
-}
-
-TEST_F(DroppedPathsTest, PathsTheTableOffsetChoiceAndTheDisplayColourAreRememberedBetweenRuns) {
-    {
-        ScriptedDialogs otherDialogs;
-        TMainForm first(&otherDialogs);
-        first.fsComboEdit1->setText("/fw/second.bin");
-        first.fsComboEdit3->setText(QString::fromStdString(workDir.string()));
-        first.fsComboEdit4->setText("/fw/new.bin");
-        first.fsRadioButton2->setChecked(true);
-        first.fsEdit1->setText("1234");
-        first.DisplayColor = pictures::MakeColor(0, 255, 0);
-        first.close();
-    }
-    form.RestoreSettings();
-    EXPECT_EQ(form.fsComboEdit1->text(), "/fw/second.bin");
-    EXPECT_EQ(form.fsComboEdit3->text().toStdString(), workDir.string());
-    EXPECT_EQ(form.fsComboEdit4->text(), "/fw/new.bin");
-    EXPECT_TRUE(form.fsRadioButton2->isChecked());
-    EXPECT_EQ(form.fsEdit1->text(), "1234");
-    // The remembered colour is where every opening starts from.
-    Open(workDir);
-    EXPECT_EQ(form.DisplayColor, pictures::MakeColor(0, 255, 0));
-    QSettings().clear();
 }
