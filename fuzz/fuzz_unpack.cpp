@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::WriteWholeFile(ScratchDir() / "fw.bin", firmware);
     const unpack::UnpackReport report = unpack::UnpackFirmware(
         {(ScratchDir() / "fw.bin").string(), (ScratchDir() / "work").string(), tableOffset, loadAddress}, {});
-    if (report.result > unpack::kTableNotFound) __builtin_trap();
+    if (report.checkResult > unpack::kTableNotFound) __builtin_trap();
     return 0;
 }

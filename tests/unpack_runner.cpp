@@ -24,7 +24,7 @@ UnpackRun Unpack(const std::filesystem::path& firmware, const std::filesystem::p
     };
     const unpack::UnpackReport report =
         unpack::UnpackFirmware({firmware.string(), dir.string(), tableOffset, kLoadAddress}, hooks, stop.get_token());
-    run.result = report.result;
+    run.result = report.checkResult;
     run.error = ErrorMessage(report);
     run.tableOffset = report.tableOffset;
     run.stopped = report.stopped;

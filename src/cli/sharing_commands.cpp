@@ -26,8 +26,11 @@ constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A,
 using platform::PathFromUtf8;
 
 struct SharingOptions {
-    std::string first;  // A, ORIGINAL, PACK or PATCH
-    std::string second;
+    std::string original;  // diff: A; pack, patch create and patch apply: ORIGINAL
+    std::string modified;  // diff: B; pack: MODIFIED; patch create: NEW
+    std::string pack;      // apply: PACK
+    std::string patch;     // patch apply: PATCH
+    std::string workDir;   // apply: WORKDIR
     std::string out;
     std::string sheet;
     std::string name;
@@ -51,7 +54,7 @@ const char* ChangeWord(sharing::EntryChangeKind change) {
 int RunDiff(const SharingOptions& options) {
     std::vector<sharing::EntryChange> changes;
     try {
-        const std::filesystem::path first = PathFromUtf8(options.first), second = PathFromUtf8(options.second);
+        const std::filesystem::path first = PathFromUtf8(options.original), second = PathFromUtf8(options.modified);
         if (options.sheet.empty()) {
             changes = sharing::DiffWorkDirectories(first, second);
         } else {
@@ -92,10 +95,10 @@ int RunPack(const SharingOptions& options) {
         }
     }
     const sharing::PackReport report =
-        sharing::CreatePack(PathFromUtf8(options.first), PathFromUtf8(options.second), PathFromUtf8(options.out),
+        sharing::CreatePack(PathFromUtf8(options.original), PathFromUtf8(options.modified), PathFromUtf8(options.out),
                             {options.name, options.author, options.overwrite});
     if (report.outcome != sharing::PackOutcome::kWritten) {
-        std::cerr << sharing::PackNotWrittenText(report, PathFromUtf8(options.first), PathFromUtf8(options.second))
+        std::cerr << sharing::PackNotWrittenText(report, PathFromUtf8(options.original), PathFromUtf8(options.modified))
                   << '\n';
         return 1;
     }
@@ -112,7 +115,7 @@ int RunApply(const SharingOptions& options) {
     apply.byIndex = options.byIndex;
     apply.undoFile = PathFromUtf8(options.undo);
     const sharing::ApplyReport report =
-        sharing::ApplyPack(PathFromUtf8(options.first), PathFromUtf8(options.second), apply);
+        sharing::ApplyPack(PathFromUtf8(options.pack), PathFromUtf8(options.workDir), apply);
     const char* verb = options.dryRun ? "встанет на запись " : "поставлена на запись ";
     for (const auto& line : report.applied)
         Report() << "Картинка " << line.packIndex << ": " << verb << line.entry << '\n';
@@ -127,14 +130,14 @@ int RunApply(const SharingOptions& options) {
     if (!report.alreadyThere.empty()) Report() << ", уже стоит: " << report.alreadyThere.size();
     Report() << ", не найдено: " << report.notFound.size() << ", не принято: " << report.refused.size() << '\n';
     if (!report.undoFile.empty()) {
-        Report() << "Отмена: c100pic-cli apply " << platform::PathToUtf8(report.undoFile) << ' ' << options.second
+        Report() << "Отмена: c100pic-cli apply " << platform::PathToUtf8(report.undoFile) << ' ' << options.workDir
                  << '\n';
     }
     return report.notFound.empty() && report.refused.empty() ? 0 : 1;
 }
 
 int RunPatchCreate(const SharingOptions& options) {
-    const std::uint64_t size = sharing::CreatePatchFile(PathFromUtf8(options.first), PathFromUtf8(options.second),
+    const std::uint64_t size = sharing::CreatePatchFile(PathFromUtf8(options.original), PathFromUtf8(options.modified),
                                                         PathFromUtf8(options.out), options.overwrite);
     Report() << options.out << ": " << size << " байт\n";
     return 0;
@@ -150,7 +153,7 @@ int RunPatchApply(const SharingOptions& options) {
     }
     sharing::PatchApplyReport report;
     try {
-        report = sharing::ApplyPatchFile(PathFromUtf8(options.first), PathFromUtf8(options.second), out,
+        report = sharing::ApplyPatchFile(PathFromUtf8(options.patch), PathFromUtf8(options.original), out,
                                          {.replaceOtherFirmware = options.overwrite});
     } catch (const patch::BpsSourceMismatch& e) {
         std::cerr << "Патч сделан для другого файла: " << e.what() << ". Новый файл не записан.\n";
@@ -174,8 +177,8 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
     auto diff = std::make_shared<SharingOptions>();
     CLI::App* diffCommand =
         AddCommand(app, action, "diff", "List the entries that differ between two work directories", RunDiff, diff);
-    diffCommand->add_option("A", diff->first, "The first work directory")->required();
-    diffCommand->add_option("B", diff->second, "The second work directory")->required();
+    diffCommand->add_option("A", diff->original, "The first work directory")->required();
+    diffCommand->add_option("B", diff->modified, "The second work directory")->required();
     diffCommand->add_flag("--json", diff->json, "Print one JSON array of {\"index\", \"change\"}");
     diffCommand->add_option("--sheet", diff->sheet, "Write the changed pictures before and after to this PNG")
         ->check(ExtensionValidator({".png"}));
@@ -187,9 +190,9 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
     auto pack = std::make_shared<SharingOptions>();
     CLI::App* packCommand = AddCommand(
         app, action, "pack", "Write the pictures changed in a work directory as a picture pack", RunPack, pack);
-    packCommand->add_option("ORIGINAL", pack->first, "The original firmware file, or a work directory of it")
+    packCommand->add_option("ORIGINAL", pack->original, "The original firmware file, or a work directory of it")
         ->required();
-    packCommand->add_option("MODIFIED", pack->second, "The work directory with the changed pictures")->required();
+    packCommand->add_option("MODIFIED", pack->modified, "The work directory with the changed pictures")->required();
     packCommand->add_option("OUT", pack->out, "The pack (a zip) to write")->required();
     packCommand->add_option("--name", pack->name, "The pack's name");
     packCommand->add_option("--author", pack->author, "The pack's author");
@@ -199,8 +202,8 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
     auto apply = std::make_shared<SharingOptions>();
     CLI::App* applyCommand = AddCommand(
         app, action, "apply", "Put a pack's pictures on the entries that show their originals", RunApply, apply);
-    applyCommand->add_option("PACK", apply->first, "The pack (a zip)")->required();
-    applyCommand->add_option("WORKDIR", apply->second, "The work directory")->required();
+    applyCommand->add_option("PACK", apply->pack, "The pack (a zip)")->required();
+    applyCommand->add_option("WORKDIR", apply->workDir, "The work directory")->required();
     applyCommand->add_flag("--dry-run", apply->dryRun, "Print what would be done and write nothing");
     applyCommand->add_flag("--by-index", apply->byIndex,
                            "A picture whose original is not found goes to the pack's index when the size matches");
@@ -214,15 +217,15 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
     auto create = std::make_shared<SharingOptions>();
     CLI::App* createCommand = AddCommand(*patchCommand, action, "create",
                                          "Write the patch that turns ORIGINAL into NEW", RunPatchCreate, create);
-    createCommand->add_option("ORIGINAL", create->first, "The original firmware file")->required();
-    createCommand->add_option("NEW", create->second, "The new firmware file")->required();
+    createCommand->add_option("ORIGINAL", create->original, "The original firmware file")->required();
+    createCommand->add_option("NEW", create->modified, "The new firmware file")->required();
     createCommand->add_option("OUT", create->out, "The patch to write (.bps)")->required();
     createCommand->add_flag("--overwrite", create->overwrite, "Replace OUT even when it is not a BPS patch");
     auto patchApply = std::make_shared<SharingOptions>();
     CLI::App* patchApplyCommand =
         AddCommand(*patchCommand, action, "apply", "Write what PATCH makes of ORIGINAL", RunPatchApply, patchApply);
-    patchApplyCommand->add_option("PATCH", patchApply->first, "The patch (.bps)")->required();
-    patchApplyCommand->add_option("ORIGINAL", patchApply->second, "The firmware file it was made for")->required();
+    patchApplyCommand->add_option("PATCH", patchApply->patch, "The patch (.bps)")->required();
+    patchApplyCommand->add_option("ORIGINAL", patchApply->original, "The firmware file it was made for")->required();
     patchApplyCommand->add_option("OUT", patchApply->out, "The new firmware file to write (may be ORIGINAL)")
         ->required();
     patchApplyCommand->add_flag("--overwrite", patchApply->overwrite,

@@ -49,11 +49,11 @@ int RunUnpack(const UnpackOptions& options) {
         }
         return status;
     }
-    if (report.result == unpack::kWouldReplaceEdits) {
+    if (report.checkResult == unpack::kWouldReplaceEdits) {
         std::cerr << report.message << " Чтобы заменить, повторите с --overwrite.\n";
         return 1;
     }
-    if (report.result != unpack::kSuccess) {
+    if (report.checkResult != unpack::kSuccess) {
         std::cerr << report.message << '\n';
         if (!report.note.empty()) std::cerr << report.note << '\n';
         return 1;

@@ -35,7 +35,9 @@ using workdir::ReplaceRefused;
 
 struct Options {
     std::string workDir;
-    std::string other;  // the picture, OUTDIR or INDIR
+    std::string picture;  // replace: the new picture
+    std::string outDir;   // export
+    std::string inDir;    // import
     std::string index;
     std::string transparent;
     std::string displayColor;
@@ -105,7 +107,7 @@ int RunReplace(const Options& options) {
     try {
         workdir::WorkDirectoryEdit edit(PathFromUtf8(options.workDir));
         const EntryReplacement replacement =
-            edit.Put(index, workdir::LoadReplacement(PathFromUtf8(options.other)), ReplaceOptionsOf(options));
+            edit.Put(index, workdir::LoadReplacement(PathFromUtf8(options.picture)), ReplaceOptionsOf(options));
         edit.Commit();
         if (!replacement.warning.empty()) Warnings() << "Предупреждение: " << replacement.warning << '\n';
         if (replacement.unchanged) {
@@ -115,10 +117,10 @@ int RunReplace(const Options& options) {
         }
         return 0;
     } catch (const workdir::PictureSizeDiffers& e) {
-        std::cerr << options.other << ": " << e.what() << kFitHint << '\n';
+        std::cerr << options.picture << ": " << e.what() << kFitHint << '\n';
         return 1;
     } catch (const ReplaceRefused& e) {
-        std::cerr << options.other << ": " << e.what() << '\n';
+        std::cerr << options.picture << ": " << e.what() << '\n';
         return 1;
     }
 }
@@ -129,7 +131,7 @@ int RunExport(const Options& options) {
     if (!options.displayColor.empty()) exportOptions.displayColor = ParseRgb(options.displayColor);
     TerminalProgress progress(stderr);
     const ExportReport report = workdir::ExportPictures(
-        PathFromUtf8(options.workDir), PathFromUtf8(options.other), exportOptions,
+        PathFromUtf8(options.workDir), PathFromUtf8(options.outDir), exportOptions,
         [&](std::size_t done, std::size_t total) {
             progress.Show("Выгрузка картинок...", static_cast<std::uint8_t>(done * 100 / total));
         });
@@ -146,7 +148,7 @@ int RunExport(const Options& options) {
 int RunImport(const Options& options) {
     TerminalProgress progress(stderr);
     const ImportReport report = workdir::ImportPictures(
-        PathFromUtf8(options.workDir), PathFromUtf8(options.other), ReplaceOptionsOf(options),
+        PathFromUtf8(options.workDir), PathFromUtf8(options.inDir), ReplaceOptionsOf(options),
         [&](std::size_t done, std::size_t total) {
             progress.Show("Загрузка картинок...", static_cast<std::uint8_t>(done * 100 / total));
         });
@@ -196,7 +198,7 @@ void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action) {
     CLI::App* replaceCommand =
         Command(app, action, "replace", "Replace the C10 picture of entry N", RunReplace, replace);
     replaceCommand->add_option("N", replace->index, "The entry's index")->required()->check(EntryIndexValidator());
-    replaceCommand->add_option("PICTURE", replace->other, "A BMP, JPEG, PNG or C10 file")
+    replaceCommand->add_option("PICTURE", replace->picture, "A BMP, JPEG, PNG or C10 file")
         ->required()
         ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png", ".c10"}));
     AddTransparencyOptions(replaceCommand, *replace);
@@ -210,7 +212,7 @@ void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action) {
                                       "Write every C10 picture, and a contact sheet of every entry "
                                       "(contact-sheet.png, or contact-sheet-1.png, ... when it is long)",
                                       RunExport, exportOptions);
-    exportCommand->add_option("OUTDIR", exportOptions->other, "Where the pictures go; created if missing")->required();
+    exportCommand->add_option("OUTDIR", exportOptions->outDir, "Where the pictures go; created if missing")->required();
     exportCommand->add_option("--format", exportOptions->format, "png (default), bmp, jpg or c10")
         ->transform(CLI::IsMember({"png", "bmp", "jpg", "c10"}, CLI::ignore_case));
     exportCommand
@@ -224,7 +226,7 @@ void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action) {
     auto import = std::make_shared<Options>();
     CLI::App* importCommand =
         Command(app, action, "import", "Replace entry N from each Img<N>.{png,bmp,jpg,jpeg,c10}", RunImport, import);
-    importCommand->add_option("INDIR", import->other, "The folder with the pictures")->required();
+    importCommand->add_option("INDIR", import->inDir, "The folder with the pictures")->required();
     AddTransparencyOptions(importCommand, *import);
     importCommand->footer(
         "Examples:\n  c100pic-cli import work pictures\n  c100pic-cli import -q work pictures --transparent "

@@ -27,7 +27,8 @@ inline constexpr std::uint8_t kFormatTag = 9;
 inline constexpr std::size_t kPaletteStart = 2;
 inline constexpr std::size_t kTrailerSize = 4;
 inline constexpr std::size_t kMaxPaletteSize = 127;
-inline constexpr unsigned kMaxCount = 63;
+inline constexpr std::uint8_t kCountBits = 0x3F;   // bits 5-0 of a control byte
+inline constexpr unsigned kMaxCount = kCountBits;  // the most pixels one operation makes
 
 enum Operation : std::uint8_t {
     kLiteralColors = 0,
@@ -41,7 +42,7 @@ inline constexpr std::uint8_t ControlByte(Operation operation, unsigned count) {
 }
 
 inline constexpr Operation OperationOf(std::uint8_t control) { return static_cast<Operation>(control >> 6); }
-inline constexpr unsigned CountOf(std::uint8_t control) { return control & kMaxCount; }
+inline constexpr unsigned CountOf(std::uint8_t control) { return control & kCountBits; }
 
 // The operand bytes that follow a control byte.
 inline constexpr std::size_t OperandBytes(std::uint8_t control) {

@@ -1,5 +1,5 @@
 // Page 2 from the keyboard: stepping through the entries wherever the focus
-// is not in a text field, and undoing the replacements of this run.
+// is not in a text field, Ctrl+Z and Ctrl+G.
 #include <algorithm>
 #include <optional>
 
@@ -8,9 +8,6 @@
 #include <QLineEdit>
 
 #include "main_form.h"
-#include "platform/directory_listing.h"
-#include "platform/file.h"
-#include "workdir/work_directory_edit.h"
 
 namespace {
 
@@ -54,45 +51,4 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (!entry) return false;
     ScrollBar1->setValue(std::clamp(*entry, 0, PictureCount - 1));
     return true;
-}
-
-bool TMainForm::UndoStep::Touches(int index) const {
-    return std::any_of(files.begin(), files.end(), [index](const UndoFile& file) { return file.index == index; });
-}
-
-void TMainForm::RememberForUndo(std::vector<std::uint8_t> before) {
-    UndoStep step;
-    step.files.push_back({CurrentIndex, std::move(before)});
-    RememberForUndo(std::move(step));
-}
-
-void TMainForm::RememberForUndo(UndoStep step) {
-    if (UndoStack.size() == kMostUndoSteps) UndoStack.pop_front();
-    UndoStack.push_back(std::move(step));
-}
-
-void TMainForm::UndoReplacement() {
-    if (WorkDir.empty() || UndoStack.empty()) return;
-    const UndoStep step = std::move(UndoStack.back());
-    UndoStack.pop_back();
-    {
-        workdir::WorkDirectoryEdit edit(platform::PathFromUtf8(WorkDir));
-        for (const UndoFile& file : step.files) edit.Replace(file.index, file.bytes);
-        edit.Commit();
-    }
-    for (const UndoFile& file : step.files) NoteUndone(file.index);
-    if (!step.undoPack.empty()) {
-        // The applied pack is undone: its undo pack has done its work.
-        std::error_code error;
-        std::filesystem::remove(step.undoPack, error);
-        const std::string pack = platform::PathToUtf8(step.undoPack);
-        ShowPictureStatus(error ? "Набор отменён; файл отмены не удалён: " + pack : "Набор отменён.");
-        if (Gallery) Gallery->ShowStatus(PictureStatus->toolTip().toStdString());
-    }
-    const int shown = step.files.front().index;
-    if (ScrollBar1->value() == shown) {
-        ShowCurrentPicture();
-    } else {
-        ScrollBar1->setValue(shown);
-    }
 }

@@ -31,7 +31,7 @@ public:
     // How the job ended (once it has); its error is also Error().
     const unpack::UnpackReport& Report() const { return report_; }
     // 0 on success (and after an error), 1-4 as UnpackResultCode.
-    std::uint8_t UnpackResult() const { return report_.result; }
+    std::uint8_t UnpackResult() const { return report_.checkResult; }
 
 protected:
     void Execute() override;

@@ -104,7 +104,7 @@ void TMainForm::SyncProgress(const std::string& statusText, std::uint8_t percent
 void TMainForm::RepackTerminated(TRepack& job) {
     if (!UnpackRunning) return;
     const unpack::UnpackReport& report = job.Report();
-    UnpackResult = report.result;
+    UnpackResult = report.checkResult;
     const bool completed = report.Completed();
     if (completed) {
         UnpackSummary = "Готово: таблица " + text::FormatHexNumber(report.tableOffset) +

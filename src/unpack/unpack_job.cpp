@@ -117,8 +117,8 @@ UnpackReport UnpackRun::Run() {
         if (Unpack(createdFolder)) {
             createdFolder.complete = true;
         } else {
-            report_.stopped = report_.result == kSuccess;
-            if (!report_.stopped && report_.message.empty()) report_.message = UnpackResultMessage(report_.result);
+            report_.stopped = report_.checkResult == kSuccess;
+            if (!report_.stopped && report_.message.empty()) report_.message = UnpackResultMessage(report_.checkResult);
         }
     } catch (const ReadBeyondEnd&) {
         report_.error = std::make_exception_ptr(
@@ -140,11 +140,11 @@ bool UnpackRun::Unpack(CreatedFolderRemoval& createdFolder) {
     firmwareFile_ = platform::File::OpenForReading(platform::PathFromUtf8(request_.firmwareFile));
     firmwareFile_.ReadExactAt(0, header_.data(), kHeaderSize);
     if (!SizeFieldMatchesLength()) {
-        report_.result = kBadFileStructure;
+        report_.checkResult = kBadFileStructure;
         return false;
     }
     if (!PrepareFolder(createdFolder)) {
-        report_.result = kCannotCreateDirectory;
+        report_.checkResult = kCannotCreateDirectory;
         return false;
     }
     // The folder is held from here until what the run wrote is committed or gone.
@@ -154,7 +154,7 @@ bool UnpackRun::Unpack(CreatedFolderRemoval& createdFolder) {
     // (the search through its own): memory stays the same however long the
     // file is, and a file cut short meanwhile is a read error, not a fault.
     if (!LocateTable()) {
-        if (!Stopped()) report_.result = kTableNotFound;
+        if (!Stopped()) report_.checkResult = kTableNotFound;
         return false;
     }
     const FirmwareReader firmware(
@@ -256,7 +256,7 @@ bool UnpackRun::MayReplaceEdits() {
     if (report_.replacedEdits.empty()) return true;
     const std::string sentence = ReplacedEditsSentence(request_.folder, report_.replacedEdits);
     if (hooks_.confirmReplacingEdits && hooks_.confirmReplacingEdits(sentence)) return true;
-    report_.result = kWouldReplaceEdits;
+    report_.checkResult = kWouldReplaceEdits;
     report_.message = sentence;
     return false;
 }

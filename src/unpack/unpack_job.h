@@ -39,10 +39,11 @@ struct UnpackHooks {
     std::function<bool(const std::string& sentence)> confirmReplacingEdits;
 };
 
-// How an unpack ended. An error ends it with `error` set (the result then
-// stays kSuccess); a stop request ends it quietly with `stopped`.
+// How an unpack ended: refused by one of its checks (`checkResult`), ended
+// by an error (`error` set; the checks passed, so `checkResult` is
+// kSuccess), or stopped on request, quietly (`stopped`).
 struct UnpackReport {
-    UnpackResultCode result = kSuccess;
+    UnpackResultCode checkResult = kSuccess;
     std::exception_ptr error;
     // For a result other than success, what the user is told: the result's
     // message, or the sentence naming the edits (kWouldReplaceEdits). For an
@@ -58,7 +59,7 @@ struct UnpackReport {
     std::size_t entriesRead = 0;
     std::vector<std::string> replacedEdits;  // with kWouldReplaceEdits: the files that differ
 
-    bool Completed() const { return !error && !stopped && result == kSuccess; }
+    bool Completed() const { return !error && !stopped && checkResult == kSuccess; }
 };
 
 // Takes a firmware file apart into a work directory. Its files replace
