@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "sheets/contact_sheet.h"
+#include "sheets/label_glyphs.h"
 #include "test_colors.h"
-#include "workdir/contact_sheet.h"
-#include "workdir/label_glyphs.h"
 
 using namespace pictures;
 using namespace testing_support;
@@ -28,18 +28,18 @@ std::uint8_t Darkest(const Bitmap& page, std::uint32_t left, std::uint32_t top, 
 
 TEST(ContactSheet, SmallPicturesAtFullSizeLargeOnesReducedEachIndexInItsFrame) {
     // The largest picture, 176 x 220, is shown reduced by 4 (44 x 55).
-    workdir::ContactSheet sheet(3, workdir::ShownSizeOf(176, 220));
-    EXPECT_EQ(workdir::ShownSizeOf(14, 14).reduction, 1u);
+    sheets::ContactSheet sheet(3, sheets::ShownSizeOf(176, 220));
+    EXPECT_EQ(sheets::ShownSizeOf(14, 14).reduction, 1u);
     EXPECT_EQ(sheet.cellWidth(), 44u + 8);
-    EXPECT_EQ(sheet.cellHeight(), 55u + 8 + 2 + workdir::kLabelGlyphHeight);
+    EXPECT_EQ(sheet.cellHeight(), 55u + 8 + 2 + sheets::kLabelGlyphHeight);
 
     Bitmap icon(14, 14, kRed);
-    sheet.DrawShownPicture(0, workdir::ShownPicture(icon, {}));
+    sheet.DrawShownPicture(0, sheets::ShownPicture(icon, {}));
     Bitmap large(176, 220, kBlue);
     for (std::uint32_t y = 0; y < 4; ++y) {
         for (std::uint32_t x = 0; x < 2; ++x) large.SetPixel(x, y, kRed);  // half of the first 4 x 4 block
     }
-    sheet.DrawShownPicture(1, workdir::ShownPicture(large, {}));
+    sheet.DrawShownPicture(1, sheets::ShownPicture(large, {}));
     sheet.DrawEmpty(2);
     ASSERT_EQ(sheet.pageCount(), 1u);
     const Bitmap page = sheet.TakePage(0);
@@ -59,14 +59,14 @@ TEST(ContactSheet, SmallPicturesAtFullSizeLargeOnesReducedEachIndexInItsFrame) {
         const std::uint32_t left = sheet.CellLeft(index), top = sheet.CellTop(index);
         EXPECT_NE(page.Pixel(left, top), kWhite) << index;
         EXPECT_NE(page.Pixel(left + sheet.cellWidth() - 1, top + sheet.cellHeight() - 1), kWhite) << index;
-        const std::uint32_t labelTop = top + sheet.cellHeight() - 4 - workdir::kLabelGlyphHeight;
-        EXPECT_LT(Darkest(page, left + 1, labelTop, sheet.cellWidth() - 2, workdir::kLabelGlyphHeight), 64) << index;
+        const std::uint32_t labelTop = top + sheet.cellHeight() - 4 - sheets::kLabelGlyphHeight;
+        EXPECT_LT(Darkest(page, left + 1, labelTop, sheet.cellWidth() - 2, sheets::kLabelGlyphHeight), 64) << index;
         EXPECT_EQ(Darkest(page, left + sheet.cellWidth(), top, 4, sheet.cellHeight()), 255) << index;
     }
 }
 
 TEST(ContactSheet, LongSheetsGoOnPagesOfBoundedSize) {
-    workdir::ContactSheet sheet(3000, workdir::ShownSizeOf(64, 64));
+    sheets::ContactSheet sheet(3000, sheets::ShownSizeOf(64, 64));
     ASSERT_GT(sheet.pageCount(), 1u);
     std::size_t cells = 0;
     for (std::size_t page = 0; page < sheet.pageCount(); ++page) {

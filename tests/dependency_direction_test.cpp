@@ -3,9 +3,11 @@
 //   codec  <-  container  <-  workdir  <-  unpack, build  <-  sharing  <-  ui, cli  <-  tools
 //
 // with the BPS patches (patch, pure) under sharing, platform (files, locks,
-// threads) and the picture files (pictures) below workdir, and numbers and
-// names as text (text) below everything; the codec takes from pictures only
-// the plain bitmap type (pictures/bitmap.h). This test reads the #include
+// threads), the BMP/JPEG/PNG files (pictures), picture files of every
+// format with C10 files (picture_io, above codec) and the sheets of
+// pictures (sheets) below workdir, and numbers and names as text (text)
+// below everything; the codec and the sheets take from pictures only the
+// plain bitmap type (pictures/bitmap.h). This test reads the #include
 // lines of src/ and fails on any that runs against that direction.
 #include <gtest/gtest.h>
 
@@ -22,16 +24,23 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"text", {}},
     {"platform", {}},
     {"pictures", {"platform"}},
-    {"codec", {}},  // and pictures/bitmap.h, below
+    {"codec", {}},   // and pictures/bitmap.h, below
+    {"sheets", {}},  // the same
+    {"picture_io", {"codec", "platform", "pictures"}},
     {"container", {"codec"}},
-    {"workdir", {"codec", "container", "platform", "pictures"}},
-    {"unpack", {"codec", "container", "workdir", "platform", "pictures"}},
-    {"build", {"codec", "container", "workdir", "platform", "pictures"}},
+    {"workdir", {"codec", "container", "platform", "pictures", "picture_io", "sheets"}},
+    {"unpack", {"codec", "container", "workdir", "platform", "pictures", "picture_io"}},
+    {"build", {"codec", "container", "workdir", "platform", "pictures", "picture_io"}},
     {"patch", {}},
-    {"sharing", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "patch"}},
-    {"ui", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "sharing"}},
-    {"cli", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "patch", "sharing"}},
-    {"tools", {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "ui"}},
+    {"sharing",
+     {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "picture_io", "sheets", "patch"}},
+    {"ui",
+     {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "picture_io", "sheets", "sharing"}},
+    {"cli",
+     {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "picture_io", "sheets", "patch",
+      "sharing"}},
+    {"tools",
+     {"codec", "container", "workdir", "unpack", "build", "platform", "pictures", "picture_io", "sheets", "ui"}},
 };
 
 // Base types that every folder may use.

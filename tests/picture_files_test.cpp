@@ -6,12 +6,12 @@
 #include <jpeglib.h>
 
 #include "bmp_builder.h"
+#include "picture_io/load_picture.h"
 #include "pictures/cmyk_color.h"
 #include "pictures/picture_files.h"
 #include "platform/file_error.h"
 #include "temp_dir.h"
 #include "test_colors.h"
-#include "workdir/load_picture.h"
 
 using namespace pictures;
 using namespace testing_support;
@@ -209,9 +209,9 @@ TEST(LoadPicture, AJpegIsOpaqueUnlessAColourIsNamedWhileABmpKeepsTheMarkerConven
     pictures::WritePictureFile(dir / "dark.jpg", dark);
     pictures::WritePictureFile(dir / "dark.bmp", dark);
     const auto transparentPixels = [&](const char* name, std::optional<pictures::Color> colour) {
-        const auto loaded = workdir::LoadPictureWithTransparency(dir / name);
+        const auto loaded = picture_io::LoadPictureWithTransparency(dir / name);
         const auto flags =
-            codec::DecodePictureWithTransparency(workdir::EncodeLoadedPicture(loaded, colour)).transparent;
+            codec::DecodePictureWithTransparency(picture_io::EncodeLoadedPicture(loaded, colour)).transparent;
         return std::count(flags.begin(), flags.end(), true);
     };
     EXPECT_EQ(transparentPixels("dark.jpg", std::nullopt), 0);
@@ -222,11 +222,12 @@ TEST(LoadPicture, AJpegIsOpaqueUnlessAColourIsNamedWhileABmpKeepsTheMarkerConven
 TEST(LoadPicture, DecodesC10FilesAndReadsOthersByExtension) {
     TempDir dir;
     WriteFile(dir / "Img1.C10", {9, 2, 1, 0, 0, 0, 0x41, 0, 0x41, 1, 0x41, 1, 3, 0, 1, 0});
-    const Bitmap plain = workdir::LoadPictureWithTransparency(dir / "Img1.C10").bitmap;
+    const Bitmap plain = picture_io::LoadPictureWithTransparency(dir / "Img1.C10").bitmap;
     EXPECT_EQ(plain.Pixel(0, 0), MakeColor(0, 0, 8));
-    EXPECT_EQ(workdir::LoadPictureWithTransparency(dir / "Img1.C10", kGreen).bitmap.Pixel(0, 0), MakeColor(0, 252, 0));
+    EXPECT_EQ(picture_io::LoadPictureWithTransparency(dir / "Img1.C10", kGreen).bitmap.Pixel(0, 0),
+              MakeColor(0, 252, 0));
     WriteFile(dir / "short.c10", {9, 5});
-    EXPECT_THROW(workdir::LoadPictureWithTransparency(dir / "short.c10"), std::runtime_error);
+    EXPECT_THROW(picture_io::LoadPictureWithTransparency(dir / "short.c10"), std::runtime_error);
 }
 
 TEST(Bitmap, ReadsOutsideGiveNoColorAndResizingCropsOrExtendsWithWhite) {

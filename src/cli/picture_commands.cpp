@@ -5,12 +5,12 @@
 #include "codec/decoder.h"
 #include "commands.h"
 #include "option_validators.h"
+#include "picture_io/c10_file.h"
+#include "picture_io/load_picture.h"
 #include "pictures/picture_files.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "quiet_output.h"
-#include "workdir/c10_file.h"
-#include "workdir/load_picture.h"
 
 namespace cli {
 namespace {
@@ -30,7 +30,7 @@ struct EncodeOptions {
 int RunDecode(const DecodeOptions& options) {
     std::optional<pictures::Color> displayColor;
     if (!options.displayColor.empty()) displayColor = ParseRgb(options.displayColor);
-    const codec::DecodedPicture picture = workdir::ReadC10File(platform::PathFromUtf8(options.input), displayColor);
+    const codec::DecodedPicture picture = picture_io::ReadC10File(platform::PathFromUtf8(options.input), displayColor);
     // Without a display colour, a PNG keeps the transparent pixels transparent.
     pictures::WritePictureFile(platform::PathFromUtf8(options.output), picture.bitmap,
                                displayColor ? std::vector<bool>{} : picture.transparent);
@@ -39,11 +39,12 @@ int RunDecode(const DecodeOptions& options) {
 }
 
 int RunEncode(const EncodeOptions& options) {
-    const codec::DecodedPicture picture = workdir::LoadPictureWithTransparency(platform::PathFromUtf8(options.input));
+    const codec::DecodedPicture picture =
+        picture_io::LoadPictureWithTransparency(platform::PathFromUtf8(options.input));
     std::optional<pictures::Color> transparent;
     if (!options.transparent.empty()) transparent = ParseRgb(options.transparent);
     const std::vector<std::uint8_t> encoded =
-        workdir::WriteC10File(platform::PathFromUtf8(options.output), picture, transparent);
+        picture_io::WriteC10File(platform::PathFromUtf8(options.output), picture, transparent);
     Report() << options.output << ": " << picture.bitmap.width() << " x " << picture.bitmap.height() << ", "
              << encoded.size() << " байт\n";
     return 0;

@@ -11,11 +11,11 @@
 #include "platform/output_path.h"
 #include "platform/path_lock.h"
 #include "quiet_output.h"
-#include "sharing/diff_sheet.h"
 #include "sharing/firmware_patch.h"
 #include "sharing/json_texts.h"
 #include "sharing/picture_pack.h"
 #include "sharing/work_directory_diff.h"
+#include "sheets/diff_sheet.h"
 #include "text/utf8_text.h"
 
 namespace cli {
@@ -64,11 +64,11 @@ int RunDiff(const SharingOptions& options) {
             platform::RefuseOutputOverInput(sheetFile, {first, second});
             const platform::PathLock writing(sheetFile, platform::PathLock::Mode::kExclusive);
             platform::RefuseOtherKind(sheetFile, kPngSignature, "картинка PNG", options.overwrite);
-            sharing::DiffSheetBuilder builder;
+            sheets::DiffSheetBuilder builder;
             changes = sharing::DiffWorkDirectories(
                 first, second,
                 [&builder](std::size_t, const auto& before, const auto& after) { builder.Add(before, after); });
-            const sharing::DiffSheet sheet = builder.Finish();
+            const sheets::DiffSheet sheet = builder.Finish();
             pictures::WritePictureFile(sheetFile, sheet.bitmap);
             if (sheet.drawn < sheet.pictures) {
                 Warnings() << options.sheet << ": показаны " << sheet.drawn << " картинок из " << sheet.pictures

@@ -6,6 +6,7 @@
 
 #include "c10_format.h"
 #include "rgb565.h"
+#include "text/number_text.h"
 
 namespace codec {
 namespace {
@@ -81,9 +82,8 @@ void RunOperations(std::span<const std::uint8_t> data, std::size_t position, con
 void RequireFormatTag(std::span<const std::uint8_t> data) {
     if (data.empty()) throw PictureFormatError("не картинка C10: файл пуст");
     if (data[0] != kFormatTag) {
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        const std::string found{kDigits[data[0] >> 4], kDigits[data[0] & 15]};
-        throw PictureFormatError("не картинка C10: первый байт " + found + ", а у картинки C10 он 09");
+        throw PictureFormatError("не картинка C10: первый байт " + text::FormatHexDigits(data[0], 2) +
+                                 ", а у картинки C10 он 09");
     }
 }
 

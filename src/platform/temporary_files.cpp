@@ -18,6 +18,7 @@
 #endif
 
 #include "directory_listing.h"
+#include "text/number_text.h"
 
 namespace platform {
 namespace {
@@ -77,9 +78,7 @@ bool AllHexDigits(const std::string& text) {
 std::string RandomHexDigits() {
     std::random_device source;
     const std::uint64_t value = (std::uint64_t{source()} << 32) ^ source();
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(value));
-    return digits;
+    return text::FormatHexDigits(value, 16, text::HexLetters::kLower);
 }
 
 // Whether this user made the entry (where the system tells owners). On

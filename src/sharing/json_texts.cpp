@@ -18,11 +18,7 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kFormat = "c100pic-pack";
 constexpr int kVersion = 1;
 
-std::string Crc32Text(std::uint32_t crc) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", crc);
-    return text;
-}
+std::string Crc32Text(std::uint32_t crc) { return text::FormatHexDigits(crc, 8); }
 
 [[noreturn]] void Refuse(const std::string& what) { throw std::runtime_error("manifest.json: " + what); }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "sha256.h"
+#include "text/number_text.h"
 
 namespace sharing {
 
@@ -30,13 +31,7 @@ std::string PictureHash(const codec::DecodedPicture& picture) {
             add(bytes);
         }
     });
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text = "sha256:";
-    for (const std::uint8_t byte : digest) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
-    return text;
+    return "sha256:" + text::FormatHexBytes(digest, text::HexLetters::kLower);
 }
 
 std::optional<codec::DecodedPicture> DecodeC10File(std::span<const std::uint8_t> file) {

@@ -11,7 +11,7 @@
 #include "picture_identity.h"
 #include "platform/file.h"
 #include "platform/path_lock.h"
-#include "workdir/contact_sheet.h"
+#include "sheets/contact_sheet.h"
 #include "workdir/entry_list.h"
 #include "workdir/required_files.h"
 
@@ -70,7 +70,7 @@ private:
         const auto picture = DecodeC10File(bytes);
         if (!picture) return std::nullopt;
         Side side{PictureHash(*picture), {}};
-        if (wantShown_) side.shown = workdir::ShownPicture(picture->bitmap, picture->transparent);
+        if (wantShown_) side.shown = sheets::ShownPicture(picture->bitmap, picture->transparent);
         return side;
     }
 

@@ -71,4 +71,28 @@ std::string FormatHexAtLeastTwoDigits(std::uint64_t value) {
     return shown.size() < 2 ? "0" + shown : shown;
 }
 
+namespace {
+
+const char* Digits(HexLetters letters) {
+    return letters == HexLetters::kUpper ? "0123456789ABCDEF" : "0123456789abcdef";
+}
+
+}  // namespace
+
+std::string FormatHexDigits(std::uint64_t value, int digits, HexLetters letters) {
+    std::string shown(static_cast<std::size_t>(digits), '0');
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it, value >>= 4) *it = Digits(letters)[value & 15];
+    return shown;
+}
+
+std::string FormatHexBytes(std::span<const std::uint8_t> bytes, HexLetters letters) {
+    std::string shown;
+    shown.reserve(2 * bytes.size());
+    for (const std::uint8_t byte : bytes) {
+        shown += Digits(letters)[byte >> 4];
+        shown += Digits(letters)[byte & 15];
+    }
+    return shown;
+}
+
 }  // namespace text

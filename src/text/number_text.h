@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -30,5 +31,14 @@ std::string FormatHexNumber(std::uint64_t value);
 
 // The same with at least two digits: 5 gives "05".
 std::string FormatHexAtLeastTwoDigits(std::uint64_t value);
+
+enum class HexLetters { kUpper, kLower };
+
+// Exactly `digits` hexadecimal digits, leading zeros kept (higher digits
+// of a larger value are dropped): (0xA3, 4) gives "00A3".
+std::string FormatHexDigits(std::uint64_t value, int digits, HexLetters letters = HexLetters::kUpper);
+
+// Each byte as two hexadecimal digits, in order.
+std::string FormatHexBytes(std::span<const std::uint8_t> bytes, HexLetters letters = HexLetters::kUpper);
 
 }  // namespace text

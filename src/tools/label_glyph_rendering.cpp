@@ -41,7 +41,7 @@ std::string LabelGlyphsHeader(const LabelGlyphs& glyphs) {
         "// The digits 0-9, each kLabelGlyphWidth x kLabelGlyphHeight coverage bytes\n"
         "// (0 paper, 255 ink), row by row.\n"
         "#include <cstdint>\n\n"
-        "namespace workdir {\n\n";
+        "namespace sheets {\n\n";
     text += "inline constexpr std::uint32_t kLabelGlyphWidth = " + std::to_string(glyphs.width) + ";\n";
     text += "inline constexpr std::uint32_t kLabelGlyphHeight = " + std::to_string(glyphs.height) + ";\n\n";
     text += "// clang-format off\n";
@@ -59,7 +59,7 @@ std::string LabelGlyphsHeader(const LabelGlyphs& glyphs) {
         }
         text += "    },\n";
     }
-    text += "};\n// clang-format on\n\n}  // namespace workdir\n";
+    text += "};\n// clang-format on\n\n}  // namespace sheets\n";
     return text;
 }
 

@@ -1,8 +1,8 @@
-// Prints workdir/label_glyphs.h: the digits 0-9 as QPainter draws them in the
+// Prints sheets/label_glyphs.h: the digits 0-9 as QPainter draws them in the
 // window's font, one coverage byte per pixel. The contact sheet writes entry
 // numbers with them, so that the command line draws the window's text
 // without loading the window toolkit. Run again when the font changes:
-//   build/bin/c100pic-label-glyphs > src/workdir/label_glyphs.h
+//   build/bin/c100pic-label-glyphs > src/sheets/label_glyphs.h
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     if (platform::AsksForHelp(argc, argv)) {
         std::fputs(
-            "Usage: c100pic-label-glyphs > src/workdir/label_glyphs.h\nPrints the digits as the window's font draws "
+            "Usage: c100pic-label-glyphs > src/sheets/label_glyphs.h\nPrints the digits as the window's font draws "
             "them.\n",
             stdout);
         return 0;

@@ -5,13 +5,13 @@
 #include "codec/decoder.h"
 #include "file_names.h"
 #include "main_form.h"
+#include "picture_io/load_picture.h"
 #include "pictures/picture_files.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file.h"
 #include "workdir/entry_replacement.h"
-#include "workdir/load_picture.h"
 #include "workdir/picture_table_file.h"
 #include "workdir/work_directory_edit.h"
 #include "workdir/work_directory_files.h"
@@ -53,7 +53,7 @@ void TMainForm::LoadReplacementFile(const std::string& name) {
     }
     // Loaded whole before Image2 changes: a failed load changes nothing.
     codec::DecodedPicture picture =
-        workdir::LoadPictureWithTransparency(platform::PathFromUtf8(name), ShownDisplayColor());
+        picture_io::LoadPictureWithTransparency(platform::PathFromUtf8(name), ShownDisplayColor());
     Image2->SetBitmap(std::move(picture.bitmap));
     ReplacementTransparency = std::move(picture.transparent);
     ReplacementLoaded = true;

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "codec/decoder.h"
-#include "contact_sheet.h"
 #include "contact_sheet_pages.h"
 #include "container/img_entry.h"
 #include "entry_replacement.h"
@@ -20,6 +19,7 @@
 #include "platform/temporary_files.h"
 #include "platform/two_stages.h"
 #include "required_files.h"
+#include "sheets/contact_sheet.h"
 #include "work_directory_files.h"
 
 namespace workdir {
@@ -85,7 +85,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
             task.c10 =
                 platform::ReadWholeFileUpTo(listing.PathFor(PictureFileName(task.index)), codec::kLongestC10File);
             task.picture = codec::DecodePictureWithTransparency(task.c10, options.displayColor);
-            task.shown = ShownPicture(task.picture.bitmap, task.picture.transparent);
+            task.shown = sheets::ShownPicture(task.picture.bitmap, task.picture.transparent);
         } catch (const platform::Interrupted&) {
             throw;
         } catch (const std::exception& e) {

@@ -13,11 +13,11 @@ using container::TImgEntry;
 
 // The largest size a picture is shown at on the contact sheet, among the
 // entries that have an item.
-ShownSize LargestShown(const std::vector<TImgEntry>& entries) {
-    ShownSize largest{0, 0, 1};
+sheets::ShownSize LargestShown(const std::vector<TImgEntry>& entries) {
+    sheets::ShownSize largest{0, 0, 1};
     for (const TImgEntry& entry : entries) {
         if (!entry.HasItem()) continue;
-        const ShownSize shown = ShownSizeOf(entry.Width, entry.Height);
+        const sheets::ShownSize shown = sheets::ShownSizeOf(entry.Width, entry.Height);
         largest.width = std::max(largest.width, shown.width);
         largest.height = std::max(largest.height, shown.height);
     }

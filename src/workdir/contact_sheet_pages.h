@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "contact_sheet.h"
 #include "container/img_entry.h"
 #include "platform/directory_listing.h"
 #include "platform/replacing_file_batch.h"
+#include "sheets/contact_sheet.h"
 
 namespace workdir {
 
@@ -44,7 +44,7 @@ private:
     const std::vector<container::TImgEntry>& entries_;
     std::filesystem::path outDir_;
     platform::ReplacingFileBatch& batch_;
-    ContactSheet sheet_;
+    sheets::ContactSheet sheet_;
     std::size_t nextCell_ = 0;
     std::size_t nextPage_ = 0;
     std::vector<std::string> names_;

@@ -7,7 +7,7 @@
 #include "container/byte_order.h"
 #include "container/firmware_info.h"
 #include "container/item_extent.h"
-#include "load_picture.h"
+#include "picture_io/load_picture.h"
 #include "picture_table_file.h"
 #include "pictures/picture_files.h"
 #include "platform/file.h"
@@ -65,7 +65,7 @@ bool ShowsSamePicture(const std::vector<std::uint8_t>& current, const std::vecto
 
 ReplacementPicture LoadReplacement(const std::filesystem::path& file) {
     try {
-        return LoadPictureWithTransparency(file);
+        return picture_io::LoadPictureWithTransparency(file);
     } catch (const platform::Interrupted&) {
         throw;
     } catch (const std::exception& e) {
@@ -124,7 +124,7 @@ EntryReplacement PrepareEntryReplacement(const EntryPicture& current, Replacemen
             codec::FittedTo(picture.transparent, picture.bitmap.width(), picture.bitmap.height(), width, height);
         picture.bitmap = codec::FittedTo(std::move(picture.bitmap), width, height);
     }
-    std::vector<std::uint8_t> encoded = EncodeLoadedPicture(picture, options.transparent);
+    std::vector<std::uint8_t> encoded = picture_io::EncodeLoadedPicture(picture, options.transparent);
     return Replacement(current, std::move(picture), std::move(encoded));
 }
 

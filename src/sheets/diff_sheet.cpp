@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "workdir/contact_sheet.h"
+#include "contact_sheet.h"
 
-namespace sharing {
+namespace sheets {
 namespace {
 
 constexpr std::uint32_t kMargin = 4;
-constexpr std::uint32_t kGap = 12;  // between before and after
+constexpr std::uint32_t kBetweenSides = 12;  // between before and after
 constexpr std::uint32_t kColumn = 64;
 constexpr std::uint32_t kTallest = 8192;
 
@@ -34,15 +34,15 @@ DiffSheet DiffSheetBuilder::Finish() const {
     DiffSheet sheet;
     sheet.pictures = pictures_;
     sheet.drawn = rows_.size();
-    sheet.bitmap = pictures::Bitmap(kMargin + kColumn + kGap + kColumn + kMargin, std::max(height_, kMargin * 2),
-                                    pictures::MakeColor(255, 255, 255));
+    sheet.bitmap = pictures::Bitmap(kMargin + kColumn + kBetweenSides + kColumn + kMargin,
+                                    std::max(height_, kMargin * 2), pictures::MakeColor(255, 255, 255));
     std::uint32_t top = kMargin;
     for (const Row& row : rows_) {
         Paste(sheet.bitmap, row.before, kMargin, top);
-        Paste(sheet.bitmap, row.after, kMargin + kColumn + kGap, top);
+        Paste(sheet.bitmap, row.after, kMargin + kColumn + kBetweenSides, top);
         top += std::max(row.before.height(), row.after.height()) + kMargin;
     }
     return sheet;
 }
 
-}  // namespace sharing
+}  // namespace sheets

@@ -5,7 +5,7 @@
 // (0 paper, 255 ink), row by row.
 #include <cstdint>
 
-namespace workdir {
+namespace sheets {
 
 inline constexpr std::uint32_t kLabelGlyphWidth = 6;
 inline constexpr std::uint32_t kLabelGlyphHeight = 11;
@@ -145,4 +145,4 @@ inline constexpr std::uint8_t kLabelGlyphs[10][kLabelGlyphHeight * kLabelGlyphWi
 };
 // clang-format on
 
-}  // namespace workdir
+}  // namespace sheets

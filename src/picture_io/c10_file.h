@@ -7,7 +7,7 @@
 
 #include "codec/decoder.h"
 
-namespace workdir {
+namespace picture_io {
 
 // Encodes `picture` as EncodeLoadedPicture does and writes it over the C10
 // file at `path`, which is replaced only once the new one is complete.
@@ -15,4 +15,4 @@ namespace workdir {
 std::vector<std::uint8_t> WriteC10File(const std::filesystem::path& path, const codec::DecodedPicture& picture,
                                        std::optional<pictures::Color> transparentColor);
 
-}  // namespace workdir
+}  // namespace picture_io

@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "pictures/bitmap.h"
-#include "work_directory_diff.h"
 
-namespace sharing {
+namespace sheets {
 
 // The changed pictures before and after, a row each in index order: the
 // first folder's on the left, the second's on the right, each shown as on
@@ -18,13 +17,13 @@ struct DiffSheet {
     std::size_t pictures = 0;  // changed entries with a picture on both sides
 };
 
-// Takes the pairs one by one, as DiffWorkDirectories finds them, keeping
+// Takes the pairs one by one, as sharing::DiffWorkDirectories finds them, keeping
 // only the reduced rows that fit: memory stays that of one sheet however
 // many pictures changed and however large they are.
 class DiffSheetBuilder {
 public:
     DiffSheetBuilder();
-    // Two pictures as a contact sheet shows them (workdir::ShownPicture).
+    // Two pictures as a contact sheet shows them (ShownPicture).
     void Add(const pictures::Bitmap& before, const pictures::Bitmap& after);
     DiffSheet Finish() const;
 
@@ -37,4 +36,4 @@ private:
     std::size_t pictures_ = 0;
 };
 
-}  // namespace sharing
+}  // namespace sheets

@@ -6,7 +6,7 @@
 
 #include "pictures/bitmap.h"
 
-namespace workdir {
+namespace sheets {
 
 // The size a picture is shown at on a contact sheet: its own up to 64
 // pixels a side; a larger one is reduced by the smallest whole factor that
@@ -73,4 +73,4 @@ private:
     std::vector<pictures::Bitmap> pages_;  // empty until drawn on, or after being taken
 };
 
-}  // namespace workdir
+}  // namespace sheets

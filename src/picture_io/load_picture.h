@@ -8,7 +8,7 @@
 #include "codec/decoder.h"
 #include "pictures/bitmap.h"
 
-namespace workdir {
+namespace picture_io {
 
 // Loads a picture from a C10 file (in the form of Img<N>.c10, decoded with
 // transparent pixels in `displayColor` when given) or from a BMP, JPEG or
@@ -32,4 +32,4 @@ std::vector<std::uint8_t> EncodeLoadedPicture(const codec::DecodedPicture& pictu
 
 bool IsC10FileName(const std::filesystem::path& path);
 
-}  // namespace workdir
+}  // namespace picture_io

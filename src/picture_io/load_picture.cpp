@@ -8,7 +8,7 @@
 #include "platform/file.h"
 #include "text/letter_case.h"
 
-namespace workdir {
+namespace picture_io {
 
 using codec::PictureFormatError;
 using pictures::Color;
@@ -41,4 +41,4 @@ std::vector<std::uint8_t> EncodeLoadedPicture(const codec::DecodedPicture& pictu
     return codec::EncodePicture(picture.bitmap, std::nullopt, picture.transparent);
 }
 
-}  // namespace workdir
+}  // namespace picture_io

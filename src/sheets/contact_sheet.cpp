@@ -6,7 +6,7 @@
 
 #include "label_glyphs.h"
 
-namespace workdir {
+namespace sheets {
 namespace {
 
 // A cell, from the outside in: a 1-pixel frame, 3 pixels of paper, the
@@ -185,4 +185,4 @@ void ContactSheet::DrawIndex(pictures::Bitmap& page, std::size_t index) {
     }
 }
 
-}  // namespace workdir
+}  // namespace sheets

@@ -3,7 +3,7 @@
 #include "load_picture.h"
 #include "platform/replacing_file.h"
 
-namespace workdir {
+namespace picture_io {
 
 std::vector<std::uint8_t> WriteC10File(const std::filesystem::path& path, const codec::DecodedPicture& picture,
                                        std::optional<pictures::Color> transparentColor) {
@@ -12,4 +12,4 @@ std::vector<std::uint8_t> WriteC10File(const std::filesystem::path& path, const 
     return encoded;
 }
 
-}  // namespace workdir
+}  // namespace picture_io
