@@ -59,7 +59,7 @@ void AddPictureCommands(CLI::App& app, CommandAction& action) {
     decodeCommand->add_option("IN", decode->input, "The C10 file (picture and trailer)")->required();
     decodeCommand->add_option("OUT", decode->output, "The picture file to write; replaced if present")
         ->required()
-        ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png"}));
+        ->check(ExtensionValidator(pictures::kPictureFileExtensions));
     decodeCommand
         ->add_option("--display-color", decode->displayColor,
                      "Show transparent pixels in this colour (PNG keeps them transparent without it)")
@@ -73,7 +73,7 @@ void AddPictureCommands(CLI::App& app, CommandAction& action) {
         AddCommand(app, action, "encode", "Encode a BMP, JPEG, PNG or C10 picture as a C10 file", RunEncode, encode);
     encodeCommand->add_option("IN", encode->input, "The picture to encode")
         ->required()
-        ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png", ".c10"}));
+        ->check(ExtensionValidator(picture_io::kReplacementExtensions));
     encodeCommand->add_option("OUT", encode->output, "The C10 file to write; replaced if present")
         ->required()
         ->check(ExtensionValidator({".c10"}));

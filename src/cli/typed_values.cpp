@@ -6,6 +6,7 @@
 #include "platform/directory_listing.h"
 #include "text/letter_case.h"
 #include "text/number_text.h"
+#include "workdir/work_directory_files.h"
 
 namespace cli {
 
@@ -51,8 +52,8 @@ std::string WrongHexNumber(const std::string& text) {
 }
 
 std::string WrongEntryIndex(const std::string& text) {
-    const bool digits = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
-    return digits ? std::string() : "'" + text + "' is not an entry index (decimal digits, at most nine)";
+    return workdir::IsEntryIndexText(text) ? std::string()
+                                           : "'" + text + "' is not an entry index (decimal digits, at most nine)";
 }
 
 std::string WrongExtension(const std::string& name, const std::vector<std::string>& extensions) {

@@ -6,6 +6,7 @@
 #include "container/firmware_info.h"
 #include "json_output.h"
 #include "option_validators.h"
+#include "picture_io/load_picture.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/path_lock.h"
@@ -200,7 +201,7 @@ void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action) {
     replaceCommand->add_option("N", replace->index, "The entry's index")->required()->check(EntryIndexValidator());
     replaceCommand->add_option("PICTURE", replace->picture, "A BMP, JPEG, PNG or C10 file")
         ->required()
-        ->check(ExtensionValidator({".bmp", ".jpg", ".jpeg", ".png", ".c10"}));
+        ->check(ExtensionValidator(picture_io::kReplacementExtensions));
     AddTransparencyOptions(replaceCommand, *replace);
     replaceCommand->footer(
         "Examples:\n  c100pic-cli replace work 63 star.png\n"

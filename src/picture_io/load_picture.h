@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "codec/decoder.h"
 #include "pictures/bitmap.h"
 
 namespace picture_io {
+
+// The extensions of every picture file a picture can be put in from (lower
+// case): BMP, JPEG, PNG and C10.
+inline const std::vector<std::string> kReplacementExtensions = {".bmp", ".jpg", ".jpeg", ".png", ".c10"};
 
 // Loads a picture from a C10 file (in the form of Img<N>.c10, decoded with
 // transparent pixels in `displayColor` when given) or from a BMP, JPEG or

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "bitmap.h"
@@ -22,6 +23,9 @@ public:
 inline constexpr std::uint64_t kMaxPictureFilePixels = 16777216;
 
 enum class PictureFormat { Bmp, Jpeg, Png };
+
+// The extensions of those formats, as PictureFormatOf takes them (lower case).
+inline const std::vector<std::string> kPictureFileExtensions = {".bmp", ".jpg", ".jpeg", ".png"};
 
 // By the name's extension, in any letter case: .bmp, .jpg or .jpeg, .png.
 std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& path);

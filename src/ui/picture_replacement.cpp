@@ -1,5 +1,6 @@
 // Page 2, changing pictures: loading a replacement, replacing the shown
 // picture, saving it out, and the transparency switch and colours.
+#include <algorithm>
 #include <stdexcept>
 
 #include "codec/decoder.h"
@@ -22,8 +23,8 @@ using ui::LowerExtension;
 namespace {
 
 bool IsReplacementExtension(const std::string& extension) {
-    return extension == ".bmp" || extension == ".jpg" || extension == ".jpeg" || extension == ".c10" ||
-           extension == ".png";
+    const auto& known = picture_io::kReplacementExtensions;
+    return std::find(known.begin(), known.end(), extension) != known.end();
 }
 
 // The extension of the save dialog's filter `filter` (1 JPEG, 2 BMP, 3 C10, 4 PNG).

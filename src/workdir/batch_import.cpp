@@ -4,31 +4,15 @@
 #include <optional>
 #include <stdexcept>
 
+#include "picture_io/load_picture.h"
 #include "platform/two_stages.h"
-#include "text/letter_case.h"
 #include "work_directory_edit.h"
 #include "work_directory_files.h"
 
 namespace workdir {
 namespace {
 
-constexpr std::size_t kMostIndexDigits = 9;
-
 std::string FileName(const std::filesystem::path& path) { return platform::PathToUtf8(path.filename()); }
-
-// The digits N of a name img<N>.{png,bmp,jpg,jpeg,c10} (in lower case);
-// empty for any other name.
-std::string PictureIndexDigits(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name.compare(0, 3, "img") != 0) return {};
-    const std::string extension = name.substr(dot + 1);
-    if (extension != "png" && extension != "bmp" && extension != "jpg" && extension != "jpeg" && extension != "c10") {
-        return {};
-    }
-    std::string digits = name.substr(3, dot - 3);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return {};
-    return digits;
-}
 
 // The names of `inDir` that name a picture for an entry, by entry index;
 // names whose index is too long to be one are refused at once.
@@ -37,7 +21,7 @@ std::map<std::uint64_t, std::vector<std::filesystem::path>> PicturesByIndex(cons
     std::map<std::uint64_t, std::vector<std::filesystem::path>> pictures;
     std::error_code error;
     for (std::filesystem::directory_iterator it(inDir, error), end; !error && it != end; it.increment(error)) {
-        const std::string digits = PictureIndexDigits(text::FoldLetterCase(FileName(it->path())));
+        const std::string digits = IndexDigitsOfName(FileName(it->path()), picture_io::kReplacementExtensions);
         if (digits.empty()) continue;
         if (digits.size() > kMostIndexDigits) {
             report.refused.push_back({FileName(it->path()), "номер записи длиннее девяти цифр"});

@@ -6,15 +6,31 @@
 
 namespace workdir {
 
-bool IsItemFileName(const std::string& name) {
+namespace {
+
+bool AllDigits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool IsEntryIndexText(const std::string& digits) {
+    return !digits.empty() && digits.size() <= kMostIndexDigits && AllDigits(digits);
+}
+
+std::string IndexDigitsOfName(const std::string& name, const std::vector<std::string>& extensions) {
     const std::string folded = text::FoldLetterCase(name);
-    constexpr std::size_t kPrefix = 3, kSuffix = 4;  // "img", ".c10" / ".bin"
-    if (folded.size() < kPrefix + 1 + kSuffix || folded.compare(0, kPrefix, "img") != 0) return false;
-    const std::string suffix = folded.substr(folded.size() - kSuffix);
-    if (suffix != ".c10" && suffix != ".bin") return false;
-    const std::string digits = folded.substr(kPrefix, folded.size() - kPrefix - kSuffix);
-    if (digits.size() > 1 && digits[0] == '0') return false;
-    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    constexpr std::size_t kPrefix = 3;  // "img"
+    const std::size_t dot = folded.rfind('.');
+    if (dot == std::string::npos || dot <= kPrefix || folded.compare(0, kPrefix, "img") != 0) return {};
+    if (std::find(extensions.begin(), extensions.end(), folded.substr(dot)) == extensions.end()) return {};
+    std::string digits = folded.substr(kPrefix, dot - kPrefix);
+    return AllDigits(digits) ? digits : std::string();
+}
+
+bool IsItemFileName(const std::string& name) {
+    const std::string digits = IndexDigitsOfName(name, {".c10", ".bin"});
+    return !digits.empty() && (digits.size() == 1 || digits[0] != '0');
 }
 
 std::optional<ItemFile> FindItemFile(const platform::DirectoryListing& directory, std::size_t index) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "container/firmware_items.h"
 #include "platform/directory_listing.h"
@@ -34,6 +35,16 @@ inline std::string RawItemFileName(std::size_t index) { return "Img" + std::to_s
 inline std::string ItemFileName(std::size_t index, container::ItemKind kind) {
     return kind == container::ItemKind::kPicture ? PictureFileName(index) : RawItemFileName(index);
 }
+
+// An entry index as a name or a command gives it: decimal digits, at least
+// one and at most nine (a picture table holds at most 65,535 entries).
+inline constexpr std::size_t kMostIndexDigits = 9;
+bool IsEntryIndexText(const std::string& digits);
+
+// The digits N of a name Img<N><extension> in any letter case whose
+// extension is one of `extensions` (lower case, with the dot); empty for
+// any other name. The digits are not checked for length.
+std::string IndexDigitsOfName(const std::string& name, const std::vector<std::string>& extensions);
 
 // True for a name of the form Img<N>.c10 or Img<N>.bin in any letter case,
 // N in decimal without leading zeros: the names the unpack gives items.
