@@ -153,7 +153,7 @@ TEST(TableExtent, ASecondTableThatWouldRunPastTheFileEndsAtTheNearestItemOrTheFo
         for (std::uint32_t at : c.itemsAt) entries.push_back(fw.Entry(1, 1, at));
         const std::uint32_t tableEnd = 200 + 8 * static_cast<std::uint32_t>(entries.size());
         const Bytes file = fw.Table(200, entries).Build(tableEnd + c.footerGap);
-        EXPECT_EQ(ReadSecondTable(FirmwareReader(file), entries, tableEnd, kLoadAddress).size(), c.records) << c.what;
+        EXPECT_EQ(SecondTableRecords(FirmwareReader(file), entries, tableEnd, kLoadAddress), c.records) << c.what;
     }
 }
 

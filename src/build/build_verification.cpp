@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "container/byte_order.h"
-#include "container/table_extent.h"
+#include "container/firmware_tables.h"
 #include "container/table_search.h"
 #include "kept_address.h"
 #include "platform/file.h"
@@ -35,12 +35,10 @@ Unpacked UnpackAgain(const FirmwareReader& file, const FirmwareInfo& info) {
     std::copy(header.begin(), header.end(), unpacked.header.begin());
     const Bytes footer = file.Bytes(file.size() - std::min<std::uint64_t>(file.size(), kFooterSize), kFooterSize);
     std::copy(footer.begin(), footer.end(), unpacked.footer.begin());
-    unpacked.entries = ReadPictureTable(file, info.TableOffset, info.LoadAddress);
-    const auto tableEnd = static_cast<std::uint32_t>(info.TableOffset + unpacked.entries.size() * kEntrySize);
-    unpacked.tableEnd = tableEnd;
-    unpacked.secondTableRecords = SecondTableRecords(file, unpacked.entries, tableEnd, info.LoadAddress);
-    file.Require(tableEnd, unpacked.secondTableRecords * kEntrySize);
-
+    FirmwareTables tables = ReadFirmwareTables(file, info.TableOffset, info.LoadAddress);
+    unpacked.tableEnd = tables.tableEnd;
+    unpacked.secondTableRecords = tables.secondTableRecords;
+    unpacked.entries = std::move(tables.entries);
     const FirmwareItems items(file, unpacked.entries, info.TableOffset, info.LoadAddress);
     unpacked.items.resize(unpacked.entries.size());
     for (std::size_t index = 0; index < unpacked.entries.size(); ++index) {

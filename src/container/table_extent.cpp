@@ -62,10 +62,4 @@ std::uint64_t SecondTableRecords(const FirmwareReader& file, std::span<const TIm
     return end > tableEnd ? DivideRoundHalfEven(end - tableEnd, kEntrySize) : 0;
 }
 
-std::vector<TScndEntry> ReadSecondTable(const FirmwareReader& file, std::span<const TImgEntry> entries,
-                                        std::uint32_t tableEnd, std::uint32_t loadAddress) {
-    const std::uint64_t records = SecondTableRecords(file, entries, tableEnd, loadAddress);
-    return ParseScndTable(file.Bytes(tableEnd, records * kEntrySize));
-}
-
 }  // namespace container

@@ -39,8 +39,4 @@ std::uint64_t SecondTableRecordCount(std::uint32_t lengthInBytes);
 std::uint64_t SecondTableRecords(const FirmwareReader& file, std::span<const TImgEntry> entries, std::uint32_t tableEnd,
                                  std::uint32_t loadAddress);
 
-// Those records, read.
-std::vector<TScndEntry> ReadSecondTable(const FirmwareReader& file, std::span<const TImgEntry> entries,
-                                        std::uint32_t tableEnd, std::uint32_t loadAddress);
-
 }  // namespace container

@@ -7,7 +7,7 @@
 #include "container/firmware_bytes.h"
 #include "container/firmware_items.h"
 #include "container/firmware_layout.h"
-#include "container/table_extent.h"
+#include "container/firmware_tables.h"
 #include "firmware_patch.h"
 #include "patch/bps_patch.h"
 #include "platform/file.h"
@@ -26,33 +26,33 @@ bool SameSizes(const std::vector<TImgEntry>& entries, const workdir::WorkDirecto
         [](const TImgEntry& a, const TImgEntry& b) { return a.Width == b.Width && a.Height == b.Height; });
 }
 
-// A firmware file held in memory, and its picture table at the folder's
-// offset; no table when it cannot be read there.
+// A firmware file held in memory, and its tables at the folder's offset;
+// none when they cannot be read there.
 struct FirmwareFile {
     std::vector<std::uint8_t> bytes;
-    std::optional<std::vector<TImgEntry>> table;
+    std::optional<container::FirmwareTables> tables;
 };
 
 FirmwareFile ReadFirmwareFile(const std::filesystem::path& path, const container::FirmwareInfo& info) {
     FirmwareFile file{platform::ReadWholeFileUpTo(path, kLongestPatchedFile), {}};
     try {
-        file.table =
-            container::ReadPictureTable(container::FirmwareReader(file.bytes), info.TableOffset, info.LoadAddress);
+        file.tables =
+            container::ReadFirmwareTables(container::FirmwareReader(file.bytes), info.TableOffset, info.LoadAddress);
     } catch (const std::runtime_error&) {
-        // A table that runs past the end, or one too long: not this firmware.
+        // Tables that run past the end, or too long a table: not this firmware.
     }
     return file;
 }
 
 bool FileIsFirmwareOf(const FirmwareFile& file, const workdir::WorkDirectoryContents& folder) {
-    return container::SameHeaderBesideSizeField(file.bytes, folder.header) && file.table &&
-           SameSizes(*file.table, folder);
+    return container::SameHeaderBesideSizeField(file.bytes, folder.header) && file.tables &&
+           SameSizes(file.tables->entries, folder);
 }
 
-OriginalPictures PicturesOf(const FirmwareFile& file, const container::FirmwareInfo& info) {
+OriginalPictures PicturesOf(const FirmwareFile& file) {
     const container::FirmwareReader firmware(file.bytes);
-    const std::vector<TImgEntry>& table = *file.table;
-    const container::FirmwareItems items(firmware, table, info.TableOffset, info.LoadAddress);
+    const std::vector<TImgEntry>& table = file.tables->entries;
+    const container::FirmwareItems items = file.tables->Items(firmware);
     OriginalPictures pictures{{}, file.bytes.size(), patch::Crc32(file.bytes)};
     SharedContents contents;
     for (std::size_t index = 0; index < table.size(); ++index) {
@@ -129,7 +129,7 @@ std::optional<OriginalPictures> ReadOriginalPictures(const std::filesystem::path
     if (IsDirectory(original)) return ReadWorkDirectoryOriginal(original, folder, true);
     const FirmwareFile file = ReadFirmwareFile(original, folder.info);
     if (!FileIsFirmwareOf(file, folder)) return std::nullopt;
-    return PicturesOf(file, folder.info);
+    return PicturesOf(file);
 }
 
 }  // namespace sharing

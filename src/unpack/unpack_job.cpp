@@ -9,8 +9,8 @@
 #include "container/firmware_info.h"
 #include "container/firmware_items.h"
 #include "container/firmware_layout.h"
+#include "container/firmware_tables.h"
 #include "container/rounding.h"
-#include "container/table_extent.h"
 #include "container/table_search.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
@@ -101,7 +101,7 @@ private:
     UnpackReport report_;
     platform::File firmwareFile_;
     std::array<std::uint8_t, kHeaderSize> header_{};
-    std::vector<TImgEntry> imgTable_;
+    FirmwareTables tables_;
     std::vector<TScndEntry> scndTable_;
     std::optional<platform::PathLock> lock_;
     std::optional<workdir::WorkDirectoryWriter> writer_;
@@ -165,7 +165,7 @@ bool UnpackRun::Unpack(CreatedFolderRemoval& createdFolder) {
     writer_.emplace(folder_);
     Announce(kPhaseSaveTables);
     writer_->WriteHeader(header_);
-    writer_->WriteTables(imgTable_, scndTable_);
+    writer_->WriteTables(tables_.entries, scndTable_);
     SaveItems(firmware);
     if (Stopped()) return false;
     writer_->WriteFooterAndInfo(firmware.Bytes(firmware.size() - kFooterSize, kFooterSize),
@@ -207,19 +207,19 @@ bool UnpackRun::LocateTable() {
 
 void UnpackRun::ReadTables(const FirmwareReader& firmware) {
     Announce(kPhaseReadTable);
-    imgTable_ = ReadPictureTable(firmware, report_.tableOffset, request_.loadAddress, [this] { return Stopped(); });
-    report_.entriesRead = imgTable_.size();
-    if (Stopped()) return;
-    const auto tableEnd = static_cast<std::uint32_t>(report_.tableOffset + imgTable_.size() * kEntrySize);
-    scndTable_ = ReadSecondTable(firmware, imgTable_, tableEnd, request_.loadAddress);
+    tables_ = ReadFirmwareTables(firmware, report_.tableOffset, request_.loadAddress, [this] { return Stopped(); });
+    report_.entriesRead = tables_.entries.size();
+    if (tables_.stopped) return;
+    scndTable_ = ReadSecondTable(firmware, tables_);
 }
 
 void UnpackRun::SaveItems(const FirmwareReader& firmware) {
     Announce(kPhaseSavePictures);
-    const FirmwareItems items(firmware, imgTable_, report_.tableOffset, request_.loadAddress);
-    for (std::size_t index = 0; index < imgTable_.size(); ++index) {
+    const FirmwareItems items = tables_.Items(firmware);
+    const std::vector<TImgEntry>& entries = tables_.entries;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
         if (Stopped()) return;
-        const TImgEntry& entry = imgTable_[index];
+        const TImgEntry& entry = entries[index];
         if (!entry.HasItem()) continue;
 
         // Copied in pieces: an item of any length costs one buffer.
@@ -231,7 +231,7 @@ void UnpackRun::SaveItems(const FirmwareReader& firmware) {
             firmware.ForEachPiece(item.offset, item.length, [&](Bytes piece) { file.Write(piece); });
             file.Write(ownTrailer);
         });
-        ShowPercent(static_cast<std::uint8_t>(DivideRoundHalfEven(index * 100, imgTable_.size())));
+        ShowPercent(static_cast<std::uint8_t>(DivideRoundHalfEven(index * 100, entries.size())));
     }
 }
 
