@@ -21,6 +21,17 @@
 //            0 or 1  fill byte 0, to an even length
 //   end - 4  u16     width   } the trailer (in files only; in the firmware
 //   end - 2  u16     height  } the picture table holds the size)
+//
+// At the edges:
+// - A count of 0 makes no pixels; its operands (2 bytes for a colour run,
+//   1 for a palette run, none for the literals) are passed over all the same.
+// - Nothing marks the end of the operations: they end once width x height
+//   pixels are made (pixels beyond are dropped), so the picture's length
+//   follows from walking them (c10_walk.h), plus the fill byte.
+// - A palette index beyond P, or operands past the end of the data, end
+//   the decoding there: the picture is incomplete, its other pixels black.
+// - The decoder does not look at the format tag; the unpack tells pictures
+//   from raw items by it.
 namespace codec {
 
 inline constexpr std::uint8_t kFormatTag = 9;

@@ -25,7 +25,8 @@ std::uint16_t StoredValue(PixelKey key) {
     return key == kOpaqueMarker ? kTransparencyMarker : static_cast<std::uint16_t>(key);
 }
 
-// Steps 1 and 2: every pixel's key. With a transparent colour, its pixels
+// Every pixel's key: its RGB565 value, or the marker where it is
+// transparent. With a transparent colour, its pixels
 // become the marker and genuine marker values black. With per-pixel flags
 // instead (transparency that came with the picture, as alpha), flagged
 // pixels become the marker and the others keep their colour: a genuine
@@ -53,7 +54,7 @@ struct ColorCount {
     std::uint32_t count;
 };
 
-// Steps 3 and 4: the colours in order of first appearance with their counts,
+// The palette: the colours in order of first appearance with their counts,
 // cut to the 127 most frequent when there are more. Only a palette entry
 // makes pixels transparent, so a marker left out of the 127 takes the last
 // slot from the colour that held it.
@@ -98,7 +99,8 @@ private:
     std::vector<std::uint8_t>& out_;
 };
 
-// Step 7: runs and literal groups. Near the end the bounds fall one pixel
+// The operations: runs of one value, and groups of literals in between,
+// of at most 63 pixels each. Near the end the bounds fall one pixel
 // short (a run takes pixels below N - 1, a literal group after its first
 // pixel only pixels below N - 2), so the last pixel is always a group of one.
 void WriteOperations(const std::vector<PixelKey>& keys, const std::array<std::uint8_t, kKeyCount>& indexOf,

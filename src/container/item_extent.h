@@ -26,17 +26,8 @@ private:
     std::vector<std::uint32_t> sortedAddresses_;
 };
 
-// The walk of a C10 picture's operations over `picture` (which starts with
-// the format tag; layout in codec/c10_format.h), for width x height pixels:
-// from 2 + 2P on, each control byte and its operands, each adding its count
-// of pixels whatever the operation, until the pixels reach width * height.
-// Returns the length the operations take, before any fill byte; it may
-// exceed picture.size() when the last operands run past it. Nothing when a
-// byte the walk must read (the first two, a control byte) lies outside.
-std::optional<std::uint64_t> WalkC10Operations(std::span<const std::uint8_t> picture, std::uint16_t width,
-                                               std::uint16_t height);
-
-// Length of the C10 picture at `offset` of a file: its walk, made even.
+// Length of the C10 picture at `offset` of a file: its walk
+// (codec::WalkC10Operations), made even.
 // Control bytes past the end of the file raise "Read beyond end of file".
 std::uint64_t MeasureC10Picture(const FirmwareReader& file, std::uint32_t offset, std::uint16_t width,
                                 std::uint16_t height);

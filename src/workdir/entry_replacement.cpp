@@ -1,12 +1,12 @@
 #include "entry_replacement.h"
 
 #include "codec/c10_format.h"
+#include "codec/c10_walk.h"
 #include "codec/decoder.h"
 #include "codec/encoder.h"
 #include "codec/fitted_picture.h"
 #include "container/byte_order.h"
 #include "container/firmware_info.h"
-#include "container/item_extent.h"
 #include "picture_io/load_picture.h"
 #include "picture_table_file.h"
 #include "pictures/picture_files.h"
@@ -43,8 +43,8 @@ void ReadCurrentPicture(EntryPicture& current, const std::string& name) {
 // before the trailer, each palette index within the palette.
 bool IsWholeC10File(const std::vector<std::uint8_t>& file, const codec::DecodedPicture& decoded) {
     const std::span<const std::uint8_t> picture(file.data(), file.size() - codec::kTrailerSize);
-    const auto length = container::WalkC10Operations(picture, static_cast<std::uint16_t>(decoded.bitmap.width()),
-                                                     static_cast<std::uint16_t>(decoded.bitmap.height()));
+    const auto length = codec::WalkC10Operations(picture, static_cast<std::uint16_t>(decoded.bitmap.width()),
+                                                 static_cast<std::uint16_t>(decoded.bitmap.height()));
     return decoded.complete && length && *length <= picture.size();
 }
 

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "codec/c10_walk.h"
 #include "codec/decoder.h"
 #include "container/byte_order.h"
-#include "container/item_extent.h"
 #include "picture_table_file.h"
 #include "platform/file.h"
 #include "work_directory_files.h"
@@ -60,7 +60,7 @@ void ForEachItemPiece(const WorkDirectoryItem& item, const std::function<void(st
 void CheckPictureIsWhole(std::size_t index, const WorkDirectoryItem& picture) {
     const std::uint16_t width = ReadU16(&picture.trailer[0]);
     const std::uint16_t height = ReadU16(&picture.trailer[2]);
-    const auto length = WalkC10Operations(picture.bytes, width, height);
+    const auto length = codec::WalkC10Operations(picture.bytes, width, height);
     if (length && *length <= picture.bytes.size()) return;
     throw std::runtime_error(PictureFileName(index) + " повреждён: в его " + std::to_string(picture.bytes.size()) +
                              " байтах данных нет всех точек картинки " + std::to_string(width) + " x " +
