@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The command-line tests against c100pic-cli built with ThreadSanitizer
-# (build-tsan/): the batch commands run picture work on two threads. Needs
-# the test programs of scripts/test.sh (build-asan/). Not part of the test
-# command, which has no minute left for it since it runs the Windows build.
+# (build-tsan/): import and export read pictures on one thread while the
+# other encodes and writes them, and two commands meet at a folder's lock.
+# Needs the test programs of scripts/test.sh (build-asan/), which runs this
+# as one of its steps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC100PIC_TSAN=ON -DC100PIC_WERROR=ON \

@@ -1,46 +1,57 @@
 #!/usr/bin/env bash
 # Checks the style, builds everything and runs every test, headless,
-# warnings as errors:
-#  0. .clang-format over every source, .clang-tidy's checks over src/;
-#  1. the normal build (build/): the programs, the benchmarks, and the
-#     install and Debian package it makes (their tests run there);
-#  2. the test programs, built once, with AddressSanitizer and
-#     UndefinedBehaviorSanitizer (build-asan/), run there, the whole suite;
-#  (the sanitized builds compile every library in unity files, with line
-#  tables only for their reports: the normal build compiles each file of
-#  them on its own, which shows that each includes what it uses);
-#  3. their command-line tests again, run against the c100pic-cli of the
-#     normal build (with its memory limits); the same against c100pic-cli
-#     built with ThreadSanitizer is scripts/test-tsan.sh, left out here for
-#     the time the Windows step takes;
-#  4. where MinGW-w64 and Wine are installed (install-deps.sh installs
-#     them), c100pic-cli cross-built for Windows (build-windows/) and its
-#     tests run under Wine: the platform layer's, and the command-line tests
-#     against c100pic-cli.exe.
+# warnings as errors. The steps, in the order they run:
+#  1. the packages (scripts/install-deps.sh) and .clang-format over every
+#     source;
+#  2. where MinGW-w64 and Wine are installed, the Windows build of
+#     c100pic-cli (build-windows/) starts in the background (step 8 waits
+#     for it);
+#  3. the normal build (build/): the programs and the benchmarks; then
+#     .clang-tidy's checks over src/ (they need its compile commands), and
+#     the install and Debian package tests there;
+#  4. the test programs, built once, with AddressSanitizer and
+#     UndefinedBehaviorSanitizer (build-asan/), and the whole suite there
+#     (the sanitized builds compile every library in unity files, with line
+#     tables only for their reports: the normal build compiles each file of
+#     them on its own, which shows that each includes what it uses);
+#  5. the command-line tests again, against the normal build's c100pic-cli
+#     (with its memory limits);
+#  6. c100pic-cli built with ThreadSanitizer (build-tsan/), and the
+#     command-line tests of the commands that work on two threads (import,
+#     export) or meet at a lock against it;
+#  7. the Windows build waited for, and its tests run under Wine: the
+#     platform layer's, and the command-line tests against c100pic-cli.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each step says when it starts, so a slow one shows in the log.
 step() { echo "== $1 (at ${SECONDS} s)"; }
+
 step "packages and format"
 bash scripts/install-deps.sh
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 export QT_QPA_PLATFORM=offscreen
 
-# The Windows build runs beside the Linux steps at the lowest priority, so
-# that it takes only what they leave idle (links, test runs, the tails of
-# parallel steps); its log is shown when it is waited for.
+# Starts the Windows build (and the Wine prefix its tests use) beside the
+# Linux steps, at the lowest priority, so that it takes only what they
+# leave idle: links, test runs, the tails of parallel steps. It runs in a
+# process group of its own (job control for this one start) so that a
+# failed step ends it too, and is not set apart with setsid, or nice would
+# not count. Sets windows_build to the group's id; empty without MinGW-w64
+# or Wine.
 windows_build=""
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null && { command -v wine64 || [ -x /usr/lib/wine/wine64 ]; } >/dev/null; then
+start_windows_build() {
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null || return 0
+  { command -v wine64 || [ -x /usr/lib/wine/wine64 ]; } >/dev/null || return 0
   mkdir -p build-windows
-  # In a process group of its own (job control for this one start), so that
-  # a failed step ends it too; not set apart (setsid), or nice would not count.
   set -m
   nice -n 19 bash -c 'bash scripts/build-windows.sh && bash scripts/test-windows.sh --prepare' \
     >build-windows/build.log 2>&1 &
   windows_build=$!
   set +m
   trap 'kill -- "-$windows_build" 2>/dev/null || true' EXIT
-fi
+}
+step "Windows build started in the background"
+start_windows_build
 
 step "normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DC100PIC_WERROR=ON -DC100PIC_BUILD_BENCH=ON \
@@ -57,8 +68,12 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DC100PIC_SANITIZE=ON
 cmake --build build-asan --parallel
 step "the whole suite in it"
 C100PIC_STRESS_RUNS=20 ctest --test-dir build-asan --output-on-failure --parallel 2
+
 step "command-line tests against the normal build's CLI"
 C100PIC_CLI="$PWD/build/bin/c100pic-cli" ctest --test-dir build-asan --output-on-failure --parallel 2 -R "^Cli"
+
+step "ThreadSanitizer build of the CLI, and its threaded commands' tests"
+bash scripts/test-tsan.sh
 
 if [ -n "$windows_build" ]; then
   step "Windows build of the CLI (the end of it)"
