@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.byIndex = (choice & 2) != 0;
     try {
         sharing::ApplyPack(pack, work, options);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     for (const auto& [name, bytes] : WorkFiles()) {
         const Bytes now = platform::ReadWholeFileUpTo(work / name, 1u << 20);
         const bool picture = name.ends_with(".c10");

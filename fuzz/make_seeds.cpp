@@ -8,11 +8,11 @@
 #include "firmware_builder.h"
 #include "patch/bps_patch.h"
 #include "pictures/picture_files.h"
+#include "platform/command_line.h"
+#include "platform/file.h"
 #include "sharing/pack_manifest.h"
 #include "sharing/picture_identity.h"
 #include "sharing/zip_archive.h"
-#include "platform/command_line.h"
-#include "platform/file.h"
 #include "workdir/work_directory_files.h"
 
 namespace {
@@ -97,11 +97,11 @@ int main(int argc, char** argv) {
     sharing::PackManifest manifest;
     manifest.tableOffset = 0x60;
     manifest.loadAddress = 0x2000000;
-    manifest.pictures.push_back({0, 4, 4, sharing::PictureHash(*sharing::DecodeC10File(red)), std::nullopt,
-                                 "pictures/Img0.c10", ""});
+    manifest.pictures.push_back(
+        {0, 4, 4, sharing::PictureHash(*sharing::DecodeC10File(red)), std::nullopt, "pictures/Img0.c10", ""});
     const std::string json = sharing::ManifestJson(manifest);
-    const Bytes pack = sharing::MakeStoredZip({{"manifest.json", Bytes(json.begin(), json.end())},
-                                               {"pictures/Img0.c10", blue}});
+    const Bytes pack =
+        sharing::MakeStoredZip({{"manifest.json", Bytes(json.begin(), json.end())}, {"pictures/Img0.c10", blue}});
     Seed(corpus / "pack", "apply", {0}, pack);
     Seed(corpus / "pack", "dry-run", {1}, pack);
     Seed(corpus / "pack", "by-index", {2}, pack);

@@ -134,8 +134,9 @@ TEST(CliInterruption, AFirmwareCutShortDuringTheUnpackIsAReadErrorNeverASignal) 
         std::filesystem::copy_file(temp / "ref.bin", firmware, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove_all(temp / "again");  // a run that finished before the cut left it
         const std::string output = (temp / "output.txt").string();
-        const int status = RunAndKill({"unpack", firmware, (temp / "again").string(), "--table-offset", "60"}, 0,
-                                      std::chrono::milliseconds(0), [&] { cut(attempt % 2 == 1); }, output);
+        const int status = RunAndKill(
+            {"unpack", firmware, (temp / "again").string(), "--table-offset", "60"}, 0, std::chrono::milliseconds(0),
+            [&] { cut(attempt % 2 == 1); }, output);
         ASSERT_TRUE(WIFEXITED(status)) << "a signal, attempt " << attempt;
         const Bytes printed = ReadFile(output);
         const std::string text(printed.begin(), printed.end());

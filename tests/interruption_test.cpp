@@ -54,7 +54,7 @@ struct InterruptedRun {
     const char* what;
     std::function<void(const TempDir&)> prepare;
     std::function<void(const TempDir&)> run;  // raises platform::Interrupted when it meets it
-    long leastInterrupted;                     // the writes it must make at the least
+    long leastInterrupted;                    // the writes it must make at the least
     // What the run that got through did, checked against what was before.
     std::function<void(const TempDir&, const std::map<std::string, Bytes>& before)> finished;
 };
@@ -110,8 +110,7 @@ TEST(Interruption, ARunInterruptedAtAnyWriteChangesNothingAndLeavesNothing) {
              WriteFile(temp / "changed" / "Img6.c10", WithTrailer(SolidC10(4, 4, 0x07E0), 4, 4));
              sharing::CreatePack(temp / "fw.bin", temp / "changed", temp / "p.zip", {});
          },
-         [](const TempDir& temp) { sharing::ApplyPack(temp / "p.zip", temp / "work", {}); },
-         2,
+         [](const TempDir& temp) { sharing::ApplyPack(temp / "p.zip", temp / "work", {}); }, 2,
          [](const TempDir& temp, const auto&) {
              EXPECT_EQ(ReadFile(temp / "work" / "Img6.c10"), ReadFile(temp / "changed" / "Img6.c10"));
              EXPECT_TRUE(std::filesystem::exists(temp / "work.undo.zip"));
