@@ -27,7 +27,7 @@ std::string Described(const std::filesystem::path& directory, const std::string&
 }
 
 // Why a folder whose listing lacks a fixed file is no work directory.
-std::string DescribeMissingFiles(const std::filesystem::path& directory, const platform::DirectoryListing& listing) {
+std::string WhatIsMissing(const std::filesystem::path& directory, const platform::DirectoryListing& listing) {
     std::error_code error;
     if (!std::filesystem::exists(directory, error)) return Described(directory, "нет такого каталога");
     if (!std::filesystem::is_directory(directory, error)) return Described(directory, "это не каталог, а файл");
@@ -37,12 +37,12 @@ std::string DescribeMissingFiles(const std::filesystem::path& directory, const p
 }  // namespace
 
 std::string DescribeMissingFiles(const std::filesystem::path& directory) {
-    return DescribeMissingFiles(directory, platform::DirectoryListing(directory));
+    return WhatIsMissing(directory, platform::DirectoryListing(directory));
 }
 
 platform::DirectoryListing OpenWorkDirectory(const std::filesystem::path& directory) {
     platform::DirectoryListing listing(directory);
-    if (!HasRequiredFiles(listing)) throw MissingFilesError(DescribeMissingFiles(directory, listing));
+    if (!HasRequiredFiles(listing)) throw MissingFilesError(WhatIsMissing(directory, listing));
     return listing;
 }
 
