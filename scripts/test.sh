@@ -53,9 +53,14 @@ start_windows_build() {
 step "Windows build started in the background"
 start_windows_build
 
+# ccache, where it is installed, makes a build of unchanged files cheap; it
+# is never needed.
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+
 step "normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DC100PIC_WERROR=ON -DC100PIC_BUILD_BENCH=ON \
-  -DC100PIC_TEST_PROGRAMS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  -DC100PIC_TEST_PROGRAMS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "${launcher[@]}" >/dev/null
 cmake --build build --parallel
 step "clang-tidy"
 bash scripts/tidy.sh
@@ -64,7 +69,7 @@ ctest --test-dir build --output-on-failure --parallel 2
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DC100PIC_SANITIZE=ON -DC100PIC_WERROR=ON \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${launcher[@]}" >/dev/null
 cmake --build build-asan --parallel
 step "the whole suite in it"
 C100PIC_STRESS_RUNS=20 ctest --test-dir build-asan --output-on-failure --parallel 2

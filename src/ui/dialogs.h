@@ -12,17 +12,19 @@ enum class MessageButtons { kOk, kYesNo };
 enum class MessageAnswer { kOk, kYes, kNo };
 
 // A file dialog's settings and what it keeps from one use to the next.
+// Every field has its default, so a dialog is set up by naming the fields
+// that differ: {.kind = ..., .title = ..., .filter = ...}.
 struct FileDialog {
     enum class Kind { kOpen, kSave, kOpenPicture, kSavePicture };
     Kind kind = Kind::kOpen;
-    std::string title;             // empty: the platform's default
-    std::string filter;            // "description|pattern|description|pattern..."
-    std::string defaultExtension;  // e.g. "*.bin"; empty: none
+    std::string title{};             // empty: the platform's default
+    std::string filter{};            // "description|pattern|description|pattern..."
+    std::string defaultExtension{};  // e.g. "*.bin"; empty: none
     bool fileMustExist = false;
     bool promptOverwrite = false;
 
-    std::string fileName;  // the last choice
-    int filterIndex = 1;   // the last chosen filter entry, from 1
+    std::string fileName{};  // the last choice
+    int filterIndex = 1;     // the last chosen filter entry, from 1
 };
 
 struct ColorDialog {

@@ -220,32 +220,40 @@ void TMainForm::SetTabOrders() {
 void TMainForm::SetUpDialogs() {
     using Kind = ui::FileDialog::Kind;
     const char* firmwareFilter = "Файлы BIN|*.bin";
-    OpenDialog1 = {Kind::kOpen, "Выберите файл прошивки", firmwareFilter, "*.bin", true, false, {}, 1};
-    SaveDialog1 = {Kind::kSave, "Выберите файл прошивки", firmwareFilter, "*.bin", false, true, {}, 1};
-    OpenPictureDialog1 = {Kind::kOpenPicture,
-                          "Выберите картинку",
-                          "All (*.jpg;*.jpeg;*.bmp;*.c10;*.png)|*.jpg;*.jpeg;*.bmp;*.c10;*.png|"
-                          "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
-                          "Samsung C10 Image (*.c10)|*.c10|PNG Image File (*.png)|*.png",
-                          "",
-                          false,
-                          false,
-                          {},
-                          1};
-    OriginalFirmwareDialog = {
-        Kind::kOpen, "Исходная прошивка, с которой сравнить картинки", firmwareFilter, "*.bin", true, false, {}, 1};
+    OpenDialog1 = {.kind = Kind::kOpen,
+                   .title = "Выберите файл прошивки",
+                   .filter = firmwareFilter,
+                   .defaultExtension = "*.bin",
+                   .fileMustExist = true};
+    SaveDialog1 = {.kind = Kind::kSave,
+                   .title = "Выберите файл прошивки",
+                   .filter = firmwareFilter,
+                   .defaultExtension = "*.bin",
+                   .promptOverwrite = true};
+    OpenPictureDialog1 = {.kind = Kind::kOpenPicture,
+                          .title = "Выберите картинку",
+                          .filter = "All (*.jpg;*.jpeg;*.bmp;*.c10;*.png)|*.jpg;*.jpeg;*.bmp;*.c10;*.png|"
+                                    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
+                                    "Bitmaps (*.bmp)|*.bmp|Samsung C10 Image (*.c10)|*.c10|PNG Image File (*.png)|*.png"};
+    OriginalFirmwareDialog = {.kind = Kind::kOpen,
+                              .title = "Исходная прошивка, с которой сравнить картинки",
+                              .filter = firmwareFilter,
+                              .defaultExtension = "*.bin",
+                              .fileMustExist = true};
     const char* packFilter = "Наборы картинок (*.zip)|*.zip";
-    PackSaveDialog = {Kind::kSave, "Сохранить набор картинок", packFilter, "*.zip", false, true, {}, 1};
-    PackOpenDialog = {Kind::kOpen, "Применить набор картинок", packFilter, "*.zip", true, false, {}, 1};
-    SavePictureDialog1 = {Kind::kSavePicture,
-                          "",
-                          "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|Samsung C10 Image (*.c10)|*.c10|"
-                          "PNG Image File (*.png)|*.png",
-                          "",
-                          false,
-                          false,
-                          {},
-                          1};
+    PackSaveDialog = {.kind = Kind::kSave,
+                      .title = "Сохранить набор картинок",
+                      .filter = packFilter,
+                      .defaultExtension = "*.zip",
+                      .promptOverwrite = true};
+    PackOpenDialog = {.kind = Kind::kOpen,
+                      .title = "Применить набор картинок",
+                      .filter = packFilter,
+                      .defaultExtension = "*.zip",
+                      .fileMustExist = true};
+    SavePictureDialog1 = {.kind = Kind::kSavePicture,
+                          .filter = "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|"
+                                    "Samsung C10 Image (*.c10)|*.c10|PNG Image File (*.png)|*.png"};
 }
 
 void TMainForm::ConnectHandlers() {
