@@ -37,19 +37,19 @@ void MeasureGallery(benchmark::State& state, std::size_t entries, std::uint16_t 
     double longestStep = 0;
     for (auto _ : state) {
         TMainForm form;
-        form.fsComboEdit3->setText(QString::fromStdString((scratch / "work").string()));
-        form.fsBitBtn2Click(nullptr);
+        form.picturePage->fsComboEdit3->setText(QString::fromStdString((scratch / "work").string()));
+        form.picturePage->fsBitBtn2Click(nullptr);
         QElapsedTimer timer;
         timer.start();
-        form.ShowGallery();
+        form.picturePage->ShowGallery();
         QCoreApplication::processEvents();
-        while (!FirstScreenShown(*form.Gallery)) {
+        while (!FirstScreenShown(*form.picturePage->Gallery)) {
             QCoreApplication::processEvents();
             QThread::usleep(100);
         }
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         // Scrolling down a screen at a time: how long each step holds the window.
-        QScrollBar* bar = form.Gallery->view()->verticalScrollBar();
+        QScrollBar* bar = form.picturePage->Gallery->view()->verticalScrollBar();
         for (int step = 0; step < 20; ++step) {
             timer.restart();
             bar->setValue(bar->value() + bar->pageStep());

@@ -19,14 +19,14 @@ void BM_ShowCurrentPicture(benchmark::State& state) {
     bench::RunUnpack(scratch / "fw.bin", scratch / "work", fw.tableOffset);
     TMainForm form;
     form.show();
-    form.fsComboEdit3->setText(QString::fromStdString((scratch / "work").string()));
-    form.fsBitBtn2Click(nullptr);
+    form.picturePage->fsComboEdit3->setText(QString::fromStdString((scratch / "work").string()));
+    form.picturePage->fsBitBtn2Click(nullptr);
     int step = 0;
     for (auto _ : state) {
         // Every other entry is a picture, so the steps alternate between a
         // decoded picture and the "Не изменяемая" box.
-        form.ScrollBar1->setValue(++step % form.PictureCount);
-        form.Image1->repaint();
+        form.picturePage->ScrollBar1->setValue(++step % form.picturePage->PictureCount);
+        form.picturePage->Image1->repaint();
     }
 }
 BENCHMARK(BM_ShowCurrentPicture)->Unit(benchmark::kMicrosecond);

@@ -145,25 +145,25 @@ int main(int argc, char** argv) {
     WriteDemoWorkDir(dir, 2);
     pictures::WritePictureFile(dir / "star.bmp", Star());
     form.PageControl1->setCurrentWidget(form.TabSheet2);
-    form.fsComboEdit3->setText(QString::fromStdString(dir.string()));
-    form.fsBitBtn2Click(nullptr);
+    form.picturePage->fsComboEdit3->setText(QString::fromStdString(dir.string()));
+    form.picturePage->fsBitBtn2Click(nullptr);
     if (!Save(form, out, "page2-picture.png")) return 1;
 
-    form.OpenPictureDialog1.fileName = (dir / "star.bmp").string();
-    form.Image2->SetBitmap(pictures::ReadPictureFile(dir / "star.bmp"));
-    form.ReplacementLoaded = true;
-    form.Image2MouseDown(nullptr, Qt::LeftButton, 0, 0);  // the green ground becomes transparent
-    form.fsBitBtn3Click(nullptr);
+    form.picturePage->OpenPictureDialog1.fileName = (dir / "star.bmp").string();
+    form.picturePage->Image2->SetBitmap(pictures::ReadPictureFile(dir / "star.bmp"));
+    form.picturePage->ReplacementLoaded = true;
+    form.picturePage->Image2MouseDown(nullptr, Qt::LeftButton, 0, 0);  // the green ground becomes transparent
+    form.picturePage->fsBitBtn3Click(nullptr);
     if (!Save(form, out, "page2-replaced.png")) return 1;
 
     // The gallery of a larger work directory, entry 0 replaced by the star.
     const std::filesystem::path many = "third";
     std::filesystem::create_directory(many);
     WriteDemoWorkDir(many, 24);
-    form.fsComboEdit3->setText(QString::fromStdString(many.string()));
-    form.fsBitBtn2Click(nullptr);
-    form.Image2MouseDown(nullptr, Qt::LeftButton, 0, 0);
-    form.fsBitBtn3Click(nullptr);
-    form.ShowGallery();
-    return SaveGallery(*form.Gallery, out.filePath("gallery.png")) ? 0 : 1;
+    form.picturePage->fsComboEdit3->setText(QString::fromStdString(many.string()));
+    form.picturePage->fsBitBtn2Click(nullptr);
+    form.picturePage->Image2MouseDown(nullptr, Qt::LeftButton, 0, 0);
+    form.picturePage->fsBitBtn3Click(nullptr);
+    form.picturePage->ShowGallery();
+    return SaveGallery(*form.picturePage->Gallery, out.filePath("gallery.png")) ? 0 : 1;
 }

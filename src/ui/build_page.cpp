@@ -1,34 +1,59 @@
 // Page 3: choosing the work directory and the new file, and building.
+#include "build_page.h"
+
 #include "build/firmware_build.h"
-#include "main_form.h"
+#include "control_layout.h"
+#include "error_box.h"
 #include "platform/directory_listing.h"
 #include "qt_text.h"
 #include "workdir/required_files.h"
 
-void TMainForm::fsComboEdit4ButtonClick(QObject*) {
-    if (dialogs_->Execute(SaveDialog1)) fsComboEdit4->setText(QString::fromStdString(SaveDialog1.fileName));
+namespace ui {
+
+BuildPage::BuildPage(QWidget* sheet, Dialogs& dialogs) : QObject(sheet), dialogs_(dialogs) {
+    fsLabel11 = Label(sheet, "fsLabel11", "Каталог распакованного bin'а:", 5, 10, 156, 13);
+    fsComboEdit5 = Place(new TfsComboEdit(sheet), "fsComboEdit5", 160, 7, 431, 21);
+    fsLabel10 = Label(sheet, "fsLabel10", "Новый файл прошивки:", 5, 35, 119, 13);
+    fsComboEdit4 = Place(new TfsComboEdit(sheet), "fsComboEdit4", 125, 32, 466, 21);
+    fsBitBtn4 = Place(new QPushButton(Q("Приступить"), sheet), "fsBitBtn4", 515, 100, 75, 25);
+    SetTabOrder({fsComboEdit5, fsComboEdit4, fsBitBtn4});
+    SaveDialog1 = {.kind = FileDialog::Kind::kSave,
+                   .title = "Выберите файл прошивки",
+                   .filter = "Файлы BIN|*.bin",
+                   .defaultExtension = "*.bin",
+                   .promptOverwrite = true};
+    auto bind = [this](auto* control, auto signal, void (BuildPage::*handler)(QObject*)) {
+        connect(control, signal, this,
+                [this, control, handler] { RunGuarded(dialogs_, [&] { (this->*handler)(control); }); });
+    };
+    bind(fsComboEdit4, &TfsComboEdit::buttonClick, &BuildPage::fsComboEdit4ButtonClick);
+    bind(fsComboEdit5, &TfsComboEdit::buttonClick, &BuildPage::fsComboEdit5ButtonClick);
+    bind(fsBitBtn4, &QPushButton::clicked, &BuildPage::fsBitBtn4Click);
 }
 
-void TMainForm::fsComboEdit5ButtonClick(QObject*) {
-    if (const auto folder = dialogs_->BrowseForFolder(kFolderDialogText)) fsComboEdit5->setText(ui::Q(*folder));
+void BuildPage::fsComboEdit4ButtonClick(QObject*) {
+    if (dialogs_.Execute(SaveDialog1)) fsComboEdit4->setText(QString::fromStdString(SaveDialog1.fileName));
 }
 
-void TMainForm::fsBitBtn4Click(QObject*) {
+void BuildPage::fsComboEdit5ButtonClick(QObject*) {
+    if (const auto folder = dialogs_.BrowseForFolder(kFolderDialogText)) fsComboEdit5->setText(Q(*folder));
+}
+
+void BuildPage::fsBitBtn4Click(QObject*) {
     const std::string directory = fsComboEdit5->text().toStdString();
     const std::string output = fsComboEdit4->text().toStdString();
     if (directory.empty() || output.empty()) return;
     const std::filesystem::path workDir = platform::PathFromUtf8(directory), target = platform::PathFromUtf8(output);
     build::BuildReport report = build::BuildFirmware(workDir, target);
     if (report.outcome == build::BuildOutcome::kMissingFiles) {
-        dialogs_->ShowMessage(workdir::DescribeMissingFiles(workDir), "Ошибка", ui::MessageIcon::kError,
-                              ui::MessageButtons::kOk);
+        dialogs_.ShowMessage(workdir::DescribeMissingFiles(workDir), "Ошибка", MessageIcon::kError,
+                             MessageButtons::kOk);
         return;
     }
     if (report.outcome == build::BuildOutcome::kOtherFirmware) {
-        const auto answer =
-            dialogs_->ShowMessage(build::OtherFirmwareSentence(target) + " Заменить её?", "Предупреждение",
-                                  ui::MessageIcon::kWarning, ui::MessageButtons::kYesNo);
-        if (answer != ui::MessageAnswer::kYes) return;
+        const auto answer = dialogs_.ShowMessage(build::OtherFirmwareSentence(target) + " Заменить её?",
+                                                 "Предупреждение", MessageIcon::kWarning, MessageButtons::kYesNo);
+        if (answer != MessageAnswer::kYes) return;
         report = build::BuildFirmware(workDir, target, {.replaceOtherFirmware = true});
     }
     // The entries that kept their old address, the success text, then the
@@ -39,8 +64,10 @@ void TMainForm::fsBitBtn4Click(QObject*) {
         text += (text.empty() ? "" : "\n") + line.text;
     }
     if (report.Verified()) {
-        dialogs_->ShowMessage(text, "Сборка", ui::MessageIcon::kInformation, ui::MessageButtons::kOk);
+        dialogs_.ShowMessage(text, "Сборка", MessageIcon::kInformation, MessageButtons::kOk);
     } else {
-        dialogs_->ShowMessage(text, "Предупреждение", ui::MessageIcon::kWarning, ui::MessageButtons::kOk);
+        dialogs_.ShowMessage(text, "Предупреждение", MessageIcon::kWarning, MessageButtons::kOk);
     }
 }
+
+}  // namespace ui

@@ -10,6 +10,7 @@
 
 #include "file_names.h"
 #include "main_form.h"
+#include "platform/directory_listing.h"
 #include "qt_text.h"
 
 using ui::Q;
@@ -32,27 +33,18 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-void TMainForm::TakeFirmwareFile(const std::string& firmware) {
-    fsComboEdit1->setText(Q(firmware));
-    // The work directory is proposed beside the firmware file, named after it:
-    // "D:\fw\second.bin" gives "D:\fw\second".
-    fsComboEdit2->setText(Q(ui::WithoutExtension(firmware)));
-    fsComboEdit3->setText(fsComboEdit2->text());
-    fsComboEdit4->setText(Q(firmware));
-}
-
 void TMainForm::OpenWorkDirectory(const std::string& folder) {
-    fsComboEdit3->setText(Q(folder));
-    fsComboEdit5->setText(Q(folder));
+    picturePage->fsComboEdit3->setText(Q(folder));
+    buildPage->fsComboEdit5->setText(Q(folder));
     PageControl1->setCurrentWidget(TabSheet2);
-    fsBitBtn2Click(fsBitBtn2);
+    picturePage->fsBitBtn2Click(picturePage->fsBitBtn2);
 }
 
 void TMainForm::TakeCommandLinePath(const std::string& path) {
     if (IsFolder(path)) {
         OpenWorkDirectory(path);
     } else {
-        TakeFirmwareFile(path);
+        unpackPage->TakeFirmwareFile(path);
     }
 }
 
@@ -72,14 +64,15 @@ void TMainForm::dropEvent(QDropEvent* event) {
 // opens it); a picture file dropped on Image2 is loaded as the replacement.
 void TMainForm::TakeDroppedPath(const std::string& path, QPoint at) {
     QWidget* page = PageControl1->currentWidget();
+    TImage* replacement = picturePage->Image2;
     if (page == TabSheet1 && !IsFolder(path)) {
-        TakeFirmwareFile(path);
+        unpackPage->TakeFirmwareFile(path);
     } else if (page == TabSheet2 && IsFolder(path)) {
         OpenWorkDirectory(path);
-    } else if (page == TabSheet2 && Image2->rect().contains(Image2->mapFrom(this, at))) {
-        LoadReplacementFile(path);
+    } else if (page == TabSheet2 && replacement->rect().contains(replacement->mapFrom(this, at))) {
+        picturePage->LoadReplacementFile(path);
     } else if (page == TabSheet3 && IsFolder(path)) {
-        fsComboEdit3->setText(Q(path));
-        fsComboEdit5->setText(Q(path));
+        picturePage->fsComboEdit3->setText(Q(path));
+        buildPage->fsComboEdit5->setText(Q(path));
     }
 }

@@ -27,4 +27,12 @@ void ShowErrorBox(ui::Dialogs& dialogs, const std::exception_ptr& error, const s
     dialogs.ShowMessage(text, kApplicationTitle, ui::MessageIcon::kError, ui::MessageButtons::kOk);
 }
 
+void RunGuarded(ui::Dialogs& dialogs, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        ShowErrorBox(dialogs, std::current_exception());
+    }
+}
+
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "dialogs.h"
@@ -18,5 +19,8 @@ std::string ErrorBoxText(const std::string& message);
 // line of its own when given, captioned with the application title, with
 // the error icon and an OK button.
 void ShowErrorBox(ui::Dialogs& dialogs, const std::exception_ptr& error, const std::string& note = {});
+
+// Runs a handler; an error that escapes it is shown in the error box.
+void RunGuarded(ui::Dialogs& dialogs, const std::function<void()>& handler);
 
 }  // namespace ui

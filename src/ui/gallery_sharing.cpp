@@ -1,9 +1,11 @@
 // The gallery's sharing commands: compare with another work directory,
 // save a picture pack, apply one.
-#include "main_form.h"
+#include "picture_page.h"
 #include "platform/directory_listing.h"
 #include "sharing/picture_pack.h"
 #include "sharing/work_directory_diff.h"
+
+namespace ui {
 
 namespace {
 
@@ -48,9 +50,9 @@ std::string ApplyOutcome(const sharing::ApplyReport& report) {
 
 }  // namespace
 
-void TMainForm::CompareWithFolder() {
+void PicturePage::CompareWithFolder() {
     if (WorkDir.empty() || !Gallery || Gallery->model() == nullptr) return;
-    const auto other = dialogs_->BrowseForFolder("Выберите каталог, с которым сравнить");
+    const auto other = dialogs_.BrowseForFolder("Выберите каталог, с которым сравнить");
     if (!other) return;
     const auto changes = sharing::DiffWorkDirectories(platform::PathFromUtf8(WorkDir), platform::PathFromUtf8(*other));
     std::vector<int> indices;
@@ -58,30 +60,30 @@ void TMainForm::CompareWithFolder() {
         if (change.index < static_cast<std::size_t>(PictureCount)) indices.push_back(static_cast<int>(change.index));
     }
     Gallery->model()->MarkDifferent(indices, *other);
-    dialogs_->ShowMessage("Отличаются записей: " + std::to_string(changes.size()) + ".", "Сравнение",
-                          ui::MessageIcon::kInformation, ui::MessageButtons::kOk);
+    dialogs_.ShowMessage("Отличаются записей: " + std::to_string(changes.size()) + ".", "Сравнение",
+                         MessageIcon::kInformation, MessageButtons::kOk);
 }
 
-void TMainForm::SavePicturePack() {
+void PicturePage::SavePicturePack() {
     if (WorkDir.empty()) return;
-    if (!dialogs_->Execute(OriginalFirmwareDialog) || !dialogs_->Execute(PackSaveDialog)) return;
+    if (!dialogs_.Execute(OriginalFirmwareDialog) || !dialogs_.Execute(PackSaveDialog)) return;
     const std::filesystem::path original = platform::PathFromUtf8(OriginalFirmwareDialog.fileName);
     sharing::PackOptions options;
     options.overwrite = true;  // the save dialog asked before replacing a file
     const sharing::PackReport report = sharing::CreatePack(original, platform::PathFromUtf8(WorkDir),
                                                            platform::PathFromUtf8(PackSaveDialog.fileName), options);
     if (report.outcome != sharing::PackOutcome::kWritten) {
-        dialogs_->ShowMessage(sharing::PackNotWrittenText(report, original, platform::PathFromUtf8(WorkDir)),
-                              "Набор картинок", ui::MessageIcon::kWarning, ui::MessageButtons::kOk);
+        dialogs_.ShowMessage(sharing::PackNotWrittenText(report, original, platform::PathFromUtf8(WorkDir)),
+                             "Набор картинок", MessageIcon::kWarning, MessageButtons::kOk);
         return;
     }
-    dialogs_->ShowMessage(
+    dialogs_.ShowMessage(
         "Набор сохранён: " + PackSaveDialog.fileName + ", картинок: " + std::to_string(report.pictures) + ".",
-        "Набор картинок", ui::MessageIcon::kInformation, ui::MessageButtons::kOk);
+        "Набор картинок", MessageIcon::kInformation, MessageButtons::kOk);
 }
 
-void TMainForm::ApplyPicturePack() {
-    if (WorkDir.empty() || !dialogs_->Execute(PackOpenDialog)) return;
+void PicturePage::ApplyPicturePack() {
+    if (WorkDir.empty() || !dialogs_.Execute(PackOpenDialog)) return;
     const std::filesystem::path pack = platform::PathFromUtf8(PackOpenDialog.fileName);
     const std::filesystem::path workDir = platform::PathFromUtf8(WorkDir);
     sharing::ApplyOptions options;
@@ -90,14 +92,13 @@ void TMainForm::ApplyPicturePack() {
     if (plan.applied.empty()) {
         const std::string why = plan.alreadyThere.empty() ? "Ни одна картинка набора не нашла своего места."
                                                           : "Набор уже применён: менять нечего.";
-        dialogs_->ShowMessage(ApplyPlan(plan) + why, "Набор картинок", ui::MessageIcon::kWarning,
-                              ui::MessageButtons::kOk);
+        dialogs_.ShowMessage(ApplyPlan(plan) + why, "Набор картинок", MessageIcon::kWarning, MessageButtons::kOk);
         return;
     }
-    const auto answer = dialogs_->ShowMessage(
+    const auto answer = dialogs_.ShowMessage(
         ApplyPlan(plan) + "\n" + ApplyQuestion(plan, pack, platform::PathFromUtf8(OpenedFolderText)), "Набор картинок",
-        ui::MessageIcon::kWarning, ui::MessageButtons::kYesNo);
-    if (answer != ui::MessageAnswer::kYes) return;
+        MessageIcon::kWarning, MessageButtons::kYesNo);
+    if (answer != MessageAnswer::kYes) return;
     options.dryRun = false;
     const sharing::ApplyReport report = sharing::ApplyPack(pack, workDir, options);
     UndoStep step;
@@ -111,3 +112,5 @@ void TMainForm::ApplyPicturePack() {
     ShowPictureStatus(ApplyOutcome(report));
     if (Gallery) Gallery->ShowStatus(ApplyOutcome(report));
 }
+
+}  // namespace ui

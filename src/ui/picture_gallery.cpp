@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "gallery_window.h"
-#include "main_form.h"
+#include "picture_page.h"
 #include "platform/directory_listing.h"
 #include "workdir/entry_list.h"
+
+namespace ui {
 
 namespace {
 
@@ -28,18 +30,18 @@ std::unique_ptr<ui::GalleryModel> ModelOf(const std::string& workDir, int count,
 
 }  // namespace
 
-void TMainForm::ShowGallery() {
+void PicturePage::ShowGallery() {
     if (WorkDir.empty()) return;
     if (!Gallery) {
-        ui::GalleryActions actions;
+        GalleryActions actions;
         actions.onChosen = [this](int index) {
-            PageControl1->setCurrentWidget(TabSheet2);
+            bringForward_();
             ScrollBar1->setValue(index);
         };
         actions.onCompare = [this] { Guarded([this] { CompareWithFolder(); }); };
         actions.onSavePack = [this] { Guarded([this] { SavePicturePack(); }); };
         actions.onApplyPack = [this] { Guarded([this] { ApplyPicturePack(); }); };
-        Gallery = std::make_unique<ui::TGalleryWindow>(std::move(actions));
+        Gallery = std::make_unique<TGalleryWindow>(std::move(actions));
     }
     if (Gallery->workDir() != WorkDir || Gallery->model()->rowCount() != PictureCount) {
         Gallery->ShowEntries(WorkDir, ModelOf(WorkDir, PictureCount, ReplacedEntries));
@@ -49,19 +51,19 @@ void TMainForm::ShowGallery() {
     Gallery->raise();
 }
 
-void TMainForm::ReloadGallery(bool show) {
+void PicturePage::ReloadGallery(bool show) {
     if (!Gallery || WorkDir.empty()) return;
     Gallery->ShowEntries(WorkDir, ModelOf(WorkDir, PictureCount, ReplacedEntries));
     Gallery->ShowEntry(CurrentIndex);
     if (show) Gallery->show();
 }
 
-void TMainForm::NoteReplaced(int index) {
+void PicturePage::NoteReplaced(int index) {
     ReplacedEntries.insert(index);
     if (Gallery && Gallery->model() != nullptr) Gallery->model()->MarkReplaced(index);
 }
 
-void TMainForm::NoteUndone(int index) {
+void PicturePage::NoteUndone(int index) {
     const bool stillReplaced =
         std::any_of(UndoStack.begin(), UndoStack.end(), [index](const UndoStep& step) { return step.Touches(index); });
     if (stillReplaced) {
@@ -71,3 +73,5 @@ void TMainForm::NoteUndone(int index) {
     ReplacedEntries.erase(index);
     if (Gallery && Gallery->model() != nullptr) Gallery->model()->ClearMark(index);
 }
+
+}  // namespace ui

@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "main_form.h"
+#include "picture_page.h"
+
+namespace ui {
 
 namespace {
 
@@ -16,8 +18,8 @@ std::optional<int> EntryForKey(int key, int current, int count) {
     switch (key) {
         case Qt::Key_Left: return current - 1;
         case Qt::Key_Right: return current + 1;
-        case Qt::Key_PageUp: return current - TMainForm::kLargeChange;
-        case Qt::Key_PageDown: return current + TMainForm::kLargeChange;
+        case Qt::Key_PageUp: return current - PicturePage::kLargeChange;
+        case Qt::Key_PageDown: return current + PicturePage::kLargeChange;
         case Qt::Key_Home: return 0;
         case Qt::Key_End: return count - 1;
         default: return std::nullopt;
@@ -26,13 +28,13 @@ std::optional<int> EntryForKey(int key, int current, int count) {
 
 }  // namespace
 
-void TMainForm::WatchPictureKeys() {
-    TabSheet2->installEventFilter(this);
-    for (QWidget* child : TabSheet2->findChildren<QWidget*>()) child->installEventFilter(this);
+void PicturePage::WatchPictureKeys(QWidget* sheet) {
+    sheet->installEventFilter(this);
+    for (QWidget* child : sheet->findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+bool PicturePage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     // A key not taken by a text field may reach the page as well: the focus decides.
     if (qobject_cast<QLineEdit*>(watched) != nullptr ||
         qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr)
@@ -52,3 +54,5 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     ScrollBar1->setValue(std::clamp(*entry, 0, PictureCount - 1));
     return true;
 }
+
+}  // namespace ui

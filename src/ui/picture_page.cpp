@@ -1,11 +1,15 @@
 // Page 2, browsing: opening a work directory, stepping through its entries
 // and showing the current one.
+#include "picture_page.h"
+
 #include <stdexcept>
 #include <utility>
 
 #include "codec/decoder.h"
 #include "container/firmware_info.h"
-#include "main_form.h"
+#include "control_layout.h"
+#include "error_box.h"
+#include "file_names.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/path_lock.h"
@@ -16,7 +20,30 @@
 #include "workdir/work_directory_facts.h"
 #include "workdir/work_directory_files.h"
 
-using ui::Q;
+namespace ui {
+
+void PicturePage::Guarded(const std::function<void()>& handler) { RunGuarded(dialogs_, handler); }
+
+void PicturePage::FormShow() {
+    CurrentIsC10 = false;
+    ReplacementLoaded = false;
+}
+
+// Every enabled state that follows from the state, in one place: stepping,
+// the transparency switch and saving once a work directory is open and its
+// current entry is a picture; "<<<" once a replacement is loaded too.
+void PicturePage::UpdateControls() {
+    const bool open = !WorkDir.empty();
+    fsEdit3->setEnabled(open);
+    ScrollBar1->setEnabled(open);
+    fsCheckBox1->setEnabled(open);
+    fsSpeedButton2->setEnabled(open && CurrentIsC10);
+    fsBitBtn3->setEnabled(open && CurrentIsC10 && ReplacementLoaded);
+}
+
+void PicturePage::UnpackedInto(const std::string& folder) {
+    if (!WorkDir.empty() && SameFolder(WorkDir, folder)) ReopenWorkDir();
+}
 
 namespace {
 
@@ -24,18 +51,18 @@ std::string D(std::uint64_t value) { return std::to_string(value); }
 
 }  // namespace
 
-void TMainForm::fsComboEdit3ButtonClick(QObject*) {
-    const auto folder = dialogs_->BrowseForFolder(kFolderDialogText);
+void PicturePage::fsComboEdit3ButtonClick(QObject*) {
+    const auto folder = dialogs_.BrowseForFolder(kFolderDialogText);
     if (!folder) return;
     fsComboEdit3->setText(Q(*folder));
-    fsComboEdit5->setText(Q(*folder));
+    buildFolder_->setText(Q(*folder));
 }
 
-void TMainForm::Page2FolderTextChanged() {
+void PicturePage::FolderTextChanged() {
     if (!WorkDir.empty() && fsComboEdit3->text().toStdString() != OpenedFolderText) CloseWorkDir();
 }
 
-void TMainForm::CloseWorkDir() {
+void PicturePage::CloseWorkDir() {
     WorkDir.clear();
     CurrentIsC10 = false;
     fsListBox1->clear();
@@ -51,7 +78,7 @@ void TMainForm::CloseWorkDir() {
 // Goes back to the folder open before a failed open: its name in the field
 // and the folder open again, so the page never names one folder and writes
 // into another.
-void TMainForm::ReturnToOpenedFolder(int shown) {
+void PicturePage::ReturnToOpenedFolder(int shown) {
     if (OpenedFolderText.empty()) return;
     fsComboEdit3->setText(Q(OpenedFolderText));
     if (!WorkDir.empty()) return;  // still open: the failed open was of this folder
@@ -60,7 +87,7 @@ void TMainForm::ReturnToOpenedFolder(int shown) {
     if (shown < PictureCount) ScrollBar1->setValue(shown);
 }
 
-void TMainForm::fsBitBtn2Click(QObject*) {
+void PicturePage::fsBitBtn2Click(QObject*) {
     const std::string directory = fsComboEdit3->text().toStdString();
     if (directory.empty()) return;
     const std::string previous = OpenedFolderText;
@@ -78,21 +105,21 @@ void TMainForm::fsBitBtn2Click(QObject*) {
         return;
     }
     // Page 3 builds what page 2 shows, unless the user named another folder there.
-    const QString buildFolder = fsComboEdit5->text();
-    if (buildFolder.isEmpty() || buildFolder.toStdString() == previous) fsComboEdit5->setText(Q(directory));
+    const QString buildFolder = buildFolder_->text();
+    if (buildFolder.isEmpty() || buildFolder.toStdString() == previous) buildFolder_->setText(Q(directory));
 }
 
-void TMainForm::ReopenWorkDir() {
+void PicturePage::ReopenWorkDir() {
     const int shown = CurrentIndex;
     if (!OpenWorkDirAt(OpenedFolderText)) return;
     if (shown < PictureCount) ScrollBar1->setValue(shown);
 }
 
-bool TMainForm::OpenWorkDirAt(const std::string& directory, bool keepUndo) {
+bool PicturePage::OpenWorkDirAt(const std::string& directory, bool keepUndo) {
     const platform::DirectoryListing listing(platform::PathFromUtf8(directory));
     if (!workdir::HasRequiredFiles(listing)) {
-        dialogs_->ShowMessage(workdir::DescribeMissingFiles(listing.directory()), "Ошибка", ui::MessageIcon::kError,
-                              ui::MessageButtons::kOk);
+        dialogs_.ShowMessage(workdir::DescribeMissingFiles(listing.directory()), "Ошибка", MessageIcon::kError,
+                             MessageButtons::kOk);
         return false;
     }
     // The four facts are read first: a folder that fails to open changes nothing.
@@ -126,18 +153,18 @@ bool TMainForm::OpenWorkDirAt(const std::string& directory, bool keepUndo) {
     return true;
 }
 
-void TMainForm::ShowPictureStatus(const std::string& text) {
+void PicturePage::ShowPictureStatus(const std::string& text) {
     const QString whole = Q(text);
     PictureStatus->setToolTip(whole);
     PictureStatus->setText(PictureStatus->fontMetrics().elidedText(whole, Qt::ElideMiddle, PictureStatus->width()));
 }
 
-void TMainForm::ScrollBar1Change(QObject*) {
+void PicturePage::ScrollBar1Change(QObject*) {
     CurrentIndex = static_cast<std::uint16_t>(ScrollBar1->value());
     ShowCurrentPicture();
 }
 
-void TMainForm::fsEdit3KeyPress(QObject*, char key) {
+void PicturePage::fsEdit3KeyPress(QObject*, char key) {
     if (key != '\r') return;
     const auto index = text::ParseIntegerText(fsEdit3->text().toStdString());
     if (!index || *index < 0 || *index > PictureCount - 1) {
@@ -147,12 +174,12 @@ void TMainForm::fsEdit3KeyPress(QObject*, char key) {
     ScrollBar1->setValue(*index);
 }
 
-std::optional<pictures::Color> TMainForm::ShownDisplayColor() const {
+std::optional<pictures::Color> PicturePage::ShownDisplayColor() const {
     if (!fsCheckBox1->isChecked()) return std::nullopt;
     return DisplayColor;
 }
 
-void TMainForm::ShowCurrentPicture() {
+void PicturePage::ShowCurrentPicture() {
     if (WorkDir.empty()) return;
     const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
     const platform::PathLock reading(directory, platform::PathLock::Mode::kShared);
@@ -174,3 +201,5 @@ void TMainForm::ShowCurrentPicture() {
     fsEdit3->setText(Q(D(CurrentIndex)));
     UpdateControls();
 }
+
+}  // namespace ui

@@ -5,8 +5,8 @@
 
 #include "codec/decoder.h"
 #include "file_names.h"
-#include "main_form.h"
 #include "picture_io/load_picture.h"
+#include "picture_page.h"
 #include "pictures/picture_files.h"
 #include "platform/directory_listing.h"
 #include "platform/file.h"
@@ -17,8 +17,7 @@
 #include "workdir/work_directory_edit.h"
 #include "workdir/work_directory_files.h"
 
-using ui::ChangeExtension;
-using ui::LowerExtension;
+namespace ui {
 
 namespace {
 
@@ -39,15 +38,15 @@ std::string FilterExtension(int filter) {
 
 }  // namespace
 
-std::filesystem::path TMainForm::CurrentPicturePath() const {
+std::filesystem::path PicturePage::CurrentPicturePath() const {
     return workdir::WorkDirectoryFile(platform::PathFromUtf8(WorkDir), workdir::PictureFileName(CurrentIndex));
 }
 
-void TMainForm::fsSpeedButton1Click(QObject*) {
-    if (dialogs_->Execute(OpenPictureDialog1)) LoadReplacementFile(OpenPictureDialog1.fileName);
+void PicturePage::fsSpeedButton1Click(QObject*) {
+    if (dialogs_.Execute(OpenPictureDialog1)) LoadReplacementFile(OpenPictureDialog1.fileName);
 }
 
-void TMainForm::LoadReplacementFile(const std::string& name) {
+void PicturePage::LoadReplacementFile(const std::string& name) {
     if (!IsReplacementExtension(LowerExtension(name))) {
         throw std::runtime_error("Файл «" + name +
                                  "» не открыть как картинку: ожидается .bmp, .jpg, .jpeg, .c10 или .png");
@@ -64,8 +63,8 @@ void TMainForm::LoadReplacementFile(const std::string& name) {
 // Exactly one file: a typed name with a picture extension (any letter
 // case) is written in that format under that name, whatever the filter;
 // any other name gets the chosen filter's extension in place of its own.
-void TMainForm::fsSpeedButton2Click(QObject*) {
-    if (WorkDir.empty() || !dialogs_->Execute(SavePictureDialog1)) return;
+void PicturePage::fsSpeedButton2Click(QObject*) {
+    if (WorkDir.empty() || !dialogs_.Execute(SavePictureDialog1)) return;
     std::string& name = SavePictureDialog1.fileName;
     if (!IsReplacementExtension(LowerExtension(name))) {
         name = ChangeExtension(name, FilterExtension(SavePictureDialog1.filterIndex));
@@ -82,14 +81,14 @@ void TMainForm::fsSpeedButton2Click(QObject*) {
     ShowPictureStatus("Картинка сохранена: " + name);
 }
 
-std::vector<bool> TMainForm::ShownTransparency() const {
+std::vector<bool> PicturePage::ShownTransparency() const {
     if (ShownDisplayColor()) return {};
     return codec::DecodePictureWithTransparency(
                platform::ReadWholeFileUpTo(CurrentPicturePath(), codec::kLongestC10File))
         .transparent;
 }
 
-void TMainForm::fsBitBtn3Click(QObject*) {
+void PicturePage::fsBitBtn3Click(QObject*) {
     if (WorkDir.empty()) return;
     const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
     workdir::ReplaceOptions options{ChosenTransparentColor(), false};
@@ -101,8 +100,7 @@ void TMainForm::fsBitBtn3Click(QObject*) {
         const workdir::EntryPicture current =
             workdir::ReadEntryPicture(listing, workdir::ReadPictureTable(listing), CurrentIndex);
         if (!current.warning.empty()) {
-            dialogs_->ShowMessage(current.warning, "Предупреждение", ui::MessageIcon::kWarning,
-                                  ui::MessageButtons::kOk);
+            dialogs_.ShowMessage(current.warning, "Предупреждение", MessageIcon::kWarning, MessageButtons::kOk);
         }
         const pictures::Bitmap& replacement = Image2->bitmap();
         if (replacement.width() != current.width || replacement.height() != current.height) {
@@ -111,9 +109,9 @@ void TMainForm::fsBitBtn3Click(QObject*) {
                                          std::to_string(current.width) + " x " + std::to_string(current.height) +
                                          ", замена: " + std::to_string(replacement.width()) + " x " +
                                          std::to_string(replacement.height()) + ".";
-            const auto answer = dialogs_->ShowMessage(question, "Предупреждение", ui::MessageIcon::kWarning,
-                                                      ui::MessageButtons::kYesNo);
-            if (answer != ui::MessageAnswer::kYes) return;
+            const auto answer =
+                dialogs_.ShowMessage(question, "Предупреждение", MessageIcon::kWarning, MessageButtons::kYesNo);
+            if (answer != MessageAnswer::kYes) return;
             options.fit = true;
         }
     }
@@ -135,12 +133,12 @@ void TMainForm::fsBitBtn3Click(QObject*) {
     ShowCurrentPicture();
 }
 
-std::optional<pictures::Color> TMainForm::ChosenTransparentColor() const {
+std::optional<pictures::Color> PicturePage::ChosenTransparentColor() const {
     if (!fsCheckBox1->isChecked() || TransparentColor == pictures::kNoColor) return std::nullopt;
     return TransparentColor;
 }
 
-void TMainForm::fsCheckBox1Click(QObject*) {
+void PicturePage::fsCheckBox1Click(QObject*) {
     const bool transparency = fsCheckBox1->isChecked();
     ShowCurrentPicture();
     fsLabel9->setVisible(transparency);
@@ -149,23 +147,25 @@ void TMainForm::fsCheckBox1Click(QObject*) {
     Image2->setCursor(transparency ? Qt::CrossCursor : Qt::ArrowCursor);
 }
 
-void TMainForm::Image2MouseDown(QObject*, Qt::MouseButton, int x, int y) {
+void PicturePage::Image2MouseDown(QObject*, Qt::MouseButton, int x, int y) {
     if (!fsCheckBox1->isChecked()) return;
     TransparentColor = Image2->bitmap().Pixel(x, y);
     Image3->FillSwatch(TransparentColor == pictures::kNoColor ? pictures::kBlack : TransparentColor);
 }
 
-void TMainForm::Image3Click(QObject*) {
+void PicturePage::Image3Click(QObject*) {
     ColorDialog1.color = TransparentColor == pictures::kNoColor ? pictures::kBlack : TransparentColor;
-    if (!dialogs_->Execute(ColorDialog1)) return;
+    if (!dialogs_.Execute(ColorDialog1)) return;
     TransparentColor = ColorDialog1.color;
     Image3->FillSwatch(TransparentColor);
 }
 
-void TMainForm::Image4Click(QObject*) {
+void PicturePage::Image4Click(QObject*) {
     ColorDialog1.color = DisplayColor;
-    if (!dialogs_->Execute(ColorDialog1)) return;
+    if (!dialogs_.Execute(ColorDialog1)) return;
     DisplayColor = ColorDialog1.color;
     Image4->FillSwatch(DisplayColor);
     if (!WorkDir.empty()) ShowCurrentPicture();
 }
+
+}  // namespace ui

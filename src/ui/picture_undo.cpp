@@ -2,26 +2,28 @@
 // last, each put back through the work directory's one door.
 #include <algorithm>
 
-#include "main_form.h"
+#include "picture_page.h"
 #include "platform/file.h"
 #include "workdir/work_directory_edit.h"
 
-bool TMainForm::UndoStep::Touches(int index) const {
+namespace ui {
+
+bool PicturePage::UndoStep::Touches(int index) const {
     return std::any_of(files.begin(), files.end(), [index](const UndoFile& file) { return file.index == index; });
 }
 
-void TMainForm::RememberForUndo(std::vector<std::uint8_t> before) {
+void PicturePage::RememberForUndo(std::vector<std::uint8_t> before) {
     UndoStep step;
     step.files.push_back({CurrentIndex, std::move(before)});
     RememberForUndo(std::move(step));
 }
 
-void TMainForm::RememberForUndo(UndoStep step) {
+void PicturePage::RememberForUndo(UndoStep step) {
     if (UndoStack.size() == kMostUndoSteps) UndoStack.pop_front();
     UndoStack.push_back(std::move(step));
 }
 
-void TMainForm::UndoReplacement() {
+void PicturePage::UndoReplacement() {
     if (WorkDir.empty() || UndoStack.empty()) return;
     const UndoStep step = std::move(UndoStack.back());
     UndoStack.pop_back();
@@ -46,3 +48,5 @@ void TMainForm::UndoReplacement() {
         ScrollBar1->setValue(shown);
     }
 }
+
+}  // namespace ui

@@ -15,7 +15,8 @@ constexpr const char* kDisplayColorKey = "picture/displayColor";
 }  // namespace
 
 std::vector<TfsComboEdit*> TMainForm::PathFields() const {
-    return {fsComboEdit1, fsComboEdit2, fsComboEdit3, fsComboEdit4, fsComboEdit5};
+    return {unpackPage->fsComboEdit1, unpackPage->fsComboEdit2, picturePage->fsComboEdit3, buildPage->fsComboEdit4,
+            buildPage->fsComboEdit5};
 }
 
 void TMainForm::RestoreSettings() {
@@ -25,25 +26,27 @@ void TMainForm::RestoreSettings() {
         if (settings.contains(kPathKeys[i])) fields[i]->setText(settings.value(kPathKeys[i]).toString());
     }
     if (settings.contains(kAutomaticKey)) {
-        (settings.value(kAutomaticKey).toBool() ? fsRadioButton2 : fsRadioButton1)->setChecked(true);
+        (settings.value(kAutomaticKey).toBool() ? unpackPage->fsRadioButton2 : unpackPage->fsRadioButton1)
+            ->setChecked(true);
     }
-    if (settings.contains(kOffsetKey)) fsEdit1->setText(settings.value(kOffsetKey).toString());
+    if (settings.contains(kOffsetKey)) unpackPage->fsEdit1->setText(settings.value(kOffsetKey).toString());
     bool valid = false;
     const unsigned color = settings.value(kDisplayColorKey).toUInt(&valid);
     if (valid && color <= 0xFFFFFF) {
         // The colour every opening of a work directory starts from.
-        InitialDisplayColor = static_cast<pictures::Color>(color);
-        DisplayColor = InitialDisplayColor;
-        Image4->FillSwatch(DisplayColor);
+        ui::PicturePage& page = *picturePage;
+        page.InitialDisplayColor = static_cast<pictures::Color>(color);
+        page.DisplayColor = page.InitialDisplayColor;
+        page.Image4->FillSwatch(page.DisplayColor);
     }
-    UpdateControls();
+    unpackPage->UpdateControls();
 }
 
 void TMainForm::SaveSettings() const {
     QSettings settings;
     const std::vector<TfsComboEdit*> fields = PathFields();
     for (std::size_t i = 0; i < fields.size(); ++i) settings.setValue(kPathKeys[i], fields[i]->text());
-    settings.setValue(kAutomaticKey, fsRadioButton2->isChecked());
-    settings.setValue(kOffsetKey, fsEdit1->text());
-    settings.setValue(kDisplayColorKey, static_cast<unsigned>(DisplayColor));
+    settings.setValue(kAutomaticKey, unpackPage->fsRadioButton2->isChecked());
+    settings.setValue(kOffsetKey, unpackPage->fsEdit1->text());
+    settings.setValue(kDisplayColorKey, static_cast<unsigned>(picturePage->DisplayColor));
 }

@@ -1,46 +1,111 @@
 // Page 1: choosing the firmware file and the work directory, and starting,
 // cancelling and completing the unpack job.
+#include "unpack_page.h"
+
+#include "control_layout.h"
 #include "error_box.h"
 #include "file_names.h"
-#include "main_form.h"
 #include "qt_text.h"
 #include "text/number_text.h"
 #include "unpack/unpack_result.h"
 
-using ui::Q;
-
+namespace ui {
 namespace {
 
 constexpr const char* kWrongOffsetHint =
     "Возможно, адрес таблицы картинок указан неверно: в режиме «автоматически» таблица будет найдена поиском.";
 
-void ShowRefusal(ui::Dialogs& dialogs, const std::string& text) {
-    dialogs.ShowMessage(text, "Ошибка", ui::MessageIcon::kError, ui::MessageButtons::kOk);
+void ShowRefusal(Dialogs& dialogs, const std::string& text) {
+    dialogs.ShowMessage(text, "Ошибка", MessageIcon::kError, MessageButtons::kOk);
 }
 
 }  // namespace
 
-void TMainForm::fsComboEdit1ButtonClick(QObject*) {
-    if (dialogs_->Execute(OpenDialog1)) TakeFirmwareFile(OpenDialog1.fileName);
+UnpackPage::UnpackPage(QWidget* sheet, Dialogs& dialogs, ProposedFields proposed,
+                       std::function<void(const std::string& folder)> unpackedInto)
+    : QObject(sheet), dialogs_(dialogs), proposed_(proposed), unpackedInto_(std::move(unpackedInto)) {
+    fsLabel1 = Label(sheet, "fsLabel1", "Файл прошивки (2-й bin файл):", 5, 10, 156, 13);
+    fsComboEdit1 = Place(new TfsComboEdit(sheet), "fsComboEdit1", 160, 7, 431, 21);
+    fsLabel2 = Label(sheet, "fsLabel2", "Каталог распаковки:", 5, 35, 108, 13);
+    fsComboEdit2 = Place(new TfsComboEdit(sheet), "fsComboEdit2", 115, 32, 476, 21);
+    fsLabel3 = Label(sheet, "fsLabel3", "Адрес таблицы картинок:", 5, 60, 133, 13);
+    fsRadioButton1 = Place(new QRadioButton(Q("вручную"), sheet), "fsRadioButton1", 30, 80, 71, 17);
+    fsRadioButton1->setChecked(true);
+    fsEdit1 = RightAlignedEdit(sheet, "fsEdit1", "37CFC8", 95, 79, 56);
+    fsRadioButton2 = Place(new QRadioButton(Q("автоматически"), sheet), "fsRadioButton2", 30, 100, 101, 17);
+    fsLabel5 = Label(sheet, "fsLabel5", "Адрес загрузки bin'а:", 420, 95, 108, 13);
+    fsEdit2 = RightAlignedEdit(sheet, "fsEdit2", "2000000", 530, 92, 61);
+    fsBitBtn1 = Place(new QPushButton(Q("Приступить"), sheet), "fsBitBtn1", 515, 115, 75, 25);
+    fsLabel4 = Label(sheet, "fsLabel4", "status", 5, 130, 30, 13);
+    fsLabel4->hide();
+    ProgressBar1 = Place(new QProgressBar(sheet), "ProgressBar1", 3, 145, 586, 17);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    SetTabOrder({fsComboEdit1, fsComboEdit2, fsRadioButton1, fsRadioButton2, fsEdit1, fsEdit2, fsBitBtn1});
+
+    OpenDialog1 = {.kind = FileDialog::Kind::kOpen,
+                   .title = "Выберите файл прошивки",
+                   .filter = "Файлы BIN|*.bin",
+                   .defaultExtension = "*.bin",
+                   .fileMustExist = true};
+
+    auto bind = [this](auto* control, auto signal, void (UnpackPage::*handler)(QObject*)) {
+        connect(control, signal, this,
+                [this, control, handler] { RunGuarded(dialogs_, [&] { (this->*handler)(control); }); });
+    };
+    bind(fsComboEdit1, &TfsComboEdit::buttonClick, &UnpackPage::fsComboEdit1ButtonClick);
+    bind(fsComboEdit2, &TfsComboEdit::buttonClick, &UnpackPage::fsComboEdit2ButtonClick);
+    bind(fsRadioButton1, &QRadioButton::clicked, &UnpackPage::fsRadioButton1Click);
+    bind(fsRadioButton2, &QRadioButton::clicked, &UnpackPage::fsRadioButton1Click);
+    bind(fsBitBtn1, &QPushButton::clicked, &UnpackPage::fsBitBtn1Click);
+    UpdateControls();
 }
 
-void TMainForm::fsComboEdit2ButtonClick(QObject*) {
-    const auto folder = dialogs_->BrowseForFolder(kFolderDialogText);
+// Nothing may be released under a running job: stop it and wait.
+UnpackPage::~UnpackPage() {
+    DetachFromJob();
+    RepackThread.reset();
+}
+
+void UnpackPage::FormShow() {
+    UnpackRunning = false;
+    UnpackResult = 0;
+}
+
+void UnpackPage::UpdateControls() { fsEdit1->setEnabled(fsRadioButton1->isChecked()); }
+
+void UnpackPage::TakeFirmwareFile(const std::string& firmware) {
+    fsComboEdit1->setText(Q(firmware));
+    // The work directory is proposed beside the firmware file, named after it:
+    // "D:\fw\second.bin" gives "D:\fw\second".
+    fsComboEdit2->setText(Q(WithoutExtension(firmware)));
+    proposed_.pictureFolder->setText(fsComboEdit2->text());
+    proposed_.newFirmware->setText(Q(firmware));
+}
+
+void UnpackPage::fsComboEdit1ButtonClick(QObject*) {
+    if (dialogs_.Execute(OpenDialog1)) TakeFirmwareFile(OpenDialog1.fileName);
+}
+
+void UnpackPage::fsComboEdit2ButtonClick(QObject*) {
+    const auto folder = dialogs_.BrowseForFolder(kFolderDialogText);
     if (!folder) return;
     fsComboEdit2->setText(Q(*folder));
-    fsComboEdit3->setText(Q(*folder));
-    fsComboEdit5->setText(Q(*folder));
+    proposed_.pictureFolder->setText(Q(*folder));
+    proposed_.buildFolder->setText(Q(*folder));
 }
 
-void TMainForm::fsRadioButton1Click(QObject*) { UpdateControls(); }
+void UnpackPage::fsRadioButton1Click(QObject*) { UpdateControls(); }
 
 // Start when at rest; otherwise the user's cancel (with a sender) or the
 // job's completion (without one): report the result and return to rest.
-void TMainForm::fsBitBtn1Click(QObject* sender) {
+void UnpackPage::fsBitBtn1Click(QObject* sender) {
     if (!UnpackRunning) {
         UnpackSummary.clear();
-        if (fsComboEdit1->text().isEmpty()) return ShowRefusal(*dialogs_, "Не выбран файл BIN!");
-        if (fsComboEdit2->text().isEmpty()) return ShowRefusal(*dialogs_, "Не выбран каталог распаковки!");
+        if (fsComboEdit1->text().isEmpty()) return ShowRefusal(dialogs_, "Не выбран файл BIN!");
+        if (fsComboEdit2->text().isEmpty()) return ShowRefusal(dialogs_, "Не выбран каталог распаковки!");
         fsLabel4->setText(QString::fromUtf8("Распаковка..."));
         fsLabel4->adjustSize();
         ProgressBar1->setValue(0);
@@ -59,7 +124,7 @@ void TMainForm::fsBitBtn1Click(QObject* sender) {
         UnpackSummary.clear();
     }
     const std::string message = unpack::UnpackResultMessage(UnpackResult);
-    if (!message.empty()) ShowRefusal(*dialogs_, message);
+    if (!message.empty()) ShowRefusal(dialogs_, message);
     // A completed unpack says so where the progress was, until the next start.
     if (UnpackSummary.empty()) {
         fsLabel4->hide();
@@ -72,7 +137,7 @@ void TMainForm::fsBitBtn1Click(QObject* sender) {
     UnpackRunning = false;
 }
 
-void TMainForm::StartUnpackJob() {
+void UnpackPage::StartUnpackJob() {
     // The job's state exists once: a cancelled job that is still running
     // ends before the next one starts.
     RepackThread.reset();
@@ -86,13 +151,13 @@ void TMainForm::StartUnpackJob() {
     job.OnProgress = [this](const std::string& text, std::uint8_t percent) { SyncProgress(text, percent); };
     job.OnFinished = [this](TRepack& finished) { RepackTerminated(finished); };
     job.ConfirmReplacingEdits = [this](const std::string& sentence) {
-        return dialogs_->ShowMessage(sentence, "Предупреждение", ui::MessageIcon::kWarning,
-                                     ui::MessageButtons::kYesNo) == ui::MessageAnswer::kYes;
+        return dialogs_.ShowMessage(sentence, "Предупреждение", MessageIcon::kWarning, MessageButtons::kYesNo) ==
+               MessageAnswer::kYes;
     };
     job.Start();
 }
 
-void TMainForm::SyncProgress(const std::string& statusText, std::uint8_t percent) {
+void UnpackPage::SyncProgress(const std::string& statusText, std::uint8_t percent) {
     fsLabel4->setText(Q(statusText));
     fsLabel4->adjustSize();
     ProgressBar1->setValue(percent);
@@ -101,7 +166,7 @@ void TMainForm::SyncProgress(const std::string& statusText, std::uint8_t percent
 // The job has ended (its file is closed): report it, then any error (with
 // a hint when a given table offset is the likely cause), and show page 2's
 // folder again when the job rewrote it.
-void TMainForm::RepackTerminated(TRepack& job) {
+void UnpackPage::RepackTerminated(TRepack& job) {
     if (!UnpackRunning) return;
     const unpack::UnpackReport& report = job.Report();
     UnpackResult = report.checkResult;
@@ -110,19 +175,21 @@ void TMainForm::RepackTerminated(TRepack& job) {
         UnpackSummary = "Готово: таблица " + text::FormatHexNumber(report.tableOffset) +
                         "h, картинок: " + std::to_string(report.entriesRead) + ".";
     }
-    Guarded([this] { fsBitBtn1Click(nullptr); });
+    RunGuarded(dialogs_, [this] { fsBitBtn1Click(nullptr); });
     if (job.Error()) {
         std::string note = report.note;
         if (note.empty() && report.givenOffsetLikelyWrong) note = kWrongOffsetHint;
-        ui::ShowErrorBox(*dialogs_, job.Error(), note);
+        ShowErrorBox(dialogs_, job.Error(), note);
     }
-    if (completed && !WorkDir.empty() && ui::SameFolder(WorkDir, job.UnpackDir)) Guarded([this] { ReopenWorkDir(); });
+    if (completed && unpackedInto_) RunGuarded(dialogs_, [&] { unpackedInto_(job.UnpackDir); });
 }
 
-void TMainForm::DetachFromJob() {
+void UnpackPage::DetachFromJob() {
     if (!RepackThread) return;
     RepackThread->OnProgress = nullptr;
     RepackThread->OnFinished = nullptr;
     RepackThread->ConfirmReplacingEdits = nullptr;
     RepackThread->Terminate();
 }
+
+}  // namespace ui

@@ -22,8 +22,8 @@ protected:
         ASSERT_EQ(Unpack(temp / "fw.bin", temp / "work").error, "");
     }
     void Fields(const std::string& dir, const std::string& output) {
-        form.fsComboEdit5->setText(QString::fromStdString(dir));
-        form.fsComboEdit4->setText(QString::fromStdString(output));
+        form.buildPage->fsComboEdit5->setText(QString::fromStdString(dir));
+        form.buildPage->fsComboEdit4->setText(QString::fromStdString(output));
     }
 };
 
@@ -32,19 +32,19 @@ protected:
 TEST_F(BuildPageTest, TheFieldButtonsFillOnlyTheirOwnField) {
     dialogs.files = {std::string("/out/new.bin")};
     dialogs.folders = {std::string("/data/work")};
-    form.fsComboEdit4ButtonClick(nullptr);
-    form.fsComboEdit5ButtonClick(nullptr);
-    EXPECT_EQ(form.fsComboEdit4->text(), "/out/new.bin");
-    EXPECT_EQ(form.fsComboEdit5->text(), "/data/work");
-    EXPECT_TRUE(form.fsComboEdit2->text().isEmpty());
-    EXPECT_EQ(form.SaveDialog1.fileName, "/out/new.bin");
+    form.buildPage->fsComboEdit4ButtonClick(nullptr);
+    form.buildPage->fsComboEdit5ButtonClick(nullptr);
+    EXPECT_EQ(form.buildPage->fsComboEdit4->text(), "/out/new.bin");
+    EXPECT_EQ(form.buildPage->fsComboEdit5->text(), "/data/work");
+    EXPECT_TRUE(form.unpackPage->fsComboEdit2->text().isEmpty());
+    EXPECT_EQ(form.buildPage->SaveDialog1.fileName, "/out/new.bin");
 }
 
 TEST_F(BuildPageTest, EmptyFieldsStopSilently) {
     Fields("", (temp / "new.bin").string());
-    form.fsBitBtn4Click(form.fsBitBtn4);
+    form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4);
     Fields((temp / "work").string(), "");
-    form.fsBitBtn4Click(form.fsBitBtn4);
+    form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(std::filesystem::exists(temp / "new.bin"));
 }
@@ -52,11 +52,11 @@ TEST_F(BuildPageTest, EmptyFieldsStopSilently) {
 TEST_F(BuildPageTest, RefusalSuccessAndError) {
     std::filesystem::remove(temp / "work" / "Footer.bin");
     Fields((temp / "work").string(), (temp / "new.bin").string());
-    form.Guarded([&] { form.fsBitBtn4Click(form.fsBitBtn4); });
+    form.Guarded([&] { form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4); });
     WriteFile(temp / "work" / "Footer.bin", kFooter);
-    form.Guarded([&] { form.fsBitBtn4Click(form.fsBitBtn4); });
+    form.Guarded([&] { form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4); });
     WriteFile(temp / "work" / "Img0.c10", {1, 2});
-    form.Guarded([&] { form.fsBitBtn4Click(form.fsBitBtn4); });
+    form.Guarded([&] { form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4); });
 
     ASSERT_EQ(dialogs.messages.size(), 3u);
     EXPECT_EQ(dialogs.messages[0].text,
@@ -76,7 +76,7 @@ TEST_F(BuildPageTest, RefusalSuccessAndError) {
 TEST_F(BuildPageTest, AnotherFirmwareIsReplacedOnlyAfterYes) {
     WriteFile(temp / "other.bin", Bytes(200, 0x42));
     Fields((temp / "work").string(), (temp / "other.bin").string());
-    form.fsBitBtn4Click(form.fsBitBtn4);  // no answer: "Нет"
+    form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4);  // no answer: "Нет"
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, (temp / "other.bin").string() +
                                             ": это другая прошивка (её заголовок не совпадает с Header.bin). "
@@ -84,7 +84,7 @@ TEST_F(BuildPageTest, AnotherFirmwareIsReplacedOnlyAfterYes) {
     EXPECT_EQ(dialogs.messages[0].buttons, ui::MessageButtons::kYesNo);
     EXPECT_EQ(ReadFile(temp / "other.bin"), Bytes(200, 0x42));
     dialogs.answers = {ui::MessageAnswer::kYes};
-    form.fsBitBtn4Click(form.fsBitBtn4);
+    form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4);
     EXPECT_EQ(dialogs.messages.back().caption, "Сборка");
     EXPECT_EQ(ReadFile(temp / "other.bin.bak"), Bytes(200, 0x42));
 }
@@ -95,7 +95,7 @@ TEST_F(BuildPageTest, AGrownFileIsSaidInTheBuildBox) {
     header[65] = 0x04;
     WriteFile(temp / "work" / "Header.bin", header);
     Fields((temp / "work").string(), (temp / "new.bin").string());
-    form.fsBitBtn4Click(form.fsBitBtn4);
+    form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "Сборка");
     EXPECT_TRUE(dialogs.messages[0].text.ends_with("\nВнимание: новый файл длиннее исходного на 2 байт (+0,2 %)."))
@@ -105,12 +105,12 @@ TEST_F(BuildPageTest, AGrownFileIsSaidInTheBuildBox) {
 TEST_F(BuildPageTest, BuildingOverTheFirmwareKeepsItAsBakAndAFailedCheckWarns) {
     const Bytes original = ReadFile(temp / "fw.bin");
     Fields((temp / "work").string(), (temp / "fw.bin").string());
-    form.fsBitBtn4Click(form.fsBitBtn4);
+    form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4);
     EXPECT_EQ(ReadFile(temp / "fw.bin.bak"), original);
 
     // A raw item that begins with the picture tag comes back as a picture.
     WriteFile(temp / "work" / "Img1.bin", {9, 0, 0xC1, 0});
-    form.fsBitBtn4Click(form.fsBitBtn4);
+    form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4);
 
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].caption, "Сборка");

@@ -22,14 +22,16 @@ protected:
         ASSERT_TRUE(dialogs.messages.empty());
     }
 
-    QVariant Data(int row, int role) { return form.Gallery->model()->data(form.Gallery->model()->index(row), role); }
+    QVariant Data(int row, int role) {
+        return form.picturePage->Gallery->model()->data(form.picturePage->Gallery->model()->index(row), role);
+    }
 
     // Asks for the thumbnail and waits until the decoder has delivered it.
     QImage Thumbnail(int row) {
         Data(row, Qt::DecorationRole);
         QElapsedTimer timer;
         timer.start();
-        while (!form.Gallery->model()->HasThumbnail(row) && timer.elapsed() < 5000) {
+        while (!form.picturePage->Gallery->model()->HasThumbnail(row) && timer.elapsed() < 5000) {
             QCoreApplication::processEvents();
             QThread::msleep(1);
         }
@@ -41,10 +43,10 @@ protected:
 
 TEST_F(GalleryTest, ShowsEveryEntryWithItsThumbnailAndKind) {
     QKeyEvent ctrlG(QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier);
-    QApplication::sendEvent(form.fsCheckBox1, &ctrlG);
-    ASSERT_NE(form.Gallery, nullptr);
-    EXPECT_TRUE(form.Gallery->isVisible());
-    EXPECT_EQ(form.Gallery->model()->rowCount(), 7);
+    QApplication::sendEvent(form.picturePage->fsCheckBox1, &ctrlG);
+    ASSERT_NE(form.picturePage->Gallery, nullptr);
+    EXPECT_TRUE(form.picturePage->Gallery->isVisible());
+    EXPECT_EQ(form.picturePage->Gallery->model()->rowCount(), 7);
 
     EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), "0");
     // At the bottom centre of a full-size cell, right above its number.
@@ -58,52 +60,52 @@ TEST_F(GalleryTest, ShowsEveryEntryWithItsThumbnailAndKind) {
 }
 
 TEST_F(GalleryTest, AClickShowsTheEntryAndReplacedEntriesAreMarked) {
-    form.ShowGallery();
-    emit form.Gallery->view()->clicked(form.Gallery->model()->index(6));
-    EXPECT_EQ(form.CurrentIndex, 6);
+    form.picturePage->ShowGallery();
+    emit form.picturePage->Gallery->view()->clicked(form.picturePage->Gallery->model()->index(6));
+    EXPECT_EQ(form.picturePage->CurrentIndex, 6);
 
     // Entry 6 replaced: marked, and its thumbnail decoded anew.
     EXPECT_EQ(Thumbnail(6).size(), QSize(64, 64));
-    form.fsCheckBox1->setChecked(false);
+    form.picturePage->fsCheckBox1->setChecked(false);
     pictures::WritePictureFile(temp / "green.bmp", pictures::Bitmap(4, 4, pictures::MakeColor(0, 255, 0)));
     dialogs.files.push_back((temp / "green.bmp").string());
-    form.Guarded([&] { form.fsSpeedButton1Click(nullptr); });
-    form.Guarded([&] { form.fsBitBtn3Click(nullptr); });
+    form.Guarded([&] { form.picturePage->fsSpeedButton1Click(nullptr); });
+    form.Guarded([&] { form.picturePage->fsBitBtn3Click(nullptr); });
     EXPECT_EQ(Data(6, Qt::DisplayRole).toString(), "6 *");
     EXPECT_TRUE(Data(6, Qt::BackgroundRole).isValid());
     EXPECT_EQ(QColor(Thumbnail(6).pixel(30, 60)), QColor(0, 252, 0));
     EXPECT_TRUE(dialogs.messages.empty()) << (dialogs.messages.empty() ? "" : dialogs.messages[0].text);
 
     // Undone with Ctrl+Z: the mark goes, and the old picture comes back.
-    form.UndoReplacement();
+    form.picturePage->UndoReplacement();
     EXPECT_EQ(Data(6, Qt::DisplayRole).toString(), "6");
     EXPECT_FALSE(Data(6, Qt::BackgroundRole).isValid());
     EXPECT_EQ(QColor(Thumbnail(6).pixel(30, 60)), QColor(248, 0, 0));
 }
 
 TEST_F(GalleryTest, KeysMoveTheShownEntryAndEscCloses) {
-    form.ShowGallery();
-    QListView* view = form.Gallery->view();
-    view->setCurrentIndex(form.Gallery->model()->index(2));
-    EXPECT_EQ(form.CurrentIndex, 2);
+    form.picturePage->ShowGallery();
+    QListView* view = form.picturePage->Gallery->view();
+    view->setCurrentIndex(form.picturePage->Gallery->model()->index(2));
+    EXPECT_EQ(form.picturePage->CurrentIndex, 2);
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(view, &right);
-    EXPECT_EQ(form.CurrentIndex, 3);
+    EXPECT_EQ(form.picturePage->CurrentIndex, 3);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(view, &press);
-    EXPECT_FALSE(form.Gallery->isVisible());
+    EXPECT_FALSE(form.picturePage->Gallery->isVisible());
 }
 
 TEST_F(GalleryTest, ComparingMarksWhatDiffersAndAnAppliedPackIsOneUndoStep) {
-    form.ShowGallery();
+    form.picturePage->ShowGallery();
     // Another copy of the folder with entry 6 replaced there.
     const auto other = temp / "other";
     std::filesystem::copy(workDir, other);
     WriteFile(other / "Img6.c10", WithTrailer(SolidC10(4, 4, 0x07E0), 4, 4));
     dialogs.folders.push_back(other.string());
-    form.Gallery->compareButton()->click();
-    EXPECT_TRUE(form.Gallery->model()->IsMarkedDifferent(6));
-    EXPECT_FALSE(form.Gallery->model()->IsMarkedDifferent(0));
+    form.picturePage->Gallery->compareButton()->click();
+    EXPECT_TRUE(form.picturePage->Gallery->model()->IsMarkedDifferent(6));
+    EXPECT_FALSE(form.picturePage->Gallery->model()->IsMarkedDifferent(0));
     EXPECT_TRUE(Data(6, Qt::BackgroundRole).isValid());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Отличаются записей: 1.");
@@ -113,11 +115,11 @@ TEST_F(GalleryTest, ComparingMarksWhatDiffersAndAnAppliedPackIsOneUndoStep) {
     const Bytes before0 = ReadFile(workDir / "Img0.c10");
     {
         TMainForm otherForm{&dialogs};
-        otherForm.fsComboEdit3->setText(QString::fromStdString(other.string()));
-        otherForm.Guarded([&] { otherForm.fsBitBtn2Click(otherForm.fsBitBtn2); });
-        otherForm.ShowGallery();
+        otherForm.picturePage->fsComboEdit3->setText(QString::fromStdString(other.string()));
+        otherForm.Guarded([&] { otherForm.picturePage->fsBitBtn2Click(otherForm.picturePage->fsBitBtn2); });
+        otherForm.picturePage->ShowGallery();
         dialogs.files = {(temp / "fw.bin").string(), (temp / "pack.zip").string()};
-        otherForm.Gallery->savePackButton()->click();
+        otherForm.picturePage->Gallery->savePackButton()->click();
     }
     EXPECT_EQ(dialogs.messages.back().text, "Набор сохранён: " + (temp / "pack.zip").string() + ", картинок: 1.");
 
@@ -125,21 +127,21 @@ TEST_F(GalleryTest, ComparingMarksWhatDiffersAndAnAppliedPackIsOneUndoStep) {
     // said in the gallery, then taken back with one Ctrl+Z, its undo pack removed.
     dialogs.files = {(temp / "pack.zip").string()};
     dialogs.answers = {ui::MessageAnswer::kYes};
-    form.Gallery->applyPackButton()->click();
+    form.picturePage->Gallery->applyPackButton()->click();
     EXPECT_EQ(dialogs.messages.back().text,
               "Картинка 6 → запись 6\n\nПрименить набор pack.zip к каталогу " + workDir.string() + "?");
     EXPECT_EQ(ReadFile(workDir / "Img6.c10"), ReadFile(other / "Img6.c10"));
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), before0);
     EXPECT_EQ(Data(6, Qt::DisplayRole).toString(), "6 *");
     const auto undoPack = temp / "work.undo.zip";
-    EXPECT_EQ(form.Gallery->status()->text().toStdString(),
+    EXPECT_EQ(form.picturePage->Gallery->status()->text().toStdString(),
               "Поставлено: 1, не найдено: 0. Отмена: Ctrl+Z или " + undoPack.string());
     EXPECT_TRUE(std::filesystem::exists(undoPack));
-    form.UndoReplacement();
+    form.picturePage->UndoReplacement();
     EXPECT_EQ(ReadFile(workDir / "Img6.c10"), before6);
     EXPECT_EQ(Data(6, Qt::DisplayRole).toString(), "6");
     EXPECT_FALSE(std::filesystem::exists(undoPack));
-    EXPECT_EQ(form.Gallery->status()->text().toStdString(), "Набор отменён.");
+    EXPECT_EQ(form.picturePage->Gallery->status()->text().toStdString(), "Набор отменён.");
 }
 
 // The gallery shows the folder page 2 has open: another folder opened
@@ -149,21 +151,21 @@ TEST_F(GalleryTest, TheGalleryFollowsTheFolderOfPage2) {
     const auto other = temp / "other";
     std::filesystem::copy(workDir, other);
     WriteFile(workDir / "Img0.c10", WithTrailer(SolidC10(10, 10, 0x001F), 10, 10));
-    form.ShowGallery();
-    form.Gallery->model()->MarkReplaced(0);
+    form.picturePage->ShowGallery();
+    form.picturePage->Gallery->model()->MarkReplaced(0);
     EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), "0 *");
 
     Open(other);
-    EXPECT_TRUE(form.Gallery->isVisible());
-    EXPECT_EQ(form.Gallery->workDir(), form.WorkDir);
+    EXPECT_TRUE(form.picturePage->Gallery->isVisible());
+    EXPECT_EQ(form.picturePage->Gallery->workDir(), form.picturePage->WorkDir);
     EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), "0");
     EXPECT_EQ(QColor(Thumbnail(0).pixel(27 + 3, 54 + 3)), QColor(248, 0, 0));  // the other folder's, not blue
 
-    form.fsComboEdit3->setText(QString::fromStdString((temp / "elsewhere").string()));
-    EXPECT_FALSE(form.Gallery->isVisible());
+    form.picturePage->fsComboEdit3->setText(QString::fromStdString((temp / "elsewhere").string()));
+    EXPECT_FALSE(form.picturePage->Gallery->isVisible());
     const Bytes before = ReadFile(other / "Img6.c10");
     dialogs.files = {(temp / "pack.zip").string()};
-    form.Gallery->applyPackButton()->click();
+    form.picturePage->Gallery->applyPackButton()->click();
     EXPECT_EQ(ReadFile(other / "Img6.c10"), before);
     EXPECT_EQ(dialogs.fileDialogTitles.size(), 0u);  // nothing asked: no folder is open
 }

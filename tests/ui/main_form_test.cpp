@@ -21,39 +21,41 @@ TEST(MainForm, StartsWithEveryPageInItsInitialState) {
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
     EXPECT_EQ(form.PageControl1->tabText(1).toStdString(), "2. Замена картинок");
 
-    EXPECT_EQ(form.fsEdit1->text(), "37CFC8");
-    EXPECT_EQ(form.fsEdit2->text(), "2000000");
-    EXPECT_TRUE(form.fsRadioButton1->isChecked());
-    EXPECT_FALSE(form.fsRadioButton2->isChecked());
-    EXPECT_TRUE(form.fsEdit1->isEnabled());
-    EXPECT_EQ(form.fsEdit1->alignment() & Qt::AlignRight, Qt::AlignRight);
-    EXPECT_FALSE(form.fsLabel4->isVisible());
-    EXPECT_FALSE(form.ProgressBar1->isVisible());
-    EXPECT_EQ(form.fsBitBtn1->text().toStdString(), "Приступить");
+    EXPECT_EQ(form.unpackPage->fsEdit1->text(), "37CFC8");
+    EXPECT_EQ(form.unpackPage->fsEdit2->text(), "2000000");
+    EXPECT_TRUE(form.unpackPage->fsRadioButton1->isChecked());
+    EXPECT_FALSE(form.unpackPage->fsRadioButton2->isChecked());
+    EXPECT_TRUE(form.unpackPage->fsEdit1->isEnabled());
+    EXPECT_EQ(form.unpackPage->fsEdit1->alignment() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_FALSE(form.unpackPage->fsLabel4->isVisible());
+    EXPECT_FALSE(form.unpackPage->ProgressBar1->isVisible());
+    EXPECT_EQ(form.unpackPage->fsBitBtn1->text().toStdString(), "Приступить");
     for (TfsComboEdit* field :
-         {form.fsComboEdit1, form.fsComboEdit2, form.fsComboEdit3, form.fsComboEdit4, form.fsComboEdit5}) {
+         {form.unpackPage->fsComboEdit1, form.unpackPage->fsComboEdit2, form.picturePage->fsComboEdit3,
+          form.buildPage->fsComboEdit4, form.buildPage->fsComboEdit5}) {
         EXPECT_TRUE(field->text().isEmpty()) << field->objectName().toStdString();
     }
 
-    for (QWidget* disabled : std::initializer_list<QWidget*>{form.fsCheckBox1, form.fsEdit3, form.ScrollBar1,
-                                                             form.fsBitBtn3, form.fsSpeedButton2, form.fsListBox2}) {
+    for (QWidget* disabled : std::initializer_list<QWidget*>{
+             form.picturePage->fsCheckBox1, form.picturePage->fsEdit3, form.picturePage->ScrollBar1,
+             form.picturePage->fsBitBtn3, form.picturePage->fsSpeedButton2, form.picturePage->fsListBox2}) {
         EXPECT_FALSE(disabled->isEnabled()) << disabled->objectName().toStdString();
     }
-    EXPECT_TRUE(form.fsCheckBox1->isChecked());
-    EXPECT_TRUE(form.fsSpeedButton1->isEnabled());
-    EXPECT_EQ(form.fsBitBtn3->toolTip().toStdString(), "Заменить картинку");
-    EXPECT_EQ(form.Image4->toolTip().toStdString(), "Цвет прозрачности");
-    EXPECT_EQ(form.Image1->geometry(), QRect(206, 35, 128, 128));
+    EXPECT_TRUE(form.picturePage->fsCheckBox1->isChecked());
+    EXPECT_TRUE(form.picturePage->fsSpeedButton1->isEnabled());
+    EXPECT_EQ(form.picturePage->fsBitBtn3->toolTip().toStdString(), "Заменить картинку");
+    EXPECT_EQ(form.picturePage->Image4->toolTip().toStdString(), "Цвет прозрачности");
+    EXPECT_EQ(form.picturePage->Image1->geometry(), QRect(206, 35, 128, 128));
 
-    EXPECT_FALSE(form.UnpackRunning);
-    EXPECT_EQ(form.DisplayColor, pictures::kWhite);
-    EXPECT_EQ(form.TransparentColor, pictures::kBlack);
+    EXPECT_FALSE(form.unpackPage->UnpackRunning);
+    EXPECT_EQ(form.picturePage->DisplayColor, pictures::kWhite);
+    EXPECT_EQ(form.picturePage->TransparentColor, pictures::kBlack);
 }
 
 TEST(MainForm, EveryLabelFitsItsWidth) {
     TMainForm form;
     for (QLabel* label : form.findChildren<QLabel*>()) {
-        if (label->wordWrap() || label == form.fsLabel4) continue;
+        if (label->wordWrap() || label == form.unpackPage->fsLabel4) continue;
         const int width = QFontMetrics(label->font()).horizontalAdvance(label->text());
         EXPECT_LE(width, label->width()) << label->objectName().toStdString();
     }
@@ -92,11 +94,12 @@ TEST(ErrorBox, AnErrorEscapingAHandlerIsShownAndTheWindowGoesOn) {
 TEST(MainForm, PageTwoTabsThroughItsControlsInOrderAndListsRows13PixelsApart) {
     TMainForm form;
     // Tab stops: the scroll bar takes focus (so the keys step through entries); tool buttons do not.
-    EXPECT_TRUE(form.ScrollBar1->focusPolicy() & Qt::TabFocus);
-    EXPECT_EQ(form.fsSpeedButton1->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(form.fsSpeedButton2->focusPolicy(), Qt::NoFocus);
-    const std::vector<QWidget*> order = {form.fsComboEdit3, form.fsBitBtn2,  form.fsCheckBox1,
-                                         form.fsEdit3,      form.ScrollBar1, form.fsBitBtn3};
+    EXPECT_TRUE(form.picturePage->ScrollBar1->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(form.picturePage->fsSpeedButton1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form.picturePage->fsSpeedButton2->focusPolicy(), Qt::NoFocus);
+    const std::vector<QWidget*> order = {form.picturePage->fsComboEdit3, form.picturePage->fsBitBtn2,
+                                         form.picturePage->fsCheckBox1,  form.picturePage->fsEdit3,
+                                         form.picturePage->ScrollBar1,   form.picturePage->fsBitBtn3};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         QWidget* next = order[i]->nextInFocusChain();
         while (next != nullptr && next != order[i + 1] &&
@@ -105,9 +108,9 @@ TEST(MainForm, PageTwoTabsThroughItsControlsInOrderAndListsRows13PixelsApart) {
         }
         EXPECT_EQ(next, order[i + 1]) << order[i]->objectName().toStdString();
     }
-    form.fsListBox1->addItem("a");
-    form.fsListBox1->addItem("b");
-    EXPECT_EQ(form.fsListBox1->visualItemRect(form.fsListBox1->item(1)).top() -
-                  form.fsListBox1->visualItemRect(form.fsListBox1->item(0)).top(),
-              TMainForm::kListItemHeight);
+    form.picturePage->fsListBox1->addItem("a");
+    form.picturePage->fsListBox1->addItem("b");
+    EXPECT_EQ(form.picturePage->fsListBox1->visualItemRect(form.picturePage->fsListBox1->item(1)).top() -
+                  form.picturePage->fsListBox1->visualItemRect(form.picturePage->fsListBox1->item(0)).top(),
+              ui::PicturePage::kListItemHeight);
 }

@@ -19,8 +19,8 @@ protected:
     }
 
     void TypeIndex(const char* text) {
-        form.fsEdit3->setText(text);
-        form.Guarded([&] { form.fsEdit3KeyPress(form.fsEdit3, '\r'); });
+        form.picturePage->fsEdit3->setText(text);
+        form.Guarded([&] { form.picturePage->fsEdit3KeyPress(form.picturePage->fsEdit3, '\r'); });
     }
 
     std::filesystem::path CopyOfWorkDir(const std::string& name) {
@@ -32,38 +32,39 @@ protected:
 }  // namespace
 
 TEST_F(PicturePageTest, OpeningListsTheFourFactsAndShowsEntryZero) {
-    form.DisplayColor = pictures::kBlack;
+    form.picturePage->DisplayColor = pictures::kBlack;
     Open(workDir.string() + "/");
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(Lines(form.fsListBox1),
+    EXPECT_EQ(Lines(form.picturePage->fsListBox1),
               (std::vector<std::string>{"Адрес таблицы картинок-400h", "Адрес загрузки bin'а-2000000h",
                                         "Количество картинок-7", "Размер bin'а-1406"}));
-    EXPECT_EQ(form.PictureCount, 7);
-    EXPECT_EQ(form.ScrollBar1->minimum(), 0);
-    EXPECT_EQ(form.ScrollBar1->maximum(), 6);
-    EXPECT_EQ(form.ScrollBar1->singleStep(), 1);
-    EXPECT_EQ(form.ScrollBar1->pageStep(), 0);  // a thumb of fixed size
-    form.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(form.ScrollBar1->value(), 6);  // 10 beside the thumb, up to the last entry
-    form.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepSub);
-    EXPECT_EQ(form.ScrollBar1->value(), 0);
-    EXPECT_EQ(Lines(form.fsListBox2), (std::vector<std::string>{"X: 10 px.", "Y: 10 px.", "S: 12 b."}));
-    EXPECT_EQ(form.Image1->bitmap(), pictures::Bitmap(10, 10, pictures::MakeColor(248, 0, 0)));
-    EXPECT_TRUE(form.CurrentIsC10);
-    EXPECT_TRUE(form.fsSpeedButton2->isEnabled());
-    EXPECT_FALSE(form.fsBitBtn3->isEnabled());  // no replacement loaded
-    for (QWidget* control : std::initializer_list<QWidget*>{form.fsEdit3, form.ScrollBar1, form.fsCheckBox1}) {
+    EXPECT_EQ(form.picturePage->PictureCount, 7);
+    EXPECT_EQ(form.picturePage->ScrollBar1->minimum(), 0);
+    EXPECT_EQ(form.picturePage->ScrollBar1->maximum(), 6);
+    EXPECT_EQ(form.picturePage->ScrollBar1->singleStep(), 1);
+    EXPECT_EQ(form.picturePage->ScrollBar1->pageStep(), 0);  // a thumb of fixed size
+    form.picturePage->ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(form.picturePage->ScrollBar1->value(), 6);  // 10 beside the thumb, up to the last entry
+    form.picturePage->ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(form.picturePage->ScrollBar1->value(), 0);
+    EXPECT_EQ(Lines(form.picturePage->fsListBox2), (std::vector<std::string>{"X: 10 px.", "Y: 10 px.", "S: 12 b."}));
+    EXPECT_EQ(form.picturePage->Image1->bitmap(), pictures::Bitmap(10, 10, pictures::MakeColor(248, 0, 0)));
+    EXPECT_TRUE(form.picturePage->CurrentIsC10);
+    EXPECT_TRUE(form.picturePage->fsSpeedButton2->isEnabled());
+    EXPECT_FALSE(form.picturePage->fsBitBtn3->isEnabled());  // no replacement loaded
+    for (QWidget* control : std::initializer_list<QWidget*>{form.picturePage->fsEdit3, form.picturePage->ScrollBar1,
+                                                            form.picturePage->fsCheckBox1}) {
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     }
-    EXPECT_EQ(form.DisplayColor, kPink);  // reset on every open
+    EXPECT_EQ(form.picturePage->DisplayColor, kPink);  // reset on every open
 
-    const std::string withoutSeparator = form.WorkDir;
+    const std::string withoutSeparator = form.picturePage->WorkDir;
     Open(workDir);
-    EXPECT_EQ(form.WorkDir, withoutSeparator);
+    EXPECT_EQ(form.picturePage->WorkDir, withoutSeparator);
 }
 
 TEST_F(PicturePageTest, AMissingFileIsRefusedAndAnEmptyFieldDoesNothing) {
-    form.Guarded([&] { form.fsBitBtn2Click(form.fsBitBtn2); });
+    form.Guarded([&] { form.picturePage->fsBitBtn2Click(form.picturePage->fsBitBtn2); });
     EXPECT_TRUE(dialogs.messages.empty());
     std::filesystem::remove(workDir / "ScndTbl.bin");
     Open(workDir);
@@ -71,8 +72,8 @@ TEST_F(PicturePageTest, AMissingFileIsRefusedAndAnEmptyFieldDoesNothing) {
     EXPECT_EQ(dialogs.messages[0].text,
               workDir.string() + ": нет файлов ScndTbl.bin\nКаталог не содержит необходимых файлов!");
     EXPECT_EQ(dialogs.messages[0].caption, "Ошибка");
-    EXPECT_TRUE(form.WorkDir.empty());
-    EXPECT_EQ(form.fsListBox1->count(), 0);
+    EXPECT_TRUE(form.picturePage->WorkDir.empty());
+    EXPECT_EQ(form.picturePage->fsListBox1->count(), 0);
 }
 
 TEST_F(PicturePageTest, InfoLinesInHexAndDecimal) {
@@ -81,7 +82,7 @@ TEST_F(PicturePageTest, InfoLinesInHexAndDecimal) {
     container::WriteU32(&header[64], 0xFFFFFFFF);
     WriteFile(workDir / "Header.bin", header);
     Open(workDir);
-    EXPECT_EQ(Lines(form.fsListBox1),
+    EXPECT_EQ(Lines(form.picturePage->fsListBox1),
               (std::vector<std::string>{"Адрес таблицы картинок-05h", "Адрес загрузки bin'а-ABCDEF12h",
                                         "Количество картинок-7", "Размер bin'а-4294967295"}));
 }
@@ -92,8 +93,8 @@ TEST_F(PicturePageTest, ATableOfWholeRecordsGivesTheCountAndAPartialRecordIsRefu
     resized.resize(800, 0);
     WriteFile(workDir / "ImgTbl.bin", resized);
     Open(workDir);
-    EXPECT_EQ(form.PictureCount, 100);
-    EXPECT_EQ(form.ScrollBar1->maximum(), 99);
+    EXPECT_EQ(form.picturePage->PictureCount, 100);
+    EXPECT_EQ(form.picturePage->ScrollBar1->maximum(), 99);
 
     // A table that ends inside a record is damaged, as the build and the
     // command line find it: the open says so, and the page stays as it was.
@@ -106,27 +107,27 @@ TEST_F(PicturePageTest, ATableOfWholeRecordsGivesTheCountAndAPartialRecordIsRefu
         ASSERT_EQ(dialogs.messages.size(), 1u) << bytes;
         EXPECT_EQ(dialogs.messages[0].text,
                   "Файл ImgTbl.bin имеет длину " + std::to_string(bytes) + " байт, не кратную 8: каталог повреждён.");
-        EXPECT_EQ(form.PictureCount, 100) << bytes;
+        EXPECT_EQ(form.picturePage->PictureCount, 100) << bytes;
     }
 }
 
 TEST_F(PicturePageTest, AFailedOpenKeepsThePreviousDirectory) {
     Open(workDir);
-    form.ScrollBar1->setValue(6);
-    const std::string previous = form.WorkDir;
+    form.picturePage->ScrollBar1->setValue(6);
+    const std::string previous = form.picturePage->WorkDir;
 
     const auto shortHeader = CopyOfWorkDir("short-header");
     WriteFile(shortHeader / "Header.bin", Bytes(50, 0));
     Open(shortHeader);
-    EXPECT_EQ(Lines(form.fsListBox1)[2], "Количество картинок-7");  // the open folder's facts
+    EXPECT_EQ(Lines(form.picturePage->fsListBox1)[2], "Количество картинок-7");  // the open folder's facts
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file: " + (shortHeader / "Header.bin").string() + ".");
-    EXPECT_EQ(form.fsComboEdit3->text().toStdString(), workDir.string());  // the folder that stays open
+    EXPECT_EQ(form.picturePage->fsComboEdit3->text().toStdString(), workDir.string());  // the folder that stays open
 
     const auto emptyTable = CopyOfWorkDir("empty-table");
     WriteFile(emptyTable / "ImgTbl.bin", Bytes());
     Open(emptyTable);
-    EXPECT_EQ(form.fsListBox1->count(), 4);
+    EXPECT_EQ(form.picturePage->fsListBox1->count(), 4);
     EXPECT_EQ(dialogs.messages.back().text, "Таблица картинок пуста.");
 
     const auto hugeTable = CopyOfWorkDir("huge-table");
@@ -135,60 +136,60 @@ TEST_F(PicturePageTest, AFailedOpenKeepsThePreviousDirectory) {
     EXPECT_EQ(dialogs.messages.back().text,
               (hugeTable / "ImgTbl.bin").string() + ": слишком большой файл, 524288 байт (допустимо не больше 524280)");
 
-    EXPECT_EQ(form.WorkDir, previous);
-    EXPECT_EQ(form.PictureCount, 7);
-    EXPECT_EQ(form.CurrentIndex, 6);
-    EXPECT_EQ(form.ScrollBar1->value(), 6);
+    EXPECT_EQ(form.picturePage->WorkDir, previous);
+    EXPECT_EQ(form.picturePage->PictureCount, 7);
+    EXPECT_EQ(form.picturePage->CurrentIndex, 6);
+    EXPECT_EQ(form.picturePage->ScrollBar1->value(), 6);
 }
 
 TEST_F(PicturePageTest, NavigationByScrollBarAndTypedIndex) {
     Open(workDir);
-    form.ScrollBar1->setValue(1);  // a raw item
-    EXPECT_EQ(Lines(form.fsListBox2), (std::vector<std::string>{"X: 16 px.", "Y: 16 px."}));
-    EXPECT_FALSE(form.CurrentIsC10);
-    EXPECT_FALSE(form.fsSpeedButton2->isEnabled());
-    EXPECT_EQ(form.Image1->bitmap().width(), 128u);
-    EXPECT_EQ(form.fsEdit3->text(), "1");
+    form.picturePage->ScrollBar1->setValue(1);  // a raw item
+    EXPECT_EQ(Lines(form.picturePage->fsListBox2), (std::vector<std::string>{"X: 16 px.", "Y: 16 px."}));
+    EXPECT_FALSE(form.picturePage->CurrentIsC10);
+    EXPECT_FALSE(form.picturePage->fsSpeedButton2->isEnabled());
+    EXPECT_EQ(form.picturePage->Image1->bitmap().width(), 128u);
+    EXPECT_EQ(form.picturePage->fsEdit3->text(), "1");
 
     for (const char* text : {"6", " 6", "$6", "0x6"}) {
-        form.ScrollBar1->setValue(2);
+        form.picturePage->ScrollBar1->setValue(2);
         TypeIndex(text);
-        EXPECT_EQ(form.CurrentIndex, 6) << text;
-        EXPECT_EQ(form.fsEdit3->text(), "6") << text;
+        EXPECT_EQ(form.picturePage->CurrentIndex, 6) << text;
+        EXPECT_EQ(form.picturePage->fsEdit3->text(), "6") << text;
     }
-    EXPECT_EQ(Lines(form.fsListBox2), (std::vector<std::string>{"X: 4 px.", "Y: 4 px.", "S: 10 b."}));
+    EXPECT_EQ(Lines(form.picturePage->fsListBox2), (std::vector<std::string>{"X: 4 px.", "Y: 4 px.", "S: 10 b."}));
     for (const char* text : {"7", "-1", "abc", "", "6 "}) {
         TypeIndex(text);
-        EXPECT_EQ(form.CurrentIndex, 6) << text;
-        EXPECT_EQ(form.fsEdit3->text(), "6") << text;
+        EXPECT_EQ(form.picturePage->CurrentIndex, 6) << text;
+        EXPECT_EQ(form.picturePage->fsEdit3->text(), "6") << text;
     }
     EXPECT_TRUE(dialogs.messages.empty());
 
     // Another open shows entry 0 again.
     Open(workDir);
-    EXPECT_EQ(form.CurrentIndex, 0);
-    EXPECT_EQ(form.ScrollBar1->value(), 0);
-    EXPECT_EQ(form.fsEdit3->text(), "0");
+    EXPECT_EQ(form.picturePage->CurrentIndex, 0);
+    EXPECT_EQ(form.picturePage->ScrollBar1->value(), 0);
+    EXPECT_EQ(form.picturePage->fsEdit3->text(), "0");
 }
 
 TEST_F(PicturePageTest, APictureRewrittenOnDiskShowsAtOnce) {
     Open(workDir);
-    form.ScrollBar1->setValue(3);
+    form.picturePage->ScrollBar1->setValue(3);
     WriteFile(workDir / "Img3.c10", WithTrailer(SolidC10(2, 2, 0x001F), 2, 2));
-    form.ScrollBar1->setValue(4);
-    form.ScrollBar1->setValue(3);
-    EXPECT_EQ(form.Image1->bitmap(), pictures::Bitmap(2, 2, codec::Rgb565ToColor(0x001F)));
+    form.picturePage->ScrollBar1->setValue(4);
+    form.picturePage->ScrollBar1->setValue(3);
+    EXPECT_EQ(form.picturePage->Image1->bitmap(), pictures::Bitmap(2, 2, codec::Rgb565ToColor(0x001F)));
 }
 
 TEST_F(PicturePageTest, Page3BuildsWhatPage2OpenedUnlessTheUserNamedAnotherFolder) {
     Open(workDir);  // an empty field follows
-    EXPECT_EQ(form.fsComboEdit5->text().toStdString(), workDir.string());
+    EXPECT_EQ(form.buildPage->fsComboEdit5->text().toStdString(), workDir.string());
     const auto second = CopyOfWorkDir("second");
     Open(second);  // it still held the folder page 2 had open: it follows again
-    EXPECT_EQ(form.fsComboEdit5->text().toStdString(), second.string());
-    form.fsComboEdit5->setText("/elsewhere");
+    EXPECT_EQ(form.buildPage->fsComboEdit5->text().toStdString(), second.string());
+    form.buildPage->fsComboEdit5->setText("/elsewhere");
     Open(workDir);  // a folder the user named stays
-    EXPECT_EQ(form.fsComboEdit5->text().toStdString(), "/elsewhere");
+    EXPECT_EQ(form.buildPage->fsComboEdit5->text().toStdString(), "/elsewhere");
 }
 
 // Page 2 acts only on the folder its field names: a firmware chosen on
@@ -198,28 +199,28 @@ TEST_F(PicturePageTest, AChangedFieldClosesTheOpenFolderAndNothingWritesIntoIt) 
     Open(workDir);
     pictures::WritePictureFile(temp / "blue.bmp", pictures::Bitmap(10, 10, kBlue));
     dialogs.files.push_back((temp / "blue.bmp").string());
-    form.fsSpeedButton1Click(nullptr);
-    form.fsBitBtn3Click(nullptr);  // one replacement to undo
+    form.picturePage->fsSpeedButton1Click(nullptr);
+    form.picturePage->fsBitBtn3Click(nullptr);  // one replacement to undo
     const auto before = Everything(workDir);
 
     dialogs.files.push_back((temp / "second.bin").string());
-    form.fsComboEdit1ButtonClick(nullptr);
-    EXPECT_EQ(form.fsComboEdit3->text().toStdString(), (temp / "second").string());
-    EXPECT_TRUE(form.WorkDir.empty());
-    EXPECT_EQ(form.fsListBox1->count(), 0);
-    EXPECT_FALSE(form.fsBitBtn3->isEnabled());
-    EXPECT_FALSE(form.fsSpeedButton2->isEnabled());
-    EXPECT_FALSE(form.ScrollBar1->isEnabled());
-    form.Guarded([&] { form.fsBitBtn3Click(nullptr); });
+    form.unpackPage->fsComboEdit1ButtonClick(nullptr);
+    EXPECT_EQ(form.picturePage->fsComboEdit3->text().toStdString(), (temp / "second").string());
+    EXPECT_TRUE(form.picturePage->WorkDir.empty());
+    EXPECT_EQ(form.picturePage->fsListBox1->count(), 0);
+    EXPECT_FALSE(form.picturePage->fsBitBtn3->isEnabled());
+    EXPECT_FALSE(form.picturePage->fsSpeedButton2->isEnabled());
+    EXPECT_FALSE(form.picturePage->ScrollBar1->isEnabled());
+    form.Guarded([&] { form.picturePage->fsBitBtn3Click(nullptr); });
     dialogs.files.push_back((temp / "saved.png").string());
-    form.Guarded([&] { form.fsSpeedButton2Click(nullptr); });
-    form.Guarded([&] { form.UndoReplacement(); });
+    form.Guarded([&] { form.picturePage->fsSpeedButton2Click(nullptr); });
+    form.Guarded([&] { form.picturePage->UndoReplacement(); });
     EXPECT_EQ(Everything(workDir), before);
     EXPECT_FALSE(std::filesystem::exists(temp / "saved.png"));
     EXPECT_TRUE(dialogs.messages.empty());
 
     // Typed back to the folder and opened, it works again.
     Open(workDir);
-    EXPECT_EQ(form.PictureCount, 7);
-    EXPECT_TRUE(form.fsBitBtn3->isEnabled());
+    EXPECT_EQ(form.picturePage->PictureCount, 7);
+    EXPECT_TRUE(form.picturePage->fsBitBtn3->isEnabled());
 }

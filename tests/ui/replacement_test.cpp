@@ -36,14 +36,14 @@ protected:
     // Loads a replacement through the open-picture dialog.
     void Load(const std::filesystem::path& file) {
         dialogs.files.push_back(file.string());
-        form.Guarded([&] { form.fsSpeedButton1Click(nullptr); });
+        form.Guarded([&] { form.picturePage->fsSpeedButton1Click(nullptr); });
     }
     void LoadBitmap(const Bitmap& bitmap, const std::string& name = "replacement.bmp") {
         pictures::WritePictureFile(temp / name, bitmap);
         Load(temp / name);
     }
     void Replace() {
-        form.Guarded([&] { form.fsBitBtn3Click(nullptr); });
+        form.Guarded([&] { form.picturePage->fsBitBtn3Click(nullptr); });
     }
     Bitmap Stored(int index) {
         return codec::DecodePicture(ReadFile(workDir / ("Img" + std::to_string(index) + ".c10")));
@@ -59,7 +59,7 @@ TEST_F(ReplacementTest, ASaveWritesExactlyTheFileTheUserNamed) {
         TempDir out;
         dialogs.files.push_back((out / row.typed).string());
         dialogs.filterIndexes.push_back(row.filter);
-        form.Guarded([&] { form.fsSpeedButton2Click(nullptr); });
+        form.Guarded([&] { form.picturePage->fsSpeedButton2Click(nullptr); });
         EXPECT_EQ(FileNames(out.path()), std::vector<std::string>{row.written}) << row.filter << " " << row.typed;
         const std::string written = (out / row.written).string();
         const std::string extension = ui::LowerExtension(row.written);
@@ -69,12 +69,12 @@ TEST_F(ReplacementTest, ASaveWritesExactlyTheFileTheUserNamed) {
         } else if (extension == ".bmp" || extension == ".png") {
             const Bytes magic = extension == ".bmp" ? Bytes{'B', 'M'} : Bytes{0x89, 'P'};
             EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 2), magic);
-            EXPECT_EQ(pictures::ReadPictureFile(out / row.written), form.Image1->bitmap());
+            EXPECT_EQ(pictures::ReadPictureFile(out / row.written), form.picturePage->Image1->bitmap());
         } else {
             EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 2), (Bytes{0xFF, 0xD8}));
         }
-        EXPECT_EQ(form.SavePictureDialog1.fileName, written);
-        EXPECT_EQ(form.PictureStatus->toolTip().toStdString(), "Картинка сохранена: " + written);
+        EXPECT_EQ(form.picturePage->SavePictureDialog1.fileName, written);
+        EXPECT_EQ(form.picturePage->PictureStatus->toolTip().toStdString(), "Картинка сохранена: " + written);
     }
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -82,21 +82,21 @@ TEST_F(ReplacementTest, ASaveWritesExactlyTheFileTheUserNamed) {
 TEST_F(ReplacementTest, AReplacementOfEqualSizeIsWrittenWithoutAQuestion) {
     Bitmap picture(10, 10, kBlue);
     picture.SetPixel(3, 3, kGreen);
-    EXPECT_FALSE(form.fsBitBtn3->isEnabled());
+    EXPECT_FALSE(form.picturePage->fsBitBtn3->isEnabled());
     LoadBitmap(picture);
-    EXPECT_TRUE(form.ReplacementLoaded);
-    EXPECT_TRUE(form.fsBitBtn3->isEnabled());
-    form.fsCheckBox1->setChecked(false);
+    EXPECT_TRUE(form.picturePage->ReplacementLoaded);
+    EXPECT_TRUE(form.picturePage->fsBitBtn3->isEnabled());
+    form.picturePage->fsCheckBox1->setChecked(false);
     Replace();
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture));
-    EXPECT_EQ(form.fsListBox2->item(2)->text().toStdString(),
-              "S: " + std::to_string(form.EncodedPicture.size()) + " b.");
-    EXPECT_EQ(form.Image1->bitmap().Pixel(3, 3), Reduced(kGreen));
+    EXPECT_EQ(form.picturePage->fsListBox2->item(2)->text().toStdString(),
+              "S: " + std::to_string(form.picturePage->EncodedPicture.size()) + " b.");
+    EXPECT_EQ(form.picturePage->Image1->bitmap().Pixel(3, 3), Reduced(kGreen));
 }
 
 TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
-    form.fsCheckBox1->setChecked(false);
+    form.picturePage->fsCheckBox1->setChecked(false);
     const Bytes before = ReadFile(workDir / "Img0.c10");
     LoadBitmap(Bitmap(6, 4, kBlue));
     dialogs.answers = {ui::MessageAnswer::kNo};
@@ -108,7 +108,7 @@ TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
     EXPECT_EQ(dialogs.messages[0].icon, ui::MessageIcon::kWarning);
     EXPECT_EQ(dialogs.messages[0].buttons, ui::MessageButtons::kYesNo);
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), before);
-    EXPECT_EQ(form.Image2->bitmap().width(), 6u);
+    EXPECT_EQ(form.picturePage->Image2->bitmap().width(), 6u);
 
     dialogs.answers = {ui::MessageAnswer::kYes};
     Replace();
@@ -117,7 +117,7 @@ TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
         for (std::uint32_t x = 0; x < 6; ++x) expected.SetPixel(x, y, Reduced(kBlue));
     }
     EXPECT_EQ(Stored(0), expected);
-    EXPECT_EQ(form.Image2->bitmap().width(), 10u);  // Image2 keeps the extended picture
+    EXPECT_EQ(form.picturePage->Image2->bitmap().width(), 10u);  // Image2 keeps the extended picture
 
     Bitmap large(20, 20, kRed);
     large.SetPixel(9, 9, kGreen);
@@ -133,7 +133,7 @@ TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
 TEST_F(ReplacementTest, APictureOfAnotherSizeThanItsTableEntryIsReplacedWithAWarning) {
     // Img0.c10 holds a 12 x 12 picture; the table says 10 x 10.
     WriteFile(workDir / "Img0.c10", codec::EncodePicture(Bitmap(12, 12, kRed)));
-    form.ShowCurrentPicture();
+    form.picturePage->ShowCurrentPicture();
     LoadBitmap(Bitmap(12, 12, kBlue));
     Replace();
     ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -152,49 +152,49 @@ TEST_F(ReplacementTest, TransparencyFollowsTheSwitchAndThePickedColour) {
 
     // Ticked, nothing picked: black is transparent.
     Replace();
-    EXPECT_EQ(form.Image1->bitmap().Pixel(0, 0), Reduced(form.DisplayColor));
-    EXPECT_EQ(form.Image1->bitmap().Pixel(1, 0), Reduced(kGreen));
+    EXPECT_EQ(form.picturePage->Image1->bitmap().Pixel(0, 0), Reduced(form.picturePage->DisplayColor));
+    EXPECT_EQ(form.picturePage->Image1->bitmap().Pixel(1, 0), Reduced(kGreen));
 
     // Picking green on the replacement makes green transparent.
-    form.Image2MouseDown(nullptr, Qt::LeftButton, 1, 0);
-    EXPECT_EQ(form.TransparentColor, kGreen);
+    form.picturePage->Image2MouseDown(nullptr, Qt::LeftButton, 1, 0);
+    EXPECT_EQ(form.picturePage->TransparentColor, kGreen);
     Replace();
     EXPECT_EQ(Stored(0).Pixel(1, 0), MakeColor(0, 0, 8));
 
     // A press beyond the picture's edge: no colour, nothing transparent.
-    form.Image2MouseDown(nullptr, Qt::LeftButton, 50, 50);
-    EXPECT_EQ(form.TransparentColor, pictures::kNoColor);
+    form.picturePage->Image2MouseDown(nullptr, Qt::LeftButton, 50, 50);
+    EXPECT_EQ(form.picturePage->TransparentColor, pictures::kNoColor);
     Replace();
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture));
 
     // Switch off: no colour becomes transparent, and picking does nothing.
-    form.TransparentColor = pictures::kBlack;
-    form.fsCheckBox1->click();
-    EXPECT_TRUE(form.fsLabel9->isHidden());
-    EXPECT_TRUE(form.Image3->isHidden());
-    EXPECT_EQ(form.Image2->cursor().shape(), Qt::ArrowCursor);
-    form.Image2MouseDown(nullptr, Qt::LeftButton, 1, 0);
-    EXPECT_EQ(form.TransparentColor, pictures::kBlack);
+    form.picturePage->TransparentColor = pictures::kBlack;
+    form.picturePage->fsCheckBox1->click();
+    EXPECT_TRUE(form.picturePage->fsLabel9->isHidden());
+    EXPECT_TRUE(form.picturePage->Image3->isHidden());
+    EXPECT_EQ(form.picturePage->Image2->cursor().shape(), Qt::ArrowCursor);
+    form.picturePage->Image2MouseDown(nullptr, Qt::LeftButton, 1, 0);
+    EXPECT_EQ(form.picturePage->TransparentColor, pictures::kBlack);
     Replace();
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), codec::EncodePicture(picture));
-    form.fsCheckBox1->click();
-    EXPECT_FALSE(form.Image4->isHidden());
-    EXPECT_EQ(form.Image2->cursor().shape(), Qt::CrossCursor);
+    form.picturePage->fsCheckBox1->click();
+    EXPECT_FALSE(form.picturePage->Image4->isHidden());
+    EXPECT_EQ(form.picturePage->Image2->cursor().shape(), Qt::CrossCursor);
 }
 
 TEST_F(ReplacementTest, TheSwitchRedrawsTheShownPictureWithItsMarkerColour) {
     LoadBitmap(Bitmap(10, 10, pictures::kBlack));
     Replace();  // all black, all transparent
-    EXPECT_EQ(form.Image1->bitmap().Pixel(5, 5), Reduced(form.DisplayColor));
-    form.fsCheckBox1->click();
-    EXPECT_EQ(form.Image1->bitmap().Pixel(5, 5), MakeColor(0, 0, 8));
+    EXPECT_EQ(form.picturePage->Image1->bitmap().Pixel(5, 5), Reduced(form.picturePage->DisplayColor));
+    form.picturePage->fsCheckBox1->click();
+    EXPECT_EQ(form.picturePage->Image1->bitmap().Pixel(5, 5), MakeColor(0, 0, 8));
 }
 
 TEST_F(ReplacementTest, WhichFilesLoad) {
     pictures::WritePictureFile(temp / "PIC.JPG", Bitmap(10, 10, kBlue));
     Load(temp / "PIC.JPG");
-    EXPECT_TRUE(form.ReplacementLoaded);
-    EXPECT_EQ(form.Image2->bitmap().width(), 10u);
+    EXPECT_TRUE(form.picturePage->ReplacementLoaded);
+    EXPECT_EQ(form.picturePage->Image2->bitmap().width(), 10u);
 
     // Every file the page cannot read says so and leaves the replacement as it was.
     WriteFile(temp / "picture.gif", Bytes(10, 0));
@@ -205,7 +205,7 @@ TEST_F(ReplacementTest, WhichFilesLoad) {
         Load(temp / name);
         ASSERT_EQ(dialogs.messages.size(), 1u) << name;
         EXPECT_NE(dialogs.messages[0].text.find(name), std::string::npos) << dialogs.messages[0].text;
-        EXPECT_EQ(form.Image2->bitmap().width(), 10u);
+        EXPECT_EQ(form.picturePage->Image2->bitmap().width(), 10u);
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(ReplacementTest, APngsTransparentPixelsStayTransparentWhileTheSwitchIsOff
     std::vector<bool> transparent(100, false);
     transparent[22] = true;
     pictures::WritePictureFile(temp / "alpha.png", Bitmap(10, 10, kBlue), transparent);
-    form.fsCheckBox1->click();  // off: no colour is picked, the PNG's alpha decides
+    form.picturePage->fsCheckBox1->click();  // off: no colour is picked, the PNG's alpha decides
     Load(temp / "alpha.png");
     Replace();
     const auto stored = codec::DecodePictureWithTransparency(ReadFile(workDir / "Img0.c10"));
@@ -222,7 +222,7 @@ TEST_F(ReplacementTest, APngsTransparentPixelsStayTransparentWhileTheSwitchIsOff
     // Saved as PNG with the switch off: the marker pixels come out transparent.
     dialogs.files.push_back((temp / "saved").string());
     dialogs.filterIndexes.push_back(4);
-    form.fsSpeedButton2Click(nullptr);
+    form.picturePage->fsSpeedButton2Click(nullptr);
     std::vector<bool> saved;
     pictures::ReadPictureFile(temp / "saved.png", &saved);
     EXPECT_EQ(saved, transparent);
@@ -232,7 +232,7 @@ TEST_F(ReplacementTest, APngsTransparentPixelsStayTransparentWhileTheSwitchIsOff
 // off and no colour picked, every pixel stays opaque.
 TEST_F(ReplacementTest, ADarkJpegStaysOpaqueWhileTheSwitchIsOff) {
     pictures::WritePictureFile(temp / "dark.jpg", Bitmap(10, 10, MakeColor(0, 0, 10)));
-    form.fsCheckBox1->click();
+    form.picturePage->fsCheckBox1->click();
     Load(temp / "dark.jpg");
     Replace();
     const auto stored = codec::DecodePictureWithTransparency(ReadFile(workDir / "Img0.c10"));
@@ -244,18 +244,18 @@ TEST_F(ReplacementTest, AC10ExportLoadsBackAndStaysTransparent) {
     Bitmap picture(10, 10, kRed);
     picture.SetPixel(2, 2, kGreen);
     LoadBitmap(picture);
-    form.Image2MouseDown(nullptr, Qt::LeftButton, 2, 2);
+    form.picturePage->Image2MouseDown(nullptr, Qt::LeftButton, 2, 2);
     Replace();
 
     dialogs.files.push_back((temp / "export").string());
     dialogs.filterIndexes.push_back(3);
-    form.fsSpeedButton2Click(nullptr);
+    form.picturePage->fsSpeedButton2Click(nullptr);
     Load(temp / "export.c10");
-    EXPECT_EQ(form.Image2->bitmap().Pixel(2, 2), Reduced(form.DisplayColor));
+    EXPECT_EQ(form.picturePage->Image2->bitmap().Pixel(2, 2), Reduced(form.picturePage->DisplayColor));
 
-    form.ScrollBar1->setValue(3);  // 2 x 2 entry; bring it back to 10 x 10 by replacing entry 0 again
-    form.ScrollBar1->setValue(0);
-    form.Image2MouseDown(nullptr, Qt::LeftButton, 2, 2);  // the shown display colour
+    form.picturePage->ScrollBar1->setValue(3);  // 2 x 2 entry; bring it back to 10 x 10 by replacing entry 0 again
+    form.picturePage->ScrollBar1->setValue(0);
+    form.picturePage->Image2MouseDown(nullptr, Qt::LeftButton, 2, 2);  // the shown display colour
     Replace();
     EXPECT_EQ(Stored(0).Pixel(2, 2), MakeColor(0, 0, 8));
     EXPECT_EQ(Stored(0).Pixel(3, 3), Reduced(kRed));
@@ -265,15 +265,15 @@ TEST_F(ReplacementTest, ChoosingColoursInTheDialog) {
     LoadBitmap(Bitmap(10, 10, pictures::kBlack));
     Replace();
     dialogs.colors = {kBlue, std::nullopt, kGreen};
-    form.Image4Click(nullptr);
+    form.picturePage->Image4Click(nullptr);
     EXPECT_EQ(dialogs.colorsOffered.back(), MakeColor(236, 0, 140));
-    EXPECT_EQ(form.DisplayColor, kBlue);
-    EXPECT_EQ(form.Image1->bitmap().Pixel(0, 0), Reduced(kBlue));  // redrawn
-    form.Image4Click(nullptr);                                     // cancelled
-    EXPECT_EQ(form.DisplayColor, kBlue);
-    form.Image3Click(nullptr);
+    EXPECT_EQ(form.picturePage->DisplayColor, kBlue);
+    EXPECT_EQ(form.picturePage->Image1->bitmap().Pixel(0, 0), Reduced(kBlue));  // redrawn
+    form.picturePage->Image4Click(nullptr);                                     // cancelled
+    EXPECT_EQ(form.picturePage->DisplayColor, kBlue);
+    form.picturePage->Image3Click(nullptr);
     EXPECT_EQ(dialogs.colorsOffered.back(), pictures::kBlack);
-    EXPECT_EQ(form.TransparentColor, kGreen);
+    EXPECT_EQ(form.picturePage->TransparentColor, kGreen);
 }
 
 TEST_F(ReplacementTest, AFailedWriteKeepsTheOldPicture) {
@@ -303,14 +303,14 @@ TEST_F(ReplacementTest, EndToEndTwoPicturesReplacedThenBuiltAndUnpackedAgain) {
     Open(workDir);
     // Pictures behind the tables, so no item in front of them moves (a raw
     // item's length is the distance to the next item, wherever that lands).
-    form.fsCheckBox1->setChecked(false);
+    form.picturePage->fsCheckBox1->setChecked(false);
     LoadBitmap(Bitmap(2, 2, kBlue));
-    form.ScrollBar1->setValue(3);
+    form.picturePage->ScrollBar1->setValue(3);
     Replace();
     Bitmap larger(4, 4, kGreen);  // entry 6: more colours, a longer picture
     for (std::uint32_t i = 0; i < 16; ++i) larger.pixels()[i] = MakeColor(static_cast<std::uint8_t>(i * 16), 0, 0);
     LoadBitmap(larger, "larger.bmp");
-    form.ScrollBar1->setValue(6);
+    form.picturePage->ScrollBar1->setValue(6);
     Replace();
     EXPECT_GT(ReadFile(workDir / "Img6.c10").size(), 10u);
     ASSERT_TRUE(dialogs.messages.empty());
@@ -330,34 +330,34 @@ TEST_F(ReplacementTest, KeysStepThroughEntriesOutsideTextFieldsAndCtrlZUndoesRep
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         QApplication::sendEvent(target, &event);
     };
-    press(form.fsCheckBox1, Qt::Key_Right);
-    EXPECT_EQ(form.CurrentIndex, 1);
-    press(form.fsBitBtn2, Qt::Key_PageDown);  // 7 entries: no further than the last
-    EXPECT_EQ(form.CurrentIndex, 6);
-    press(form.ScrollBar1, Qt::Key_Home);
-    EXPECT_EQ(form.CurrentIndex, 0);
-    press(form.fsEdit3, Qt::Key_End);  // a text field keeps its keys
-    EXPECT_EQ(form.CurrentIndex, 0);
-    press(form.fsCheckBox1, Qt::Key_End);
-    EXPECT_EQ(form.CurrentIndex, 6);
-    press(form.fsCheckBox1, Qt::Key_Home);
+    press(form.picturePage->fsCheckBox1, Qt::Key_Right);
+    EXPECT_EQ(form.picturePage->CurrentIndex, 1);
+    press(form.picturePage->fsBitBtn2, Qt::Key_PageDown);  // 7 entries: no further than the last
+    EXPECT_EQ(form.picturePage->CurrentIndex, 6);
+    press(form.picturePage->ScrollBar1, Qt::Key_Home);
+    EXPECT_EQ(form.picturePage->CurrentIndex, 0);
+    press(form.picturePage->fsEdit3, Qt::Key_End);  // a text field keeps its keys
+    EXPECT_EQ(form.picturePage->CurrentIndex, 0);
+    press(form.picturePage->fsCheckBox1, Qt::Key_End);
+    EXPECT_EQ(form.picturePage->CurrentIndex, 6);
+    press(form.picturePage->fsCheckBox1, Qt::Key_Home);
 
     // Two replacements of entry 0, then two undos, the second from another entry.
-    form.fsCheckBox1->setChecked(false);
+    form.picturePage->fsCheckBox1->setChecked(false);
     const Bytes original = ReadFile(workDir / "Img0.c10");
     LoadBitmap(Bitmap(10, 10, kGreen));
     Replace();
     const Bytes green = ReadFile(workDir / "Img0.c10");
     LoadBitmap(Bitmap(10, 10, kBlue));
     Replace();
-    press(form.fsCheckBox1, Qt::Key_Z, Qt::ControlModifier);
+    press(form.picturePage->fsCheckBox1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), green);
-    EXPECT_EQ(form.Image1->bitmap().Pixel(0, 0), Reduced(kGreen));
-    form.ScrollBar1->setValue(3);
-    press(form.fsCheckBox1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.picturePage->Image1->bitmap().Pixel(0, 0), Reduced(kGreen));
+    form.picturePage->ScrollBar1->setValue(3);
+    press(form.picturePage->fsCheckBox1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), original);
-    EXPECT_EQ(form.CurrentIndex, 0);                          // shown again at once
-    press(form.fsCheckBox1, Qt::Key_Z, Qt::ControlModifier);  // nothing left to undo
+    EXPECT_EQ(form.picturePage->CurrentIndex, 0);                          // shown again at once
+    press(form.picturePage->fsCheckBox1, Qt::Key_Z, Qt::ControlModifier);  // nothing left to undo
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), original);
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -368,10 +368,10 @@ TEST_F(ReplacementTest, AClickOnAPictureTakesTheFocusOffTheTabBar) {
     form.PageControl1->tabBar()->setFocus();
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(form.Image1, &click);
-    EXPECT_EQ(form.focusWidget(), form.Image1);
+    QApplication::sendEvent(form.picturePage->Image1, &click);
+    EXPECT_EQ(form.focusWidget(), form.picturePage->Image1);
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(form.focusWidget(), &right);
-    EXPECT_EQ(form.CurrentIndex, 1);  // the entry moved, not the page
+    EXPECT_EQ(form.picturePage->CurrentIndex, 1);  // the entry moved, not the page
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet2);
 }

@@ -34,8 +34,8 @@ TEST(SaveDialog, EveryRowOfTheTableThroughTheRealDialog) {
     WriteFile(temp / "fw.bin", SampleFirmware());
     ASSERT_EQ(Unpack(temp / "fw.bin", temp / "work").error, "");
     TMainForm form;  // the window's own Qt dialogs
-    form.fsComboEdit3->setText(QString::fromStdString((temp / "work").string()));
-    form.fsBitBtn2Click(form.fsBitBtn2);  // entry 0, a 10 x 10 picture
+    form.picturePage->fsComboEdit3->setText(QString::fromStdString((temp / "work").string()));
+    form.picturePage->fsBitBtn2Click(form.picturePage->fsBitBtn2);  // entry 0, a 10 x 10 picture
 
     const auto& rows = kSaveNameRows;
     for (const SaveNameRow& row : rows) {
@@ -48,7 +48,7 @@ TEST(SaveDialog, EveryRowOfTheTableThroughTheRealDialog) {
             dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString((out / row.typed).string()));
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        form.Guarded([&] { form.fsSpeedButton2Click(form.fsSpeedButton2); });
+        form.Guarded([&] { form.picturePage->fsSpeedButton2Click(form.picturePage->fsSpeedButton2); });
         EXPECT_EQ(EntriesOf(out), std::vector<std::string>{row.written}) << row.filter << " + " << row.typed;
     }
     EXPECT_EQ(ReadFile(temp / "out10" / "pic.c10"), ReadFile(temp / "work" / "Img0.c10"));

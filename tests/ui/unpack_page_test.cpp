@@ -20,14 +20,14 @@ protected:
     void SetUp() override { form.show(); }
 
     void Fields(const std::filesystem::path& firmware, const std::filesystem::path& dir) {
-        form.fsComboEdit1->setText(QString::fromStdString(firmware.string()));
-        form.fsComboEdit2->setText(QString::fromStdString(dir.string()));
+        form.unpackPage->fsComboEdit1->setText(QString::fromStdString(firmware.string()));
+        form.unpackPage->fsComboEdit2->setText(QString::fromStdString(dir.string()));
     }
 
     // Presses the button and waits for the job's completion to reach the page.
     void RunToEnd() {
-        form.fsBitBtn1Click(form.fsBitBtn1);
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UnpackRunning; }));
+        form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !form.unpackPage->UnpackRunning; }));
     }
 
     std::vector<std::string> MessageTexts() const {
@@ -41,49 +41,49 @@ protected:
 
 TEST_F(UnpackPageTest, ChoosingAFirmwareFileFillsTheFieldsOfAllPages) {
     dialogs.files = {std::string("/fw/second.bin"), std::string("/fw/a.b.bin"), std::nullopt};
-    form.fsComboEdit5->setText("/keep");
-    form.fsComboEdit1ButtonClick(nullptr);
-    EXPECT_EQ(form.fsComboEdit1->text(), "/fw/second.bin");
-    EXPECT_EQ(form.fsComboEdit2->text(), "/fw/second");
-    EXPECT_EQ(form.fsComboEdit3->text(), "/fw/second");
-    EXPECT_EQ(form.fsComboEdit4->text(), "/fw/second.bin");
-    EXPECT_EQ(form.fsComboEdit5->text(), "/keep");
+    form.buildPage->fsComboEdit5->setText("/keep");
+    form.unpackPage->fsComboEdit1ButtonClick(nullptr);
+    EXPECT_EQ(form.unpackPage->fsComboEdit1->text(), "/fw/second.bin");
+    EXPECT_EQ(form.unpackPage->fsComboEdit2->text(), "/fw/second");
+    EXPECT_EQ(form.picturePage->fsComboEdit3->text(), "/fw/second");
+    EXPECT_EQ(form.buildPage->fsComboEdit4->text(), "/fw/second.bin");
+    EXPECT_EQ(form.buildPage->fsComboEdit5->text(), "/keep");
     EXPECT_EQ(dialogs.fileDialogTitles.back(), "Выберите файл прошивки");
 
-    form.fsComboEdit1ButtonClick(nullptr);
-    EXPECT_EQ(form.fsComboEdit2->text(), "/fw/a.b");
+    form.unpackPage->fsComboEdit1ButtonClick(nullptr);
+    EXPECT_EQ(form.unpackPage->fsComboEdit2->text(), "/fw/a.b");
 
-    form.fsComboEdit1ButtonClick(nullptr);  // cancelled: nothing changes
-    EXPECT_EQ(form.fsComboEdit1->text(), "/fw/a.b.bin");
-    EXPECT_EQ(form.OpenDialog1.fileName, "/fw/a.b.bin");  // the dialog keeps its last choice
+    form.unpackPage->fsComboEdit1ButtonClick(nullptr);  // cancelled: nothing changes
+    EXPECT_EQ(form.unpackPage->fsComboEdit1->text(), "/fw/a.b.bin");
+    EXPECT_EQ(form.unpackPage->OpenDialog1.fileName, "/fw/a.b.bin");  // the dialog keeps its last choice
 }
 
 TEST_F(UnpackPageTest, ChoosingAFolderFillsTheThreeDirectoryFields) {
     dialogs.folders = {std::string("/data/dir"), std::nullopt};
-    form.fsComboEdit2ButtonClick(nullptr);
-    EXPECT_EQ(form.fsComboEdit2->text(), "/data/dir");
-    EXPECT_EQ(form.fsComboEdit3->text(), "/data/dir");
-    EXPECT_EQ(form.fsComboEdit5->text(), "/data/dir");
+    form.unpackPage->fsComboEdit2ButtonClick(nullptr);
+    EXPECT_EQ(form.unpackPage->fsComboEdit2->text(), "/data/dir");
+    EXPECT_EQ(form.picturePage->fsComboEdit3->text(), "/data/dir");
+    EXPECT_EQ(form.buildPage->fsComboEdit5->text(), "/data/dir");
     EXPECT_EQ(dialogs.folderTexts.back(), "Выберите каталог");
-    form.fsComboEdit2ButtonClick(nullptr);
-    EXPECT_EQ(form.fsComboEdit2->text(), "/data/dir");
+    form.unpackPage->fsComboEdit2ButtonClick(nullptr);
+    EXPECT_EQ(form.unpackPage->fsComboEdit2->text(), "/data/dir");
 }
 
 TEST_F(UnpackPageTest, TheRadioButtonsEnableTheOffsetField) {
-    form.fsRadioButton2->click();
-    EXPECT_FALSE(form.fsEdit1->isEnabled());
-    form.fsRadioButton1->click();
-    EXPECT_TRUE(form.fsEdit1->isEnabled());
+    form.unpackPage->fsRadioButton2->click();
+    EXPECT_FALSE(form.unpackPage->fsEdit1->isEnabled());
+    form.unpackPage->fsRadioButton1->click();
+    EXPECT_TRUE(form.unpackPage->fsEdit1->isEnabled());
 }
 
 TEST_F(UnpackPageTest, EmptyFieldsAreRefused) {
-    form.fsBitBtn1Click(form.fsBitBtn1);
-    form.fsComboEdit1->setText("x.bin");
-    form.fsBitBtn1Click(form.fsBitBtn1);
+    form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1);
+    form.unpackPage->fsComboEdit1->setText("x.bin");
+    form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Не выбран файл BIN!", "Не выбран каталог распаковки!"}));
     EXPECT_EQ(dialogs.messages[0].caption, "Ошибка");
-    EXPECT_FALSE(form.UnpackRunning);
-    EXPECT_FALSE(form.fsLabel4->isVisible());
+    EXPECT_FALSE(form.unpackPage->UnpackRunning);
+    EXPECT_FALSE(form.unpackPage->fsLabel4->isVisible());
 }
 
 TEST_F(UnpackPageTest, HexFieldsAreConvertedAsTyped) {
@@ -105,53 +105,53 @@ TEST_F(UnpackPageTest, HexFieldsAreConvertedAsTyped) {
     };
     for (const Case& c : cases) {
         dialogs.messages.clear();
-        form.fsEdit1->setText(c.offset);
-        form.Guarded([&] { form.fsBitBtn1Click(form.fsBitBtn1); });
+        form.unpackPage->fsEdit1->setText(c.offset);
+        form.Guarded([&] { form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1); });
         if (c.error.empty()) {
-            ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UnpackRunning; })) << c.offset;
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !form.unpackPage->UnpackRunning; })) << c.offset;
             EXPECT_TRUE(dialogs.messages.empty()) << c.offset;
             continue;
         }
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.offset;
         EXPECT_EQ(dialogs.messages[0].text, c.error);
         EXPECT_EQ(dialogs.messages[0].caption, ui::kApplicationTitle);
-        EXPECT_FALSE(form.UnpackRunning);
-        EXPECT_TRUE(form.fsLabel4->isVisible());  // left showing "Распаковка..."
-        EXPECT_EQ(form.fsBitBtn1->text().toStdString(), "Приступить");
+        EXPECT_FALSE(form.unpackPage->UnpackRunning);
+        EXPECT_TRUE(form.unpackPage->fsLabel4->isVisible());  // left showing "Распаковка..."
+        EXPECT_EQ(form.unpackPage->fsBitBtn1->text().toStdString(), "Приступить");
     }
 
     // In automatic mode the offset field is not looked at.
     dialogs.messages.clear();
-    form.fsEdit1->setText("not a number");
-    form.fsRadioButton2->setChecked(true);
-    form.Guarded([&] { form.fsBitBtn1Click(form.fsBitBtn1); });
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UnpackRunning; }));
+    form.unpackPage->fsEdit1->setText("not a number");
+    form.unpackPage->fsRadioButton2->setChecked(true);
+    form.Guarded([&] { form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1); });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !form.unpackPage->UnpackRunning; }));
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(form.RepackThread->TableOffset, kSampleTableOffset);
+    EXPECT_EQ(form.unpackPage->RepackThread->TableOffset, kSampleTableOffset);
 }
 
 TEST_F(UnpackPageTest, ASuccessfulJobShowsProgressThenSaysWhatItDidWhereTheProgressWas) {
     WriteFile(temp / "fw.bin", SampleFirmware());
     Fields(temp / "fw.bin", temp / "work");
-    form.fsEdit1->setText("400");
-    form.fsBitBtn1Click(form.fsBitBtn1);
-    EXPECT_TRUE(form.UnpackRunning);
-    EXPECT_EQ(form.fsBitBtn1->text().toStdString(), "Отменить");
-    EXPECT_TRUE(form.fsLabel4->isVisible());
-    EXPECT_TRUE(form.ProgressBar1->isVisible());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UnpackRunning; }));
+    form.unpackPage->fsEdit1->setText("400");
+    form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1);
+    EXPECT_TRUE(form.unpackPage->UnpackRunning);
+    EXPECT_EQ(form.unpackPage->fsBitBtn1->text().toStdString(), "Отменить");
+    EXPECT_TRUE(form.unpackPage->fsLabel4->isVisible());
+    EXPECT_TRUE(form.unpackPage->ProgressBar1->isVisible());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !form.unpackPage->UnpackRunning; }));
     EXPECT_TRUE(dialogs.messages.empty());  // no box
-    EXPECT_TRUE(form.fsLabel4->isVisible());
-    EXPECT_FALSE(form.ProgressBar1->isVisible());
-    EXPECT_EQ(form.fsBitBtn1->text().toStdString(), "Приступить");
-    EXPECT_EQ(form.fsLabel4->text().toStdString(), "Готово: таблица 400h, картинок: 7.");
+    EXPECT_TRUE(form.unpackPage->fsLabel4->isVisible());
+    EXPECT_FALSE(form.unpackPage->ProgressBar1->isVisible());
+    EXPECT_EQ(form.unpackPage->fsBitBtn1->text().toStdString(), "Приступить");
+    EXPECT_EQ(form.unpackPage->fsLabel4->text().toStdString(), "Готово: таблица 400h, картинок: 7.");
     EXPECT_TRUE(std::filesystem::exists(temp / "work" / "Firmware.info"));
     // It stays until the next start.
     Fields(temp / "absent.bin", temp / "work");
-    form.fsBitBtn1Click(form.fsBitBtn1);
-    EXPECT_NE(form.fsLabel4->text().toStdString(), "Готово: таблица 400h, картинок: 7.");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UnpackRunning; }));
-    EXPECT_FALSE(form.fsLabel4->isVisible());
+    form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1);
+    EXPECT_NE(form.unpackPage->fsLabel4->text().toStdString(), "Готово: таблица 400h, картинок: 7.");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !form.unpackPage->UnpackRunning; }));
+    EXPECT_FALSE(form.unpackPage->fsLabel4->isVisible());
 }
 
 TEST_F(UnpackPageTest, ResultCodesAreReported) {
@@ -160,7 +160,7 @@ TEST_F(UnpackPageTest, ResultCodesAreReported) {
     WriteFile(temp / "bad.bin", badSize);
     WriteFile(temp / "fw.bin", SampleFirmware());
     WriteFile(temp / "none.bin", FirmwareBuilder().Build(3000));
-    form.fsRadioButton2->setChecked(true);
+    form.unpackPage->fsRadioButton2->setChecked(true);
 
     Fields(temp / "bad.bin", temp / "work");
     RunToEnd();
@@ -178,28 +178,28 @@ TEST_F(UnpackPageTest, AJobEndedByAnErrorReturnsToRestThenShowsTheError) {
     RunToEnd();
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"File not found: " + (temp / "absent.bin").string() + "."});
     EXPECT_EQ(dialogs.messages[0].caption, ui::kApplicationTitle);
-    EXPECT_FALSE(form.fsLabel4->isVisible());
+    EXPECT_FALSE(form.unpackPage->fsLabel4->isVisible());
 }
 
 TEST_F(UnpackPageTest, CancelReturnsToRestAtOnceAndTheJobsEndIsNotReported) {
     WriteFile(temp / "big.bin", FirmwareBuilder().Build(16u << 20));  // a long search, no table
     WriteFile(temp / "fw.bin", SampleFirmware());
-    form.fsRadioButton2->setChecked(true);
+    form.unpackPage->fsRadioButton2->setChecked(true);
     Fields(temp / "big.bin", temp / "big");
-    form.fsBitBtn1Click(form.fsBitBtn1);
-    form.fsBitBtn1Click(form.fsBitBtn1);  // "Отменить"
-    EXPECT_FALSE(form.UnpackRunning);
-    EXPECT_FALSE(form.fsLabel4->isVisible());
-    EXPECT_EQ(form.fsBitBtn1->text().toStdString(), "Приступить");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return form.RepackThread->Finished(); }));
+    form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1);
+    form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1);  // "Отменить"
+    EXPECT_FALSE(form.unpackPage->UnpackRunning);
+    EXPECT_FALSE(form.unpackPage->fsLabel4->isVisible());
+    EXPECT_EQ(form.unpackPage->fsBitBtn1->text().toStdString(), "Приступить");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return form.unpackPage->RepackThread->Finished(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs.messages.empty());  // not even "Таблица картинок не найдена!"
-    EXPECT_FALSE(form.fsLabel4->isVisible());
+    EXPECT_FALSE(form.unpackPage->fsLabel4->isVisible());
 
     // A second start right after a cancel waits for the first job, then runs.
     Fields(temp / "big.bin", temp / "big");
-    form.fsBitBtn1Click(form.fsBitBtn1);
-    form.fsBitBtn1Click(form.fsBitBtn1);
+    form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1);
+    form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1);
     Fields(temp / "fw.bin", temp / "work");
     RunToEnd();
     EXPECT_TRUE(dialogs.messages.empty());
@@ -209,11 +209,11 @@ TEST_F(UnpackPageTest, CancelReturnsToRestAtOnceAndTheJobsEndIsNotReported) {
 TEST_F(UnpackPageTest, AnUnpackOverEditsAsksFirstAndPage2ShowsTheFolderAgain) {
     WriteFile(temp / "fw.bin", SampleFirmware());
     Fields(temp / "fw.bin", temp / "work");
-    form.fsEdit1->setText("400");
+    form.unpackPage->fsEdit1->setText("400");
     RunToEnd();
-    form.fsComboEdit3->setText(QString::fromStdString((temp / "work").string()));
-    form.fsBitBtn2Click(form.fsBitBtn2);
-    form.ScrollBar1->setValue(3);
+    form.picturePage->fsComboEdit3->setText(QString::fromStdString((temp / "work").string()));
+    form.picturePage->fsBitBtn2Click(form.picturePage->fsBitBtn2);
+    form.picturePage->ScrollBar1->setValue(3);
 
     const Bytes edited = WithTrailer(SolidC10(2, 2, 0x07E0), 2, 2);
     WriteFile(temp / "work" / "Img3.c10", edited);
@@ -226,20 +226,20 @@ TEST_F(UnpackPageTest, AnUnpackOverEditsAsksFirstAndPage2ShowsTheFolderAgain) {
     EXPECT_EQ(dialogs.messages[0].caption, "Предупреждение");
     EXPECT_EQ(dialogs.messages[0].buttons, ui::MessageButtons::kYesNo);
     EXPECT_EQ(ReadFile(temp / "work" / "Img3.c10"), edited);  // "Нет": nothing written
-    EXPECT_FALSE(form.fsLabel4->isVisible());
+    EXPECT_FALSE(form.unpackPage->fsLabel4->isVisible());
 
     dialogs.answers = {ui::MessageAnswer::kYes};
     RunToEnd();
     EXPECT_EQ(ReadFile(temp / "work" / "Img3.c10"), WithTrailer(SolidC10(2, 2), 2, 2));
-    EXPECT_EQ(form.CurrentIndex, 3);  // page 2 opened the folder again, on the same entry
-    EXPECT_EQ(form.fsListBox2->item(2)->text().toStdString(),
+    EXPECT_EQ(form.picturePage->CurrentIndex, 3);  // page 2 opened the folder again, on the same entry
+    EXPECT_EQ(form.picturePage->fsListBox2->item(2)->text().toStdString(),
               "S: " + std::to_string(ReadFile(temp / "work" / "Img3.c10").size()) + " b.");
 }
 
 TEST_F(UnpackPageTest, AWrongManualOffsetEndsWithAHint) {
     WriteFile(temp / "fw.bin", SampleFirmware());
     Fields(temp / "fw.bin", temp / "work");
-    form.fsEdit1->setText("570");  // the table then runs into the end of the file
+    form.unpackPage->fsEdit1->setText("570");  // the table then runs into the end of the file
     RunToEnd();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file: " + (temp / "fw.bin").string() +

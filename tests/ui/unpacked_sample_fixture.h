@@ -26,8 +26,8 @@ protected:
 
     // Opens `dir` on the picture page, as typing it and pressing "Открыть" does.
     void Open(const std::filesystem::path& dir) {
-        form.fsComboEdit3->setText(QString::fromStdString(dir.string()));
-        form.Guarded([&] { form.fsBitBtn2Click(form.fsBitBtn2); });
+        form.picturePage->fsComboEdit3->setText(QString::fromStdString(dir.string()));
+        form.Guarded([&] { form.picturePage->fsBitBtn2Click(form.picturePage->fsBitBtn2); });
     }
 };
 
