@@ -17,8 +17,8 @@
 #include "platform/file_error.h"
 #include "platform/interruption.h"
 #include "platform/path_lock.h"
-#include "platform/temporary_files.h"
 #include "replaced_edits.h"
+#include "workdir/work_directory_edit.h"
 #include "workdir/work_directory_writer.h"
 
 namespace unpack {
@@ -148,8 +148,7 @@ bool UnpackRun::Unpack(CreatedFolderRemoval& createdFolder) {
         return false;
     }
     // The folder is held from here until what the run wrote is committed or gone.
-    lock_.emplace(folder_, platform::PathLock::Mode::kExclusive);
-    platform::SweepStaleTemporaryFiles(folder_);
+    lock_.emplace(workdir::HoldForWriting(folder_));
     // The file is read through positioned reads into one buffer of 128 KiB
     // (the search through its own): memory stays the same however long the
     // file is, and a file cut short meanwhile is a read error, not a fault.

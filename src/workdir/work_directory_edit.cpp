@@ -20,11 +20,17 @@ const std::filesystem::path& ExistingFolder(const std::filesystem::path& directo
 
 }  // namespace
 
+platform::PathLock HoldForWriting(const std::filesystem::path& directory) {
+    platform::PathLock lock(directory, platform::PathLock::Mode::kExclusive);
+    // A run that was writing the folder has ended once the lock is held.
+    platform::SweepStaleTemporaryFiles(directory);
+    return lock;
+}
+
 HeldWorkDirectory HoldWorkDirectory(const std::filesystem::path& directory, platform::PathLock::Mode mode) {
-    platform::PathLock lock(ExistingFolder(directory), mode);
-    // Only a writer may remove what killed writers left; a run that was
-    // writing the folder has ended once the lock is held.
-    if (mode == platform::PathLock::Mode::kExclusive) platform::SweepStaleTemporaryFiles(directory);
+    platform::PathLock lock = mode == platform::PathLock::Mode::kExclusive
+                                  ? HoldForWriting(ExistingFolder(directory))
+                                  : platform::PathLock(ExistingFolder(directory), mode);
     platform::DirectoryListing listing = OpenWorkDirectory(directory);
     std::vector<container::TImgEntry> table = ReadPictureTable(listing);
     return {std::move(lock), std::move(listing), std::move(table)};

@@ -13,6 +13,11 @@
 
 namespace workdir {
 
+// A folder held for writing into it (an unpack's, an edit's): locked
+// exclusively, and what killed runs left in it swept away, which only a
+// writer may do.
+platform::PathLock HoldForWriting(const std::filesystem::path& directory);
+
 // A work directory held (shared to read, exclusive to change), listed once
 // it is held, and its picture table. A folder that is none is refused
 // before it is locked (MissingFilesError).
