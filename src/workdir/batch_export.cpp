@@ -16,10 +16,10 @@
 #include "platform/output_path.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file_batch.h"
-#include "platform/temporary_files.h"
 #include "platform/two_stages.h"
 #include "required_files.h"
 #include "sheets/contact_sheet.h"
+#include "work_directory_edit.h"
 #include "work_directory_files.h"
 
 namespace workdir {
@@ -68,8 +68,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
     std::filesystem::create_directories(outDir);
     // The output folder is held as a build holds its target: its pictures
     // and sheets are written by one export at a time.
-    const platform::PathLock writing(outDir, platform::PathLock::Mode::kExclusive);
-    platform::SweepStaleTemporaryFiles(outDir);
+    const platform::PathLock writing = HoldForWriting(outDir);
 
     std::vector<ExportTask> tasks;
     for (std::size_t index = 0; index < entries.size(); ++index) {
