@@ -1,6 +1,7 @@
 // Page 3: choosing the work directory and the new file, and building.
 #include "build_page.h"
 
+#include "bound_handler.h"
 #include "build/firmware_build.h"
 #include "control_layout.h"
 #include "error_box.h"
@@ -19,12 +20,11 @@ BuildPage::BuildPage(QWidget* sheet, Dialogs& dialogs) : QObject(sheet), dialogs
     SetTabOrder({fsComboEdit5, fsComboEdit4, fsBitBtn4});
     SaveDialog1 = {.kind = FileDialog::Kind::kSave,
                    .title = "Выберите файл прошивки",
-                   .filter = "Файлы BIN|*.bin",
+                   .filter = kFirmwareFilter,
                    .defaultExtension = "*.bin",
                    .promptOverwrite = true};
     auto bind = [this](auto* control, auto signal, void (BuildPage::*handler)(QObject*)) {
-        connect(control, signal, this,
-                [this, control, handler] { RunGuarded(dialogs_, [&] { (this->*handler)(control); }); });
+        BindHandler(this, dialogs_, control, signal, handler);
     };
     bind(fsComboEdit4, &TfsComboEdit::buttonClick, &BuildPage::fsComboEdit4ButtonClick);
     bind(fsComboEdit5, &TfsComboEdit::buttonClick, &BuildPage::fsComboEdit5ButtonClick);

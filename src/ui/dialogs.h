@@ -27,6 +27,9 @@ struct FileDialog {
     int filterIndex = 1;     // the last chosen filter entry, from 1
 };
 
+// The filter of every dialog that chooses a firmware file.
+inline constexpr const char* kFirmwareFilter = "Файлы BIN|*.bin";
+
 struct ColorDialog {
     pictures::Color color = pictures::kBlack;  // shown selected; the choice after OK
 };

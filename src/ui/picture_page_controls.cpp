@@ -2,6 +2,7 @@
 // its controls call.
 #include <QStyledItemDelegate>
 
+#include "bound_handler.h"
 #include "control_layout.h"
 #include "picture_page.h"
 
@@ -101,7 +102,7 @@ void PicturePage::SetUpDialogs() {
                               "Samsung C10 Image (*.c10)|*.c10|PNG Image File (*.png)|*.png"};
     OriginalFirmwareDialog = {.kind = Kind::kOpen,
                               .title = "Исходная прошивка, с которой сравнить картинки",
-                              .filter = "Файлы BIN|*.bin",
+                              .filter = kFirmwareFilter,
                               .defaultExtension = "*.bin",
                               .fileMustExist = true};
     const char* packFilter = "Наборы картинок (*.zip)|*.zip";
@@ -119,7 +120,7 @@ void PicturePage::SetUpDialogs() {
 
 void PicturePage::ConnectHandlers() {
     auto bind = [this](auto* control, auto signal, void (PicturePage::*handler)(QObject*)) {
-        connect(control, signal, this, [this, control, handler] { Guarded([&] { (this->*handler)(control); }); });
+        BindHandler(this, dialogs_, control, signal, handler);
     };
     bind(fsComboEdit3, &TfsComboEdit::buttonClick, &PicturePage::fsComboEdit3ButtonClick);
     connect(fsComboEdit3->lineEdit(), &QLineEdit::textChanged, this, [this] { FolderTextChanged(); });

@@ -2,6 +2,7 @@
 // cancelling and completing the unpack job.
 #include "unpack_page.h"
 
+#include "bound_handler.h"
 #include "control_layout.h"
 #include "error_box.h"
 #include "file_names.h"
@@ -47,13 +48,12 @@ UnpackPage::UnpackPage(QWidget* sheet, Dialogs& dialogs, ProposedFields proposed
 
     OpenDialog1 = {.kind = FileDialog::Kind::kOpen,
                    .title = "Выберите файл прошивки",
-                   .filter = "Файлы BIN|*.bin",
+                   .filter = kFirmwareFilter,
                    .defaultExtension = "*.bin",
                    .fileMustExist = true};
 
     auto bind = [this](auto* control, auto signal, void (UnpackPage::*handler)(QObject*)) {
-        connect(control, signal, this,
-                [this, control, handler] { RunGuarded(dialogs_, [&] { (this->*handler)(control); }); });
+        BindHandler(this, dialogs_, control, signal, handler);
     };
     bind(fsComboEdit1, &TfsComboEdit::buttonClick, &UnpackPage::fsComboEdit1ButtonClick);
     bind(fsComboEdit2, &TfsComboEdit::buttonClick, &UnpackPage::fsComboEdit2ButtonClick);
