@@ -62,12 +62,22 @@ protected:
     TempDir temp;
     std::filesystem::path work = temp / "work";
     std::filesystem::path in = temp / "in";
+    TempDir stock;  // what the cases start from, made once
 
     void SetUp() override {
         WriteFile(temp / "fw.bin", FirmwareAroundTable());
         ASSERT_EQ(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " --table-offset 96").status, 0);
         std::filesystem::create_directory(in);
     }
+
+    // TEMP as it was when Keep() kept it, and nothing else.
+    void Restore() {
+        for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        std::filesystem::copy(stock.path(), temp.path(), std::filesystem::copy_options::recursive);
+    }
+    void Keep() { std::filesystem::copy(temp.path(), stock.path(), std::filesystem::copy_options::recursive); }
 };
 
 struct HostileCase {
@@ -222,9 +232,9 @@ TEST_F(CliHostileTest, EachRefusalIsNamedAndChangesNothing) {
          },
          "build WORK TEMP/far.bin", 0, "Внимание: новый файл длиннее исходного на 2147483370 байт", false},
     };
+    Keep();
     for (const HostileCase& c : cases) {
-        for (const auto& folder : {work, in, temp / "out"}) std::filesystem::remove_all(folder);
-        SetUp();  // a fresh unpack
+        Restore();  // a fresh unpack
         c.damage(work, in);
         const auto before = c.workUnchanged ? Snapshot(work) : std::map<std::string, Bytes>{};
         const std::map<std::string, std::filesystem::path> folders = {
@@ -314,29 +324,24 @@ TEST_F(CliHostileTest, SharingRefusesWhatWouldDestroyOrExhaust) {
         {"one 4096 x 4096 picture listed 2,000 times", [](auto&, auto&) {}, "apply TEMP/huge.zip WORK --dry-run", 1,
          "картинка 4096 x 4096 больше любой записи"},
     };
+    std::filesystem::copy(work, temp / "b");
+    pictures::WritePictureFile(in / "Img0.png", pictures::Bitmap(10, 10, pictures::MakeColor(0, 0, 255)));
+    ASSERT_EQ(RunCli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png")).status, 0);
+    ASSERT_EQ(RunCli("pack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " " + Quoted(temp / "p.zip")).status, 0);
+    ASSERT_EQ(RunCli("build " + Quoted(work) + " " + Quoted(temp / "new.bin")).status, 0);
+    ASSERT_EQ(RunCli("patch create " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "new.bin") + " " +
+                     Quoted(temp / "p.bps"))
+                  .status,
+              0);
+    WriteFile(work / "sheet.png", pictures::EncodePictureBytes(pictures::Bitmap(1, 1), pictures::PictureFormat::Png));
+    WriteFile(temp / "other.bin", ReadFile(temp / "fw.bin"));
+    const Bytes pack = ReadFile(temp / "p.zip");
+    WriteFile(temp / "short.zip", Bytes(pack.begin(), pack.begin() + static_cast<std::ptrdiff_t>(pack.size() / 2)));
+    WriteFile(temp / "empty.bps", {});
+    Keep();
     for (const HostileCase& c : cases) {
-        for (const auto& folder : {work, in, temp / "out", temp / "b"}) std::filesystem::remove_all(folder);
-        for (const char* name : {"p.zip", "p.bps", "other.bin", "new.bin", "x.zip", "x.bin", "work.undo.zip"}) {
-            std::filesystem::remove(temp / name);
-        }
         if (!c.underWindowsToo && UnderWindows()) continue;
-        SetUp();
-        std::filesystem::copy(work, temp / "b");
-        pictures::WritePictureFile(in / "Img0.png", pictures::Bitmap(10, 10, pictures::MakeColor(0, 0, 255)));
-        ASSERT_EQ(RunCli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png")).status, 0);
-        ASSERT_EQ(RunCli("pack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " " + Quoted(temp / "p.zip")).status,
-                  0);
-        ASSERT_EQ(RunCli("build " + Quoted(work) + " " + Quoted(temp / "new.bin")).status, 0);
-        ASSERT_EQ(RunCli("patch create " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "new.bin") + " " +
-                         Quoted(temp / "p.bps"))
-                      .status,
-                  0);
-        WriteFile(work / "sheet.png",
-                  pictures::EncodePictureBytes(pictures::Bitmap(1, 1), pictures::PictureFormat::Png));
-        WriteFile(temp / "other.bin", ReadFile(temp / "fw.bin"));
-        const Bytes pack = ReadFile(temp / "p.zip");
-        WriteFile(temp / "short.zip", Bytes(pack.begin(), pack.begin() + static_cast<std::ptrdiff_t>(pack.size() / 2)));
-        WriteFile(temp / "empty.bps", {});
+        Restore();
         if (c.command.find("deep.zip") != std::string::npos) {
             WriteFile(temp / "deep.zip",
                       StoredZip({{"manifest.json", TextBytes(Manifest("", ",\"x\":" + std::string(3000000, '[')))}}));

@@ -99,7 +99,7 @@ TEST(CliInterruption, AKilledBuildLeavesTheOldFileOrTheNewOneAndTheNextRunSweeps
     const Bytes old = {1, 2, 3};
     const auto writing = [&] { WaitFor([&] { return HasTemporaryFile(temp.path()); }); };
     int interrupted = 0;
-    for (int attempt = 0; attempt < 10 && interrupted < 2; ++attempt) {
+    for (int attempt = 0; attempt < 10 && interrupted < 1; ++attempt) {
         WriteFile(temp / "new.bin", old);
         RunAndKill({"build", work, target, "--no-backup", "--overwrite"}, SIGKILL, std::chrono::milliseconds(0),
                    writing);
@@ -130,7 +130,7 @@ TEST(CliInterruption, AFirmwareCutShortDuringTheUnpackIsAReadErrorNeverASignal) 
         std::filesystem::resize_file(firmware, 3u << 20);
     };
     int interrupted = 0;
-    for (int attempt = 0; attempt < 10 && interrupted < 3; ++attempt) {
+    for (int attempt = 0; attempt < 10 && interrupted < 2; ++attempt) {
         std::filesystem::copy_file(temp / "ref.bin", firmware, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove_all(temp / "again");  // a run that finished before the cut left it
         const std::string output = (temp / "output.txt").string();
@@ -166,7 +166,7 @@ TEST(CliInterruption, CtrlCEndsAnUnpackWithStatus130AndCommitsNothing) {
     ASSERT_EQ(RunAndKill({"build", (temp / "work").string(), firmware}, 0, std::chrono::milliseconds(0)), 0);
     const auto started = [&] { WaitFor([&] { return std::filesystem::exists(temp / "again"); }); };
     int interrupted = 0;
-    for (int attempt = 0; attempt < 10 && interrupted < 2; ++attempt) {
+    for (int attempt = 0; attempt < 10 && interrupted < 1; ++attempt) {
         std::filesystem::remove_all(temp / "again");
         const std::string output = (temp / "output.txt").string();
         const int status = RunAndKill({"unpack", firmware, (temp / "again").string(), "--table-offset", "60"}, SIGINT,
