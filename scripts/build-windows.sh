@@ -7,8 +7,11 @@
 # zlib is Debian's libz-mingw-w64-dev; CLI11 and nlohmann-json are
 # header-only and Debian's own. libpng, libjpeg-turbo and libzip are not
 # packaged for MinGW: they are built from Debian's source packages
-# (apt-get source) into build-windows/deps, once; GoogleTest likewise from
-# Debian's /usr/src/googletest, for the Windows unit tests.
+# (apt-get source), GoogleTest likewise from Debian's /usr/src/googletest
+# for the Windows unit tests, once per machine: into a cache outside the
+# work tree (C100PIC_CACHE, by default ~/.cache/c100pic), in a folder named
+# after what decides their build (this script and the toolchain file), so
+# that a fresh clone reuses them.
 #
 #   --test   afterwards runs the tests under Wine (scripts/test-windows.sh)
 set -euo pipefail
@@ -22,9 +25,10 @@ esac
 
 bash scripts/install-deps.sh
 root=$PWD/build-windows
-deps=$root/deps
 sources=$root/sources
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
+cache=${C100PIC_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/c100pic}
+deps=$cache/mingw-deps-$(cat scripts/build-windows.sh "$toolchain" | sha256sum | cut -c1-16)
 export C100PIC_WINDOWS_PREFIX=$deps
 mkdir -p "$deps/include" "$sources"
 
@@ -101,15 +105,25 @@ build_googletest() {
   cmake --install "$root/googletest" >/dev/null
 }
 
-# The sources are fetched one after the other, the four libraries then
-# built side by side: each one's configure step keeps one core busy.
-for package in libpng1.6 libjpeg-turbo libzip; do debian_source "$package" >/dev/null; done
-builds=()
+# Those not yet in the cache: the sources fetched one after the other, the
+# libraries then built side by side (each one's configure step keeps one
+# core busy). Another run building them meanwhile is waited for.
+exec 9>"$deps.lock"
+flock 9
+missing=()
 for library in libpng libjpeg libzip googletest; do
-  build_library "$library" &
-  builds+=($!)
+  [ -f "$deps/.built-$library" ] || missing+=("$library")
 done
-for build in "${builds[@]}"; do wait "$build"; done
+if [ ${#missing[@]} -gt 0 ]; then
+  for package in libpng1.6 libjpeg-turbo libzip; do debian_source "$package" >/dev/null; done
+  builds=()
+  for library in "${missing[@]}"; do
+    build_library "$library" &
+    builds+=($!)
+  done
+  for build in "${builds[@]}"; do wait "$build"; done
+fi
+flock -u 9
 # Debian's header-only libraries, with their CMake packages, seen through
 # links in $deps: their packages then name $deps/include, and no other
 # folder of the build machine's headers is searched.
