@@ -42,7 +42,13 @@ void BuildPage::fsComboEdit5ButtonClick(QObject*) {
 void BuildPage::fsBitBtn4Click(QObject*) {
     const std::string directory = fsComboEdit5->text().toStdString();
     const std::string output = fsComboEdit4->text().toStdString();
-    if (directory.empty() || output.empty()) return;
+    // An empty field is named, in the words of its label.
+    if (directory.empty() || output.empty()) {
+        dialogs_.ShowMessage(
+            directory.empty() ? "Не выбран каталог распакованного bin'а!" : "Не выбран новый файл прошивки!", "Ошибка",
+            MessageIcon::kError, MessageButtons::kOk);
+        return;
+    }
     const std::filesystem::path workDir = platform::PathFromUtf8(directory), target = platform::PathFromUtf8(output);
     build::BuildReport report = build::BuildFirmware(workDir, target);
     if (report.outcome == build::BuildOutcome::kMissingFiles) {

@@ -168,6 +168,11 @@ void PicturePage::fsEdit3KeyPress(QObject*, char key) {
     if (key != '\r') return;
     const auto index = text::ParseIntegerText(fsEdit3->text().toStdString());
     if (!index || *index < 0 || *index > PictureCount - 1) {
+        // An entry past the last is named in the status line, with the last one.
+        if (index && *index > PictureCount - 1) {
+            ShowPictureStatus("Нет записи " + D(static_cast<std::uint64_t>(*index)) + ": последняя — " +
+                              D(PictureCount - 1) + ".");
+        }
         fsEdit3->setText(Q(D(CurrentIndex)));
         return;
     }

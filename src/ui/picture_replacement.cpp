@@ -104,11 +104,14 @@ void PicturePage::fsBitBtn3Click(QObject*) {
         }
         const pictures::Bitmap& replacement = Image2->bitmap();
         if (replacement.width() != current.width || replacement.height() != current.height) {
-            // The question, then the two sizes it is about.
-            const std::string question = "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: " +
-                                         std::to_string(current.width) + " x " + std::to_string(current.height) +
-                                         ", замена: " + std::to_string(replacement.width()) + " x " +
-                                         std::to_string(replacement.height()) + ".";
+            // The question, then the two sizes it is about and what "Да" does.
+            const std::string entrySize = std::to_string(current.width) + " x " + std::to_string(current.height);
+            const std::string pictureSize =
+                std::to_string(replacement.width()) + " x " + std::to_string(replacement.height());
+            const std::string question =
+                "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: " + entrySize +
+                ", замена: " + pictureSize + ".\nЗамена " + pictureSize +
+                " будет обрезана или дополнена белым справа и снизу до размера записи " + entrySize + ".";
             const auto answer =
                 dialogs_.ShowMessage(question, "Предупреждение", MessageIcon::kWarning, MessageButtons::kYesNo);
             if (answer != MessageAnswer::kYes) return;

@@ -13,6 +13,11 @@
 namespace ui {
 namespace {
 
+// What page 1 says of an unpack that did not complete.
+constexpr const char* kCancelled = "Распаковка отменена: каталог не изменён.";
+constexpr const char* kNotDoneFolderUnchanged = "Распаковка не выполнена: каталог не изменён.";
+constexpr const char* kNotDone = "Распаковка не выполнена.";
+
 constexpr const char* kWrongOffsetHint =
     "Возможно, адрес таблицы картинок указан неверно: в режиме «автоматически» таблица будет найдена поиском.";
 
@@ -111,7 +116,14 @@ void UnpackPage::fsBitBtn1Click(QObject* sender) {
         ProgressBar1->setValue(0);
         fsLabel4->show();
         ProgressBar1->show();
-        StartUnpackJob();
+        try {
+            StartUnpackJob();
+        } catch (...) {
+            // A field that is no number: the box says which; the page says
+            // that nothing was done.
+            ShowEnding(kNotDone);
+            throw;
+        }
         fsBitBtn1->setText(QString::fromUtf8("Отменить"));
         UnpackRunning = true;
         return;
@@ -121,17 +133,20 @@ void UnpackPage::fsBitBtn1Click(QObject* sender) {
         // progress, its question nor its completion reaches the page any more.
         DetachFromJob();
         UnpackResult = unpack::kSuccess;
-        UnpackSummary.clear();
+        UnpackSummary = kCancelled;
     }
     const std::string message = unpack::UnpackResultMessage(UnpackResult);
     if (!message.empty()) ShowRefusal(dialogs_, message);
-    // A completed unpack says so where the progress was, until the next start.
-    if (UnpackSummary.empty()) {
-        fsLabel4->hide();
-    } else {
-        fsLabel4->setText(Q(UnpackSummary));
-        fsLabel4->adjustSize();
-    }
+    ShowEnding(UnpackSummary);
+}
+
+// How the unpack ended, where its progress was, until the next start; the
+// page at rest.
+void UnpackPage::ShowEnding(const std::string& text) {
+    UnpackSummary = text;
+    fsLabel4->setText(Q(text));
+    fsLabel4->adjustSize();
+    fsLabel4->setVisible(!text.empty());
     ProgressBar1->hide();
     fsBitBtn1->setText(QString::fromUtf8("Приступить"));
     UnpackRunning = false;
@@ -174,6 +189,8 @@ void UnpackPage::RepackTerminated(TRepack& job) {
     if (completed) {
         UnpackSummary = "Готово: таблица " + text::FormatHexNumber(report.tableOffset) +
                         "h, картинок: " + std::to_string(report.entriesRead) + ".";
+    } else {
+        UnpackSummary = report.checkResult == unpack::kWouldReplaceEdits ? kNotDoneFolderUnchanged : kNotDone;
     }
     RunGuarded(dialogs_, [this] { fsBitBtn1Click(nullptr); });
     if (job.Error()) {

@@ -41,7 +41,8 @@ public:
     bool UnpackRunning = false;
     std::uint8_t UnpackResult = 0;
     std::unique_ptr<TRepack> RepackThread;
-    // What the page says of the last completed unpack.
+    // What the page says of how the last unpack ended ("Готово: …",
+    // "Распаковка отменена: …", "Распаковка не выполнена…").
     std::string UnpackSummary;
 
     FileDialog OpenDialog1;
@@ -78,6 +79,7 @@ public:
     void DetachFromJob();
 
 private:
+    void ShowEnding(const std::string& text);
     void SyncProgress(const std::string& statusText, std::uint8_t percent);
     void RepackTerminated(TRepack& job);
     void StartUnpackJob();

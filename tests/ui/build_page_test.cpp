@@ -40,12 +40,15 @@ TEST_F(BuildPageTest, TheFieldButtonsFillOnlyTheirOwnField) {
     EXPECT_EQ(form.buildPage->SaveDialog1.fileName, "/out/new.bin");
 }
 
-TEST_F(BuildPageTest, EmptyFieldsStopSilently) {
+TEST_F(BuildPageTest, AnEmptyFieldIsNamedAndNothingIsBuilt) {
     Fields("", (temp / "new.bin").string());
     form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4);
     Fields((temp / "work").string(), "");
     form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4);
-    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text, "Не выбран каталог распакованного bin'а!");
+    EXPECT_EQ(dialogs.messages[1].text, "Не выбран новый файл прошивки!");
+    EXPECT_EQ(dialogs.messages[1].caption, "Ошибка");
     EXPECT_FALSE(std::filesystem::exists(temp / "new.bin"));
 }
 

@@ -164,6 +164,9 @@ TEST_F(PicturePageTest, NavigationByScrollBarAndTypedIndex) {
         EXPECT_EQ(form.picturePage->fsEdit3->text(), "6") << text;
     }
     EXPECT_TRUE(dialogs.messages.empty());
+    TypeIndex("99999");  // past the last entry: the status line names both
+    EXPECT_EQ(form.picturePage->PictureStatus->toolTip().toStdString(), "Нет записи 99999: последняя — 6.");
+    EXPECT_EQ(form.picturePage->CurrentIndex, 6);
 
     // Another open shows entry 0 again.
     Open(workDir);

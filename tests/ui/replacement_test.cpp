@@ -103,7 +103,8 @@ TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
     Replace();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
-              "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: 10 x 10, замена: 6 x 4.");
+              "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: 10 x 10, замена: 6 x 4.\n"
+              "Замена 6 x 4 будет обрезана или дополнена белым справа и снизу до размера записи 10 x 10.");
     EXPECT_EQ(dialogs.messages[0].caption, "Предупреждение");
     EXPECT_EQ(dialogs.messages[0].icon, ui::MessageIcon::kWarning);
     EXPECT_EQ(dialogs.messages[0].buttons, ui::MessageButtons::kYesNo);

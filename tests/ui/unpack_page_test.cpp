@@ -30,6 +30,11 @@ protected:
         ASSERT_TRUE(ProcessEventsUntil([&] { return !form.unpackPage->UnpackRunning; }));
     }
 
+    // What page 1's status line shows; empty while it is hidden.
+    std::string Status() const {
+        return form.unpackPage->fsLabel4->isVisible() ? form.unpackPage->fsLabel4->text().toStdString() : "";
+    }
+
     std::vector<std::string> MessageTexts() const {
         std::vector<std::string> texts;
         for (const auto& message : dialogs.messages) texts.push_back(message.text);
@@ -116,7 +121,7 @@ TEST_F(UnpackPageTest, HexFieldsAreConvertedAsTyped) {
         EXPECT_EQ(dialogs.messages[0].text, c.error);
         EXPECT_EQ(dialogs.messages[0].caption, ui::kApplicationTitle);
         EXPECT_FALSE(form.unpackPage->UnpackRunning);
-        EXPECT_TRUE(form.unpackPage->fsLabel4->isVisible());  // left showing "Распаковка..."
+        EXPECT_EQ(Status(), "Распаковка не выполнена.");
         EXPECT_EQ(form.unpackPage->fsBitBtn1->text().toStdString(), "Приступить");
     }
 
@@ -151,7 +156,7 @@ TEST_F(UnpackPageTest, ASuccessfulJobShowsProgressThenSaysWhatItDidWhereTheProgr
     form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1);
     EXPECT_NE(form.unpackPage->fsLabel4->text().toStdString(), "Готово: таблица 400h, картинок: 7.");
     ASSERT_TRUE(ProcessEventsUntil([&] { return !form.unpackPage->UnpackRunning; }));
-    EXPECT_FALSE(form.unpackPage->fsLabel4->isVisible());
+    EXPECT_EQ(Status(), "Распаковка не выполнена.");  // the box says why
 }
 
 TEST_F(UnpackPageTest, ResultCodesAreReported) {
@@ -170,6 +175,7 @@ TEST_F(UnpackPageTest, ResultCodesAreReported) {
     RunToEnd();
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Ошибка структуры BIN файла!", "Невозможно создать каталог!",
                                                         "Таблица картинок не найдена!"}));
+    EXPECT_EQ(Status(), "Распаковка не выполнена.");
     for (const auto& message : dialogs.messages) EXPECT_EQ(message.caption, "Ошибка");
 }
 
@@ -178,7 +184,7 @@ TEST_F(UnpackPageTest, AJobEndedByAnErrorReturnsToRestThenShowsTheError) {
     RunToEnd();
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"File not found: " + (temp / "absent.bin").string() + "."});
     EXPECT_EQ(dialogs.messages[0].caption, ui::kApplicationTitle);
-    EXPECT_FALSE(form.unpackPage->fsLabel4->isVisible());
+    EXPECT_EQ(Status(), "Распаковка не выполнена.");
 }
 
 TEST_F(UnpackPageTest, CancelReturnsToRestAtOnceAndTheJobsEndIsNotReported) {
@@ -189,12 +195,13 @@ TEST_F(UnpackPageTest, CancelReturnsToRestAtOnceAndTheJobsEndIsNotReported) {
     form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1);
     form.unpackPage->fsBitBtn1Click(form.unpackPage->fsBitBtn1);  // "Отменить"
     EXPECT_FALSE(form.unpackPage->UnpackRunning);
-    EXPECT_FALSE(form.unpackPage->fsLabel4->isVisible());
+    EXPECT_EQ(Status(), "Распаковка отменена: каталог не изменён.");
     EXPECT_EQ(form.unpackPage->fsBitBtn1->text().toStdString(), "Приступить");
     ASSERT_TRUE(ProcessEventsUntil([&] { return form.unpackPage->RepackThread->Finished(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs.messages.empty());  // not even "Таблица картинок не найдена!"
-    EXPECT_FALSE(form.unpackPage->fsLabel4->isVisible());
+    EXPECT_EQ(Status(), "Распаковка отменена: каталог не изменён.");
+    EXPECT_FALSE(std::filesystem::exists(temp / "big"));
 
     // A second start right after a cancel waits for the first job, then runs.
     Fields(temp / "big.bin", temp / "big");
@@ -226,7 +233,7 @@ TEST_F(UnpackPageTest, AnUnpackOverEditsAsksFirstAndPage2ShowsTheFolderAgain) {
     EXPECT_EQ(dialogs.messages[0].caption, "Предупреждение");
     EXPECT_EQ(dialogs.messages[0].buttons, ui::MessageButtons::kYesNo);
     EXPECT_EQ(ReadFile(temp / "work" / "Img3.c10"), edited);  // "Нет": nothing written
-    EXPECT_FALSE(form.unpackPage->fsLabel4->isVisible());
+    EXPECT_EQ(Status(), "Распаковка не выполнена: каталог не изменён.");
 
     dialogs.answers = {ui::MessageAnswer::kYes};
     RunToEnd();
