@@ -262,5 +262,5 @@ TEST_F(CliBatchTest, AWholeRunWorksInFoldersNamedInCyrillicWithBlanks) {
     EXPECT_EQ(ReadFile(folder / "новая прошивка.bin"), ReadFile(temp / "fw.bin"));
     const CommandResult missing = Cli("info " + arg(folder / "нет такого"));
     EXPECT_EQ(missing.status, 1);
-    EXPECT_TRUE(missing.output.starts_with(given(folder / "нет такого") + ": ")) << missing.output;
+    EXPECT_EQ(missing.output, "Каталог не найден: " + given(folder / "нет такого") + "\n");
 }

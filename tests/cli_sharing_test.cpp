@@ -95,7 +95,9 @@ TEST_F(CliSharingTest, DiffListsWhatDiffersByPixelsWithDiffsStatuses) {
 
     run = RunCli("diff " + Quoted(original) + " " + Quoted(temp / "nosuch"));
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("нет такого каталога"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Каталог не найден: " + (temp / "nosuch").string() + "\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Каталог не содержит необходимых файлов!"), std::string::npos) << run.output;
 
     run =
         RunCli("diff " + Quoted(original) + " " + Quoted(VersionB()) + " --json --sheet " + Quoted(temp / "sheet.png"));

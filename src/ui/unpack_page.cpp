@@ -134,9 +134,12 @@ void UnpackPage::fsBitBtn1Click(QObject* sender) {
         DetachFromJob();
         UnpackResult = unpack::kSuccess;
         UnpackSummary = kCancelled;
+        refusalNote_.clear();
     }
+    // The result's message; a folder that cannot be made is named on a
+    // second line, with the system's reason.
     const std::string message = unpack::UnpackResultMessage(UnpackResult);
-    if (!message.empty()) ShowRefusal(dialogs_, message);
+    if (!message.empty()) ShowRefusal(dialogs_, refusalNote_.empty() ? message : message + "\n" + refusalNote_);
     ShowEnding(UnpackSummary);
 }
 
@@ -185,6 +188,7 @@ void UnpackPage::RepackTerminated(TRepack& job) {
     if (!UnpackRunning) return;
     const unpack::UnpackReport& report = job.Report();
     UnpackResult = report.checkResult;
+    refusalNote_ = report.checkResult == unpack::kCannotCreateDirectory ? report.note : "";
     const bool completed = report.Completed();
     if (completed) {
         UnpackSummary = "Готово: таблица " + text::FormatHexNumber(report.tableOffset) +

@@ -85,6 +85,7 @@ private:
     void StartUnpackJob();
 
     Dialogs& dialogs_;
+    std::string refusalNote_;  // the folder that could not be made, and why
     ProposedFields proposed_;
     std::function<void(const std::string& folder)> unpackedInto_;
 };

@@ -29,7 +29,7 @@ std::string Described(const std::filesystem::path& directory, const std::string&
 // Why a folder whose listing lacks a fixed file is no work directory.
 std::string WhatIsMissing(const std::filesystem::path& directory, const platform::DirectoryListing& listing) {
     std::error_code error;
-    if (!std::filesystem::exists(directory, error)) return Described(directory, "нет такого каталога");
+    if (!std::filesystem::exists(directory, error)) return "Каталог не найден: " + platform::PathToUtf8(directory);
     if (!std::filesystem::is_directory(directory, error)) return Described(directory, "это не каталог, а файл");
     return Described(directory, MissingNames(listing));
 }

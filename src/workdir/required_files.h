@@ -22,9 +22,9 @@ public:
 // Firmware.info are all present (names in any letter case).
 bool HasRequiredFiles(const platform::DirectoryListing& directory);
 
-// The folder and the names of the fixed files it lacks ("нет такого
-// каталога" when it does not exist), then, on a second line,
-// kMissingFilesMessage.
+// The folder and the names of the fixed files it lacks, then, on a second
+// line, kMissingFilesMessage; "Каталог не найден: <folder>" alone when it
+// does not exist.
 std::string DescribeMissingFiles(const std::filesystem::path& directory);
 
 // The listing of a work directory that has them; otherwise a

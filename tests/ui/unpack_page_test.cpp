@@ -173,8 +173,12 @@ TEST_F(UnpackPageTest, ResultCodesAreReported) {
     RunToEnd();
     Fields(temp / "none.bin", temp / "work");
     RunToEnd();
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Ошибка структуры BIN файла!", "Невозможно создать каталог!",
-                                                        "Таблица картинок не найдена!"}));
+    // The folder that cannot be made is named, with the system's reason.
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"Ошибка структуры BIN файла!",
+                                        "Невозможно создать каталог!\n" + (temp / "missing" / "work").string() +
+                                            ": No such file or directory",
+                                        "Таблица картинок не найдена!"}));
     EXPECT_EQ(Status(), "Распаковка не выполнена.");
     for (const auto& message : dialogs.messages) EXPECT_EQ(message.caption, "Ошибка");
 }
