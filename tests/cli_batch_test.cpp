@@ -124,7 +124,9 @@ TEST_F(CliBatchTest, ALongContactSheetGoesOnNumberedPages) {
     WriteFile(work / "ImgTbl.bin", table);
     const CommandResult run = Cli("export " + Quoted(work) + " " + Quoted(temp / "out") + " --format PNG");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Выгружено картинок: 5; contact-sheet-1.png, contact-sheet-2.png\n"), std::string::npos)
+    EXPECT_NE(run.output.find(
+                  "Выгружено картинок: 5 (записей без картинки: 3002); contact-sheet-1.png, contact-sheet-2.png\n"),
+              std::string::npos)
         << run.output;
     EXPECT_FALSE(std::filesystem::exists(temp / "out" / "contact-sheet.png"));
     for (const char* name : {"contact-sheet-1.png", "contact-sheet-2.png"}) {

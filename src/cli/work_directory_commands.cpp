@@ -141,7 +141,8 @@ int RunExport(const Options& options) {
         std::cerr << skipped.file << ": не выгружена: " << skipped.reason << '\n';
     std::string sheets;
     for (const std::string& name : report.contactSheets) sheets += (sheets.empty() ? "" : ", ") + name;
-    Report() << "Выгружено картинок: " << report.exported << "; " << sheets << '\n';
+    Report() << "Выгружено картинок: " << report.exported << " (записей без картинки: " << report.withoutPicture
+             << "); " << sheets << '\n';
     if (!report.skipped.empty()) Report() << "Пропущено: " << report.skipped.size() << '\n';
     return report.skipped.empty() ? 0 : 1;
 }

@@ -59,12 +59,12 @@ std::vector<std::uint8_t> EncodedFile(const ExportTask& task, std::optional<pict
 ExportReport ExportPictures(const std::filesystem::path& workDir, const std::filesystem::path& outDir,
                             const ExportOptions& options,
                             const std::function<void(std::size_t, std::size_t)>& progress) {
-    const platform::DirectoryListing listing = OpenWorkDirectory(workDir);
     // Pictures and sheets go beside the work directory, never into it.
     platform::RefuseOutputFolderInInput(outDir, workDir);
-    const platform::PathLock reading(workDir, platform::PathLock::Mode::kShared);
+    const HeldWorkDirectory held = HoldWorkDirectory(workDir, platform::PathLock::Mode::kShared);
+    const platform::DirectoryListing& listing = held.listing;
+    const std::vector<TImgEntry>& entries = held.table;
     const std::optional<pictures::PictureFormat> format = ExportFormat(options.format);
-    const std::vector<TImgEntry> entries = ReadPictureTable(listing);
     std::filesystem::create_directories(outDir);
     // The output folder is held as a build holds its target: its pictures
     // and sheets are written by one export at a time.
@@ -75,6 +75,7 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
         if (listing.Contains(PictureFileName(index))) tasks.push_back({index, {}, {}, {}, {}});
     }
     ExportReport report;
+    report.withoutPicture = entries.size() - tasks.size();
     platform::ReplacingFileBatch batch;
     ContactSheetPages sheet(listing, entries, outDir, batch);
 
