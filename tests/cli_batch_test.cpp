@@ -208,7 +208,9 @@ TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
     pictures::WritePictureFile(in / "Img3.png", Bitmap(2, 2, kBlue));   // two files for 3
     pictures::WritePictureFile(in / "img3.bmp", Bitmap(2, 2, kBlue));
     pictures::WritePictureFile(in / "Img6.jpeg", Bitmap(4, 4, kBlue));  // accepted
-    WriteFile(in / "notes.txt", {1});
+    WriteFile(in / "notes.txt", {1});                                   // not taken, and why
+    WriteFile(in / "Img9.gif", {1});
+    pictures::WritePictureFile(in / "Img3 (copy).png", Bitmap(2, 2, kBlue));
     const Bytes before = ReadFile(work / "Img0.c10");
 
     const CommandResult run = Cli("import " + Quoted(work) + " " + Quoted(in));
@@ -218,7 +220,9 @@ TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
           "белым)",
           "Img1.png: не принята: у записи 1 нет картинки C10", "Img99.bmp: не принята: у записи 99 нет картинки C10",
           "Img2.png: не принята: файл не читается", "Img3.png: не принята: для записи 3 несколько файлов",
-          "img3.bmp: не принята: для записи 3 несколько файлов", "Img6.jpeg: заменена", "Заменено: 1, отказано: 6"}) {
+          "img3.bmp: не принята: для записи 3 несколько файлов", "Img6.jpeg: заменена", "Заменено: 1, отказано: 6",
+          "Img9.gif: этот формат не читается (нужен PNG, BMP, JPEG или C10)\n",
+          "Img3 (copy).png: имя не вида Img<N>.<формат>\n", "notes.txt: имя не вида Img<N>.<формат>\n"}) {
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
     }
     EXPECT_EQ(ReadFile(work / "Img0.c10"), before);

@@ -158,6 +158,7 @@ int RunImport(const Options& options) {
     for (const auto& line : report.replaced) Report() << line.file << ": заменена, " << line.outcome << '\n';
     for (const auto& line : report.unchanged) Report() << line.file << ": без изменений\n";
     for (const auto& line : report.warnings) Warnings() << line.file << ": предупреждение: " << line.outcome << '\n';
+    for (const auto& line : report.notTaken) Warnings() << line.file << ": " << line.outcome << '\n';
     for (const auto& line : report.refused) {
         std::cerr << line.file << ": не принята: " << line.outcome << (line.sizeDiffers ? kFitHint : "") << '\n';
     }

@@ -6,6 +6,7 @@
 
 #include "picture_io/load_picture.h"
 #include "platform/two_stages.h"
+#include "text/letter_case.h"
 #include "work_directory_edit.h"
 #include "work_directory_files.h"
 
@@ -13,6 +14,16 @@ namespace workdir {
 namespace {
 
 std::string FileName(const std::filesystem::path& path) { return platform::PathToUtf8(path.filename()); }
+
+// Why a file of INDIR whose name is not Img<N>.{png,bmp,jpg,jpeg,c10} is
+// not taken.
+std::string WhyNotTaken(const std::filesystem::path& file) {
+    const std::string extension = text::FoldLetterCase(platform::PathToUtf8(file.extension()));
+    if (!IndexDigitsOfName(FileName(file), {extension}).empty()) {
+        return "этот формат не читается (нужен PNG, BMP, JPEG или C10)";
+    }
+    return "имя не вида Img<N>.<формат>";
+}
 
 // The names of `inDir` that name a picture for an entry, by entry index;
 // names whose index is too long to be one are refused at once.
@@ -22,7 +33,11 @@ std::map<std::uint64_t, std::vector<std::filesystem::path>> PicturesByIndex(cons
     std::error_code error;
     for (std::filesystem::directory_iterator it(inDir, error), end; !error && it != end; it.increment(error)) {
         const std::string digits = IndexDigitsOfName(FileName(it->path()), picture_io::kReplacementExtensions);
-        if (digits.empty()) continue;
+        if (digits.empty()) {
+            std::error_code kind;
+            if (it->is_regular_file(kind)) report.notTaken.push_back({FileName(it->path()), WhyNotTaken(it->path())});
+            continue;
+        }
         if (digits.size() > kMostIndexDigits) {
             report.refused.push_back({FileName(it->path()), "номер записи длиннее девяти цифр"});
             continue;

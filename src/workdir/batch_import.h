@@ -20,6 +20,7 @@ struct ImportReport {
     std::vector<Line> unchanged;  // the entry already shows this picture; its file is not touched
     std::vector<Line> refused;
     std::vector<Line> warnings;  // replaced, but the trailer's size is not the table's
+    std::vector<Line> notTaken;  // files of INDIR whose names are no picture for an entry, with why
 };
 
 // Every name in `inDir` of the form Img<N>.{png,bmp,jpg,jpeg,c10} (any
@@ -28,7 +29,8 @@ struct ImportReport {
 // (with the same pixels transparent): two names for one N, N of more than nine digits, a name
 // that is no regular file, a picture that cannot be read or put in. A
 // refused file changes nothing. The new pictures are flushed to the disk
-// together and replace the old ones at the end. Other names are not looked at.
+// together and replace the old ones at the end. Other files are not read: each is
+// named in `notTaken`, with why (another format, or another name).
 ImportReport ImportPictures(const std::filesystem::path& workDir, const std::filesystem::path& inDir,
                             const ReplaceOptions& options,
                             const std::function<void(std::size_t, std::size_t)>& progress = {});
