@@ -30,7 +30,7 @@ CommandResult RunShell(const std::string& commandLine) {
 
 std::string Quoted(const std::filesystem::path& path) {
     std::string quoted = "'";
-    quoted += path.string();
+    for (const char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     quoted += '\'';
     return quoted;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <map>
 
 #include "cli_runner.h"
@@ -293,4 +295,25 @@ TEST_F(CliSharingTest, APackRefusesAnOriginalThatIsNotTheFoldersFirmware) {
         << run.output;
     run = RunCli("pack " + Quoted(temp / "fw.bin.bak") + " " + Quoted(work) + " " + Quoted(temp / "x.zip"));
     EXPECT_EQ(run.status, 0) << run.output;
+}
+
+// The undo line that apply prints can be pasted into the shell whatever
+// the folder is called: a blank, a quote and a dollar sign stay the
+// folder's own. (On Windows the line is quoted for its own shells, which
+// this bash cannot stand in for.)
+TEST_F(CliSharingTest, TheUndoLineCanBePastedWhateverTheFolderIsCalled) {
+    if (std::getenv("C100PIC_CLI_WINDOWS") != nullptr) GTEST_SKIP() << "quoted for Windows' shells";
+    ASSERT_EQ(RunCli("pack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " " + Quoted(temp / "p.zip")).status, 0);
+    const std::filesystem::path folder = temp / "мой каталог 'A' $HOME";
+    std::filesystem::copy(original, folder);
+    const CommandResult run = RunCli("apply " + Quoted(temp / "p.zip") + " " + Quoted(folder));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string prefix = "Отмена: c100pic-cli ";
+    const std::size_t at = run.output.find(prefix);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const std::string arguments = run.output.substr(at + prefix.size(), run.output.find('\n', at) - at - prefix.size());
+    EXPECT_NE(arguments.find("'\\''"), std::string::npos) << arguments;
+    const CommandResult undo = RunShell(Quoted(CliPath()) + " " + arguments);
+    ASSERT_EQ(undo.status, 0) << arguments << "\n" << undo.output;
+    EXPECT_EQ(Everything(folder), Everything(original));
 }

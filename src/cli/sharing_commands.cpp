@@ -16,6 +16,7 @@
 #include "sharing/picture_pack.h"
 #include "sharing/work_directory_diff.h"
 #include "sheets/diff_sheet.h"
+#include "shell_quoting.h"
 #include "text/utf8_text.h"
 
 namespace cli {
@@ -130,8 +131,8 @@ int RunApply(const SharingOptions& options) {
     if (!report.alreadyThere.empty()) Report() << ", уже стоит: " << report.alreadyThere.size();
     Report() << ", не найдено: " << report.notFound.size() << ", не принято: " << report.refused.size() << '\n';
     if (!report.undoFile.empty()) {
-        Report() << "Отмена: c100pic-cli apply " << platform::PathToUtf8(report.undoFile) << ' ' << options.workDir
-                 << '\n';
+        Report() << "Отмена: c100pic-cli apply " << ShellQuoted(platform::PathToUtf8(report.undoFile)) << ' '
+                 << ShellQuoted(options.workDir) << '\n';
     }
     return report.notFound.empty() && report.refused.empty() ? 0 : 1;
 }
