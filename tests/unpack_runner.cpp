@@ -26,6 +26,7 @@ UnpackRun Unpack(const std::filesystem::path& firmware, const std::filesystem::p
         unpack::UnpackFirmware({firmware.string(), dir.string(), tableOffset, kLoadAddress}, hooks, stop.get_token());
     run.result = report.checkResult;
     run.error = ErrorMessage(report);
+    run.note = report.note;
     run.tableOffset = report.tableOffset;
     run.stopped = report.stopped;
     return run;

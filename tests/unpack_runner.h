@@ -14,6 +14,7 @@ namespace testing_support {
 struct UnpackRun {
     std::uint8_t result = 0;
     std::string error;
+    std::string note;  // the line that explains the error, when one is known
     std::uint32_t tableOffset = 0;
     bool stopped = false;
     std::vector<std::pair<std::string, int>> progress;

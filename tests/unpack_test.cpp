@@ -141,16 +141,19 @@ TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndChangeNothing) {
         const char* what;
         std::vector<TImgEntry> table;  // at 1024
         std::string error;
+        std::string note;  // the table was searched for
     };
     FirmwareBuilder fw;
     const std::vector<Case> cases = {
         {"item past the end",
          {fw.Entry(10, 10, 96), fw.Entry(1, 1, 1100), fw.Entry(1, 1, 1110), fw.Entry(1, 1, 1120),
           fw.Entry(1, 1, 900000)},
-         "Read beyond end of file"},
+         "Read beyond end of file",
+         "Таблица картинок или картинки выходят за конец файла: файл повреждён или это не файл прошивки."},
         {"raw item starting in the footer",
          {fw.Entry(10, 10, 96), fw.Entry(1, 1, 1100), fw.Entry(1, 1, 1110), fw.Entry(1, 1, 1120), fw.Entry(1, 1, 1402)},
-         "Данные записи 4 (адрес 200057A) начинаются в последних 6 байтах файла (Footer.bin) или за ними"},
+         "Данные записи 4 (адрес 200057A) начинаются в последних 6 байтах файла (Footer.bin) или за ними",
+         ""},
     };
     // An earlier unpack of another firmware, in a folder of the user's.
     const std::filesystem::path earlier = temp / "earlier";
@@ -166,6 +169,7 @@ TEST_F(UnpackTest, FailuresEndTheJobWithAMessageAndChangeNothing) {
         std::filesystem::remove_all(workDir);
         const UnpackRun run = Unpack(firmwarePath, workDir);
         EXPECT_EQ(run.error, c.error) << c.what;
+        EXPECT_EQ(run.note, c.note) << c.what;
         EXPECT_EQ(run.result, 0) << c.what;
         EXPECT_FALSE(std::filesystem::exists(workDir)) << c.what;  // the folder it created is gone again
 

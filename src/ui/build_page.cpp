@@ -6,6 +6,7 @@
 #include "control_layout.h"
 #include "error_box.h"
 #include "platform/directory_listing.h"
+#include "platform/file_error.h"
 #include "qt_text.h"
 #include "workdir/required_files.h"
 
@@ -50,7 +51,19 @@ void BuildPage::fsBitBtn4Click(QObject*) {
         return;
     }
     const std::filesystem::path workDir = platform::PathFromUtf8(directory), target = platform::PathFromUtf8(output);
-    build::BuildReport report = build::BuildFirmware(workDir, target);
+    build::BuildReport report;
+    try {
+        report = build::BuildFirmware(workDir, target);
+    } catch (const platform::FileError&) {
+        // A new file's folder that does not exist: the system's message, and
+        // which folder is missing.
+        std::error_code error;
+        const std::filesystem::path folder = target.parent_path();
+        if (folder.empty() || std::filesystem::exists(folder, error)) throw;
+        ShowErrorBox(dialogs_, std::current_exception(),
+                     "Нет каталога для нового файла: " + platform::PathToUtf8(folder) + ".");
+        return;
+    }
     if (report.outcome == build::BuildOutcome::kMissingFiles) {
         dialogs_.ShowMessage(workdir::DescribeMissingFiles(workDir), "Ошибка", MessageIcon::kError,
                              MessageButtons::kOk);

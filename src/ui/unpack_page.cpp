@@ -18,6 +18,9 @@ constexpr const char* kCancelled = "Распаковка отменена: ка�
 constexpr const char* kNotDoneFolderUnchanged = "Распаковка не выполнена: каталог не изменён.";
 constexpr const char* kNotDone = "Распаковка не выполнена.";
 
+constexpr const char* kHexHint =
+    "Адрес должен быть шестнадцатеричным числом: цифры 0–9 и буквы A–F, без пробелов и префикса.";
+
 constexpr const char* kWrongOffsetHint =
     "Возможно, адрес таблицы картинок указан неверно: в режиме «автоматически» таблица будет найдена поиском.";
 
@@ -118,9 +121,13 @@ void UnpackPage::fsBitBtn1Click(QObject* sender) {
         ProgressBar1->show();
         try {
             StartUnpackJob();
+        } catch (const text::ConversionError&) {
+            // An address that is no hexadecimal number: the box says which
+            // and how one is written; the page says that nothing was done.
+            ShowEnding(kNotDone);
+            ShowErrorBox(dialogs_, std::current_exception(), kHexHint);
+            return;
         } catch (...) {
-            // A field that is no number: the box says which; the page says
-            // that nothing was done.
             ShowEnding(kNotDone);
             throw;
         }

@@ -24,6 +24,11 @@
 namespace unpack {
 namespace {
 
+// Said of a file whose table or pictures run past its end when the table
+// was searched for (a given offset has its own hint).
+constexpr const char* kContentPastEnd =
+    "Таблица картинок или картинки выходят за конец файла: файл повреждён или это не файл прошивки.";
+
 using namespace container;
 using Bytes = std::span<const std::uint8_t>;
 
@@ -113,6 +118,7 @@ UnpackReport UnpackRun::Run() {
     // Declared first, so that it acts last: once the writer has removed its
     // staging folder and the folder's lock is let go.
     CreatedFolderRemoval createdFolder(folder_);
+    bool contentPastEnd = false;
     try {
         if (Unpack(createdFolder)) {
             createdFolder.complete = true;
@@ -121,8 +127,10 @@ UnpackReport UnpackRun::Run() {
             if (!report_.stopped && report_.message.empty()) report_.message = UnpackResultMessage(report_.checkResult);
         }
     } catch (const ReadBeyondEnd&) {
+        // The file's own content runs past its end (its length was checked).
         report_.error = std::make_exception_ptr(
             platform::FileError(platform::kReadBeyondEndOfFile, platform::PathFromUtf8(request_.firmwareFile)));
+        contentPastEnd = true;
     } catch (const platform::FileError& e) {
         NoteWhetherTheFirmwareShrank(e);
         report_.error = std::current_exception();
@@ -132,6 +140,7 @@ UnpackReport UnpackRun::Run() {
     writer_.reset();  // what was not committed goes with its staging folder
     lock_.reset();
     if (report_.error) report_.givenOffsetLikelyWrong = GivenOffsetLikelyWrong();
+    if (contentPastEnd && report_.note.empty() && !report_.givenOffsetLikelyWrong) report_.note = kContentPastEnd;
     return report_;
 }
 

@@ -76,6 +76,16 @@ TEST_F(BuildPageTest, RefusalSuccessAndError) {
     EXPECT_TRUE(std::filesystem::exists(temp / "new.bin"));  // the earlier build's file stays
 }
 
+TEST_F(BuildPageTest, ANewFileInAFolderThatDoesNotExistNamesTheFolder) {
+    Fields((temp / "work").string(), (temp / "absent" / "new.bin").string());
+    form.Guarded([&] { form.buildPage->fsBitBtn4Click(form.buildPage->fsBitBtn4); });
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const std::string text = dialogs.messages[0].text;
+    EXPECT_TRUE(text.starts_with("File not found: ")) << text;  // the system's line first
+    EXPECT_TRUE(text.ends_with("\nНет каталога для нового файла: " + (temp / "absent").string() + ".")) << text;
+    EXPECT_FALSE(std::filesystem::exists(temp / "absent"));
+}
+
 TEST_F(BuildPageTest, AnotherFirmwareIsReplacedOnlyAfterYes) {
     WriteFile(temp / "other.bin", Bytes(200, 0x42));
     Fields((temp / "work").string(), (temp / "other.bin").string());

@@ -118,7 +118,9 @@ TEST_F(UnpackPageTest, HexFieldsAreConvertedAsTyped) {
             continue;
         }
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.offset;
-        EXPECT_EQ(dialogs.messages[0].text, c.error);
+        EXPECT_EQ(dialogs.messages[0].text, c.error +
+                                                "\nАдрес должен быть шестнадцатеричным числом: цифры 0–9 и буквы "
+                                                "A–F, без пробелов и префикса.");
         EXPECT_EQ(dialogs.messages[0].caption, ui::kApplicationTitle);
         EXPECT_FALSE(form.unpackPage->UnpackRunning);
         EXPECT_EQ(Status(), "Распаковка не выполнена.");
