@@ -24,7 +24,7 @@ struct ExportReport {
         std::string reason;
     };
     std::size_t exported = 0;
-    std::size_t withoutPicture = 0;  // entries with a raw item or none: nothing to export
+    std::size_t withoutPicture = 0;          // entries with a raw item or none: nothing to export
     std::vector<Skipped> skipped;            // drawn as empty cells on the contact sheet
     std::vector<std::string> contactSheets;  // the names of its pages, in order
 };
