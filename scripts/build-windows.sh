@@ -27,7 +27,12 @@ bash scripts/install-deps.sh
 root=$PWD/build-windows
 sources=$root/sources
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
-cache=${C100PIC_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/c100pic}
+cache=${C100PIC_CACHE:-${XDG_CACHE_HOME:-${HOME:-/nonexistent}/.cache}/c100pic}
+# Where no cache can be made (no home, a read-only one), inside the build.
+if ! mkdir -p "$cache" 2>/dev/null || [ ! -w "$cache" ]; then
+  echo "No cache folder can be made at $cache: the libraries are built into build-windows" >&2
+  cache=$root
+fi
 deps=$cache/mingw-deps-$(cat scripts/build-windows.sh "$toolchain" | sha256sum | cut -c1-16)
 export C100PIC_WINDOWS_PREFIX=$deps
 mkdir -p "$deps/include" "$sources"
