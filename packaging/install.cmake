@@ -2,6 +2,11 @@
 # it (`cpack -G DEB` in the build directory).
 include(GNUInstallDirs)
 
+# The user's guide in Russian and the pictures of the window it shows.
+set(C100PIC_GUIDE "${PROJECT_SOURCE_DIR}/docs/РУКОВОДСТВО.md" ${PROJECT_SOURCE_DIR}/docs/page1.png
+                  ${PROJECT_SOURCE_DIR}/docs/page2-replaced.png ${PROJECT_SOURCE_DIR}/docs/gallery.png
+                  ${PROJECT_SOURCE_DIR}/docs/page3.png)
+
 # Windows: one zip, c100pic-cli-<version>-win64.zip (`cpack -G ZIP` in the
 # cross build, see scripts/build-windows.sh), holding the program and what
 # to read, side by side.
@@ -9,6 +14,7 @@ if(WIN32)
   install(TARGETS c100pic-cli RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
                 "${PROJECT_SOURCE_DIR}/packaging/windows/КАК-ЗАПУСТИТЬ.txt" DESTINATION .)
+  install(FILES ${C100PIC_GUIDE} DESTINATION docs)
   set(CPACK_PACKAGE_NAME c100pic-cli)
   set(CPACK_PACKAGE_FILE_NAME c100pic-cli-${PROJECT_VERSION}-win64)
   set(CPACK_GENERATOR ZIP)
@@ -21,7 +27,7 @@ install(TARGETS c100pic-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/c100pic-cli.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME c100pic-cli)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/LICENSE
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+              ${C100PIC_GUIDE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 if(TARGET c100pic)
   install(TARGETS c100pic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)

@@ -13,7 +13,7 @@ if(NOT status EQUAL 0 OR NOT output STREQUAL "c100pic-cli ${VERSION}\n")
 endif()
 
 set(expected share/bash-completion/completions/c100pic-cli share/doc/c100pic/README.md share/doc/c100pic/LICENSE
-             share/doc/c100pic/CHANGELOG.md)
+             share/doc/c100pic/CHANGELOG.md share/doc/c100pic/РУКОВОДСТВО.md share/doc/c100pic/page1.png)
 if(WITH_WINDOW)
   list(APPEND expected bin/c100pic share/applications/c100pic.desktop)
   foreach(size 16 24 32 48 64 128 256)
