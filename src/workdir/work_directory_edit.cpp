@@ -52,15 +52,6 @@ EntryReplacement WorkDirectoryEdit::Put(std::uint64_t index, ReplacementPicture 
     return replacement;
 }
 
-EntryReplacement WorkDirectoryEdit::PutC10(std::uint64_t index, ReplacementPicture decoded,
-                                           std::vector<std::uint8_t> c10) {
-    EntryPicture current = Picture(index);
-    EntryReplacement replacement = PrepareC10Replacement(current, std::move(decoded), std::move(c10));
-    replacement.before = std::move(current.bytes);
-    Stage(replacement);
-    return replacement;
-}
-
 void WorkDirectoryEdit::Stage(const EntryReplacement& replacement) {
     if (!replacement.unchanged) batch_.Add(replacement.target, {replacement.encoded});
 }

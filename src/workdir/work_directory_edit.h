@@ -52,9 +52,9 @@ public:
     // (PrepareEntryReplacement) and staged unless it changes nothing.
     // Its `before` holds the file's bytes now, for an undo.
     EntryReplacement Put(std::uint64_t index, ReplacementPicture picture, const ReplaceOptions& options);
-    // The same for a C10 file taken as it is (PrepareC10Replacement).
-    EntryReplacement PutC10(std::uint64_t index, ReplacementPicture decoded, std::vector<std::uint8_t> c10);
-    // Stages a prepared replacement; one that is unchanged is left out.
+    // Stages a replacement prepared elsewhere (apply prepares a pack's C10
+    // files with PrepareC10Replacement, as its dry run does); one that is
+    // unchanged is left out.
     void Stage(const EntryReplacement& replacement);
 
     // Stages `bytes` as entry `index`'s Img<N>.c10, as they are (an undo
