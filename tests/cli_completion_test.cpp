@@ -65,7 +65,8 @@ TEST(ToolsHelp, EveryProgramOfTheBuildAnswersHelpAndWritesNothing) {
             continue;
         const CommandResult run = RunShell("cd " + Quoted(cwd.path()) + " && " + Quoted(entry.path()) + " --help");
         EXPECT_EQ(run.status, 0) << name << "\n" << run.output;
-        const bool usage = run.output.find("sage") != std::string::npos ||               // Usage, usage
+        const bool usage = run.output.find("sage") != std::string::npos ||    // Usage, usage
+                           run.output.find("Вызов:") != std::string::npos ||  // the programs' own, in Russian
                            run.output.find("[--benchmark_filter") != std::string::npos;  // Google Benchmark's own
         EXPECT_TRUE(usage) << name << "\n" << run.output;
         ++programs;

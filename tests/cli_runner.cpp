@@ -17,7 +17,9 @@ CommandResult RunCli(const std::string& arguments, const std::string& shellPrefi
 }
 
 CommandResult RunShell(const std::string& commandLine) {
-    const std::string command = commandLine + " 2>&1";
+    // The CLI's help and call errors follow the environment's language: the
+    // tests see the Russian ones unless a command line asks for English.
+    const std::string command = "export LC_ALL=C.UTF-8; " + commandLine + " 2>&1";
     CommandResult result{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;

@@ -19,7 +19,8 @@ std::string CliPath();
 // runs the CLI, such as timeout).
 CommandResult RunCli(const std::string& arguments, const std::string& shellPrefix = "");
 
-// Runs a command line in the shell (sh -c).
+// Runs a command line in the shell (sh -c), with LC_ALL=C.UTF-8 (a command
+// line can set another for itself: "LC_ALL=en_US.UTF-8 c100pic-cli ...").
 CommandResult RunShell(const std::string& commandLine);
 
 // A path in single quotes for the shell.

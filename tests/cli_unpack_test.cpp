@@ -53,11 +53,11 @@ TEST(CliUnpack, WrongCallsExitWithTwo) {
         EXPECT_EQ(run.status, 2) << arguments << "\n" << run.output;
     }
     const CommandResult bad = RunCli("unpack a.bin dir --table-offset '$0x2A32'");
-    EXPECT_NE(bad.output.find("'$0x2A32' is not a hexadecimal number"), std::string::npos) << bad.output;
+    EXPECT_NE(bad.output.find("«$0x2A32» — не шестнадцатеричное число"), std::string::npos) << bad.output;
     const CommandResult mistyped = RunCli("-q unpak a.bin dir");
     EXPECT_EQ(mistyped.output,
               "неизвестная команда «unpak»; команды: unpack, decode, encode, build, info, list, replace, export, "
-              "import, diff, pack, apply, patch, help\nUsage: c100pic-cli --help\n");
+              "import, diff, pack, apply, patch, help\nСправка: c100pic-cli --help\n");
 }
 
 TEST(CliUnpack, HelpVersionAndHexPrefixes) {
@@ -69,8 +69,8 @@ TEST(CliUnpack, HelpVersionAndHexPrefixes) {
     }
     CommandResult run = RunCli("help unpack");
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("Usage: c100pic-cli unpack"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Examples:"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Вызов: c100pic-cli unpack"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Примеры:"), std::string::npos) << run.output;
     run = RunCli("--version");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "c100pic-cli " C100PIC_VERSION "\n");

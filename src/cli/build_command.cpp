@@ -46,19 +46,27 @@ int RunBuild(const BuildOptions& options) {
 
 void AddBuildCommand(CLI::App& app, CommandAction& action) {
     auto options = std::make_shared<BuildOptions>();
-    CLI::App* command =
-        AddCommand(app, action, "build", "Assemble a new firmware file from a work directory", RunBuild, options);
-    command->add_option("WORKDIR", options->workDir, "The work directory")->required();
+    CLI::App* command = AddCommand(app, action, "build",
+                                   Localized("Собрать новый файл прошивки из рабочего каталога",
+                                             "Assemble a new firmware file from a work directory"),
+                                   RunBuild, options);
+    command->add_option("WORKDIR", options->workDir, Localized("Рабочий каталог", "The work directory"))->required();
     command
         ->add_option("NEWFILE", options->output,
-                     "The firmware file to write; replaced only once the new one is complete")
+                     Localized("Файл прошивки для записи; заменяется, только когда новый готов целиком",
+                               "The firmware file to write; replaced only once the new one is complete"))
         ->required();
-    command->add_flag("--no-backup", options->noBackup, "Do not keep the file that NEWFILE replaces as NEWFILE.bak");
+    command->add_flag("--no-backup", options->noBackup,
+                      Localized("Не сохранять файл, который заменяет NEWFILE, как NEWFILE.bak",
+                                "Do not keep the file that NEWFILE replaces as NEWFILE.bak"));
     command->add_flag("--overwrite", options->overwrite,
-                      "Replace NEWFILE even when it is another firmware (its header is not Header.bin's)");
+                      Localized("Заменить NEWFILE, даже если это другая прошивка (её заголовок не как в Header.bin)",
+                                "Replace NEWFILE even when it is another firmware (its header is not Header.bin's)"));
     command->footer(
-        "Examples:\n  c100pic-cli build work new.bin\n  c100pic-cli build work firmware.bin   (keeps the old one "
-        "as firmware.bin.bak)");
+        Localized("Примеры:\n  c100pic-cli build work new.bin\n  c100pic-cli build work firmware.bin   "
+                  "(старый файл остаётся как firmware.bin.bak)",
+                  "Examples:\n  c100pic-cli build work new.bin\n  c100pic-cli build work firmware.bin   "
+                  "(keeps the old one as firmware.bin.bak)"));
 }
 
 }  // namespace cli

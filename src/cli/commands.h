@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <CLI/CLI.hpp>
+
+#include "localized.h"
 
 namespace cli {
 
@@ -14,7 +17,7 @@ using CommandAction = std::function<int()>;
 // Adds the subcommand `name`; once it is parsed, the action runs
 // run(*options) with the values its options were given.
 template <typename Options>
-CLI::App* AddCommand(CLI::App& parent, CommandAction& action, const char* name, const char* description,
+CLI::App* AddCommand(CLI::App& parent, CommandAction& action, const char* name, const std::string& description,
                      int (*run)(const Options&), const std::shared_ptr<Options>& options) {
     CLI::App* command = parent.add_subcommand(name, description);
     command->callback([options, run, &action] { action = [options, run] { return run(*options); }; });

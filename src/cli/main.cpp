@@ -4,9 +4,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "call_errors.h"
 #include "commands.h"
 #include "console_encoding.h"
 #include "error_report.h"
+#include "help_formatter.h"
+#include "localized.h"
 #include "platform/interruption.h"
 #include "quiet_output.h"
 
@@ -16,8 +19,10 @@ namespace {
 // as --help.
 void AddHelpCommand(CLI::App& app, cli::CommandAction& action) {
     auto topic = std::make_shared<std::string>();
-    CLI::App* command = app.add_subcommand("help", "Print this help, or a command's help");
-    command->add_option("COMMAND", *topic, "The command to describe");
+    CLI::App* command = app.add_subcommand(
+        "help", cli::Localized("Показать эту справку или справку команды", "Print this help, or a command's help"));
+    command->add_option("COMMAND", *topic,
+                        cli::Localized("Команда, справку которой показать", "The command to describe"));
     command->callback([&app, topic, &action] {
         action = [&app, topic] {
             // The application's own text, not that of the help command chosen.
@@ -29,7 +34,7 @@ void AddHelpCommand(CLI::App& app, cli::CommandAction& action) {
                 std::cout << app.get_subcommand(*topic)->help(app.get_name());
                 return 0;
             } catch (const CLI::OptionNotFound&) {
-                std::cerr << "Нет такой команды: " << *topic << "\nUsage: c100pic-cli --help\n";
+                std::cerr << cli::UnknownCommandMessage(app, *topic) << '\n' << cli::HelpHint(app) << '\n';
                 return 2;
             }
         };
@@ -50,28 +55,25 @@ std::string UnknownCommand(CLI::App& app, int argc, char** argv) {
     return {};
 }
 
-// "неизвестная команда «unpak»; команды: unpack, decode, ..."
-std::string UnknownCommandMessage(CLI::App& app, const std::string& word) {
-    std::string names;
-    for (const CLI::App* command : app.get_subcommands({})) {
-        names += (names.empty() ? "" : ", ") + command->get_name();
-    }
-    return "неизвестная команда «" + word + "»; команды: " + names;
-}
-
 int Run(int argc, char** argv) {
-    CLI::App app{"c100pic-cli: unpack, change and build the picture part of Samsung C100 firmware"};
+    CLI::App app{cli::Localized("c100pic-cli: распаковка, замена картинок и сборка прошивки Samsung C100",
+                                "c100pic-cli: unpack, change and build the picture part of Samsung C100 firmware")};
     app.name("c100pic-cli");
     // Options are "-x" and "--name" everywhere: on Windows "/name" stays a
     // path (Wine passes Unix paths so), never an option. Set before the
     // commands are added, which take it over.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "c100pic-cli " C100PIC_VERSION);
+    app.set_version_flag(
+        "--version", "c100pic-cli " C100PIC_VERSION,
+        cli::Localized("Показать версию программы и выйти", "Display program version information and exit"));
     bool quiet = false;
-    app.add_flag("-q,--quiet", quiet, "Print only errors: no progress, no per-file lines, no summary");
+    app.add_flag("-q,--quiet", quiet,
+                 cli::Localized("Выводить только ошибки: без хода работы, строк по файлам и итога",
+                                "Print only errors: no progress, no per-file lines, no summary"));
     app.fallthrough();  // -q also after the command's name
     app.require_subcommand(1);
-    app.footer("Run 'c100pic-cli COMMAND --help' for a command's options and examples.");
+    app.footer(cli::Localized("Параметры и примеры команды: c100pic-cli КОМАНДА --help",
+                              "Run 'c100pic-cli COMMAND --help' for a command's options and examples."));
     cli::CommandAction action;
     cli::AddUnpackCommand(app, action);
     cli::AddPictureCommands(app, action);
@@ -79,6 +81,7 @@ int Run(int argc, char** argv) {
     cli::AddWorkDirectoryCommands(app, action);
     cli::AddSharingCommands(app, action);
     AddHelpCommand(app, action);
+    cli::UseLocalizedHelp(app);
 
     try {
         app.parse(argc, argv);
@@ -88,13 +91,10 @@ int Run(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);
         if (const std::string word = UnknownCommand(app, argc, argv); !word.empty()) {
-            std::cerr << UnknownCommandMessage(app, word) << "\nUsage: c100pic-cli --help\n";
+            std::cerr << cli::UnknownCommandMessage(app, word) << '\n' << cli::HelpHint(app) << '\n';
             return 2;
         }
-        std::cerr << e.what() << '\n';
-        const auto chosen = app.get_subcommands();
-        const std::string command = chosen.empty() ? "" : " " + chosen.front()->get_name();
-        std::cerr << "Usage: c100pic-cli" << command << " --help\n";
+        std::cerr << cli::CallErrorMessage(app, e) << '\n' << cli::HelpHint(cli::DeepestCommand(app)) << '\n';
         return 2;
     }
     cli::SetQuiet(quiet);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "localized.h"
+#include "text/letter_case.h"
 #include "typed_values.h"
 
 // The typed values' checks as the command-line parser takes them.
@@ -36,6 +39,35 @@ inline CLI::Validator ExtensionValidator(std::vector<std::string> extensions) {
     return CLI::Validator(
         [extensions = std::move(extensions)](std::string& name) { return WrongExtension(name, extensions); },
         description);
+}
+
+// An export format's name, in any letter case, passed on in small letters.
+inline CLI::Validator ExportFormatValidator(std::vector<std::string> formats) {
+    std::string description;
+    for (const std::string& format : formats) description += (description.empty() ? "" : "|") + format;
+    return CLI::Validator(
+        [formats = std::move(formats), description](std::string& text) {
+            const std::string lower = text::FoldLetterCase(text);
+            if (std::find(formats.begin(), formats.end(), lower) == formats.end()) {
+                return Localized("«" + text + "» — не формат; можно: " + description,
+                                 "'" + text + "' is not a format; one of: " + description);
+            }
+            text = lower;
+            return std::string();
+        },
+        description);
+}
+
+// The help of the colour options that several commands share.
+inline std::string DisplayColorHelp() {
+    return Localized("Показать прозрачные точки этим цветом (без него PNG сохраняет прозрачность)",
+                     "Show transparent pixels in this colour (PNG keeps them transparent without it)");
+}
+
+inline std::string TransparentColorHelp() {
+    return Localized("Цвет, который станет прозрачным (без него: точки PNG с альфой меньше 128, прозрачные точки C10)",
+                     "The colour that becomes transparent (without it: PNG pixels of alpha below 128, C10 "
+                     "transparent pixels)");
 }
 
 }  // namespace cli

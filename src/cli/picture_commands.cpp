@@ -54,37 +54,43 @@ int RunEncode(const EncodeOptions& options) {
 
 void AddPictureCommands(CLI::App& app, CommandAction& action) {
     auto decode = std::make_shared<DecodeOptions>();
-    CLI::App* decodeCommand =
-        AddCommand(app, action, "decode", "Decode a C10 picture file to BMP, JPEG or PNG", RunDecode, decode);
-    decodeCommand->add_option("IN", decode->input, "The C10 file (picture and trailer)")->required();
-    decodeCommand->add_option("OUT", decode->output, "The picture file to write; replaced if present")
+    CLI::App* decodeCommand = AddCommand(app, action, "decode",
+                                         Localized("Декодировать картинку C10 в файл BMP, JPEG или PNG",
+                                                   "Decode a C10 picture file to BMP, JPEG or PNG"),
+                                         RunDecode, decode);
+    decodeCommand
+        ->add_option("IN", decode->input,
+                     Localized("Файл C10 (картинка и её хвост)", "The C10 file (picture and trailer)"))
+        ->required();
+    decodeCommand
+        ->add_option("OUT", decode->output,
+                     Localized("Файл картинки для записи; если он есть, заменяется",
+                               "The picture file to write; replaced if present"))
         ->required()
         ->check(ExtensionValidator(pictures::kPictureFileExtensions));
-    decodeCommand
-        ->add_option("--display-color", decode->displayColor,
-                     "Show transparent pixels in this colour (PNG keeps them transparent without it)")
-        ->check(RgbColorValidator());
-    decodeCommand->footer(
-        "Examples:\n  c100pic-cli decode work/Img63.c10 star.png\n"
-        "  c100pic-cli decode work/Img63.c10 star.bmp --display-color '#FF00FF'");
+    decodeCommand->add_option("--display-color", decode->displayColor, DisplayColorHelp())->check(RgbColorValidator());
+    decodeCommand->footer(Localized("Примеры:", "Examples:") +
+                          "\n  c100pic-cli decode work/Img63.c10 star.png\n"
+                          "  c100pic-cli decode work/Img63.c10 star.bmp --display-color '#FF00FF'");
 
     auto encode = std::make_shared<EncodeOptions>();
-    CLI::App* encodeCommand =
-        AddCommand(app, action, "encode", "Encode a BMP, JPEG, PNG or C10 picture as a C10 file", RunEncode, encode);
-    encodeCommand->add_option("IN", encode->input, "The picture to encode")
+    CLI::App* encodeCommand = AddCommand(app, action, "encode",
+                                         Localized("Закодировать картинку BMP, JPEG, PNG или C10 в файл C10",
+                                                   "Encode a BMP, JPEG, PNG or C10 picture as a C10 file"),
+                                         RunEncode, encode);
+    encodeCommand->add_option("IN", encode->input, Localized("Картинка для кодирования", "The picture to encode"))
         ->required()
         ->check(ExtensionValidator(picture_io::kReplacementExtensions));
-    encodeCommand->add_option("OUT", encode->output, "The C10 file to write; replaced if present")
+    encodeCommand
+        ->add_option(
+            "OUT", encode->output,
+            Localized("Файл C10 для записи; если он есть, заменяется", "The C10 file to write; replaced if present"))
         ->required()
         ->check(ExtensionValidator({".c10"}));
-    encodeCommand
-        ->add_option("--transparent", encode->transparent,
-                     "The colour that becomes transparent (without it: PNG pixels of alpha below 128, C10 "
-                     "transparent pixels)")
-        ->check(RgbColorValidator());
-    encodeCommand->footer(
-        "Examples:\n  c100pic-cli encode star.png star.c10\n"
-        "  c100pic-cli encode logo.bmp logo.c10 --transparent '#FF00FF'");
+    encodeCommand->add_option("--transparent", encode->transparent, TransparentColorHelp())->check(RgbColorValidator());
+    encodeCommand->footer(Localized("Примеры:", "Examples:") +
+                          "\n  c100pic-cli encode star.png star.c10\n"
+                          "  c100pic-cli encode logo.bmp logo.c10 --transparent '#FF00FF'");
 }
 
 }  // namespace cli

@@ -175,65 +175,125 @@ int RunPatchApply(const SharingOptions& options) {
 }  // namespace
 
 void AddSharingCommands(CLI::App& app, CommandAction& action) {
+    const std::string workDirectory = Localized("Рабочий каталог", "The work directory");
     auto diff = std::make_shared<SharingOptions>();
-    CLI::App* diffCommand =
-        AddCommand(app, action, "diff", "List the entries that differ between two work directories", RunDiff, diff);
-    diffCommand->add_option("A", diff->original, "The first work directory")->required();
-    diffCommand->add_option("B", diff->modified, "The second work directory")->required();
-    diffCommand->add_flag("--json", diff->json, "Print one JSON array of {\"index\", \"change\"}");
-    diffCommand->add_option("--sheet", diff->sheet, "Write the changed pictures before and after to this PNG")
+    CLI::App* diffCommand = AddCommand(app, action, "diff",
+                                       Localized("Перечислить записи, которые различаются в двух рабочих каталогах",
+                                                 "List the entries that differ between two work directories"),
+                                       RunDiff, diff);
+    diffCommand->add_option("A", diff->original, Localized("Первый рабочий каталог", "The first work directory"))
+        ->required();
+    diffCommand->add_option("B", diff->modified, Localized("Второй рабочий каталог", "The second work directory"))
+        ->required();
+    diffCommand->add_flag("--json", diff->json,
+                          Localized("Вывести один массив JSON из {\"index\", \"change\"}",
+                                    "Print one JSON array of {\"index\", \"change\"}"));
+    diffCommand
+        ->add_option("--sheet", diff->sheet,
+                     Localized("Записать изменённые картинки, до и после, в этот PNG",
+                               "Write the changed pictures before and after to this PNG"))
         ->check(ExtensionValidator({".png"}));
-    diffCommand->add_flag("--overwrite", diff->overwrite, "Replace a --sheet file that is not a PNG");
-    diffCommand->footer(
-        "Exit status: 0 when nothing differs, 1 when something does, 2 for a wrong call or a folder that "
-        "cannot be read.\nExample:\n  c100pic-cli diff original work --sheet changes.png");
+    diffCommand->add_flag(
+        "--overwrite", diff->overwrite,
+        Localized("Заменить файл --sheet, даже если это не PNG", "Replace a --sheet file that is not a PNG"));
+    diffCommand->footer(Localized("Код завершения: 0 — различий нет, 1 — они есть, 2 — неверный вызов или каталог не "
+                                  "читается.\nПример:",
+                                  "Exit status: 0 when nothing differs, 1 when something does, 2 for a wrong call or a "
+                                  "folder that cannot be read.\nExample:") +
+                        "\n  c100pic-cli diff original work --sheet changes.png");
 
     auto pack = std::make_shared<SharingOptions>();
-    CLI::App* packCommand = AddCommand(
-        app, action, "pack", "Write the pictures changed in a work directory as a picture pack", RunPack, pack);
-    packCommand->add_option("ORIGINAL", pack->original, "The original firmware file, or a work directory of it")
+    CLI::App* packCommand = AddCommand(app, action, "pack",
+                                       Localized("Записать картинки, изменённые в рабочем каталоге, как набор картинок",
+                                                 "Write the pictures changed in a work directory as a picture pack"),
+                                       RunPack, pack);
+    packCommand
+        ->add_option("ORIGINAL", pack->original,
+                     Localized("Исходный файл прошивки или его рабочий каталог",
+                               "The original firmware file, or a work directory of it"))
         ->required();
-    packCommand->add_option("MODIFIED", pack->modified, "The work directory with the changed pictures")->required();
-    packCommand->add_option("OUT", pack->out, "The pack (a zip) to write")->required();
-    packCommand->add_option("--name", pack->name, "The pack's name");
-    packCommand->add_option("--author", pack->author, "The pack's author");
-    packCommand->add_flag("--overwrite", pack->overwrite, "Replace OUT even when it is not a zip");
-    packCommand->footer("Example:\n  c100pic-cli pack firmware.bin work my-theme.zip --name \"Моя тема\"");
+    packCommand
+        ->add_option(
+            "MODIFIED", pack->modified,
+            Localized("Рабочий каталог с изменёнными картинками", "The work directory with the changed pictures"))
+        ->required();
+    packCommand->add_option("OUT", pack->out, Localized("Набор (zip) для записи", "The pack (a zip) to write"))
+        ->required();
+    packCommand->add_option("--name", pack->name, Localized("Название набора", "The pack's name"));
+    packCommand->add_option("--author", pack->author, Localized("Автор набора", "The pack's author"));
+    packCommand->add_flag("--overwrite", pack->overwrite,
+                          Localized("Заменить OUT, даже если это не zip", "Replace OUT even when it is not a zip"));
+    packCommand->footer(Localized("Пример:", "Example:") +
+                        "\n  c100pic-cli pack firmware.bin work my-theme.zip --name \"Моя тема\"");
 
     auto apply = std::make_shared<SharingOptions>();
-    CLI::App* applyCommand = AddCommand(
-        app, action, "apply", "Put a pack's pictures on the entries that show their originals", RunApply, apply);
-    applyCommand->add_option("PACK", apply->pack, "The pack (a zip)")->required();
-    applyCommand->add_option("WORKDIR", apply->workDir, "The work directory")->required();
-    applyCommand->add_flag("--dry-run", apply->dryRun, "Print what would be done and write nothing");
+    CLI::App* applyCommand = AddCommand(app, action, "apply",
+                                        Localized("Поставить картинки набора на записи, где стоят их исходные картинки",
+                                                  "Put a pack's pictures on the entries that show their originals"),
+                                        RunApply, apply);
+    applyCommand->add_option("PACK", apply->pack, Localized("Набор (zip)", "The pack (a zip)"))->required();
+    applyCommand->add_option("WORKDIR", apply->workDir, workDirectory)->required();
+    applyCommand->add_flag(
+        "--dry-run", apply->dryRun,
+        Localized("Показать, что будет сделано, ничего не записывая", "Print what would be done and write nothing"));
     applyCommand->add_flag("--by-index", apply->byIndex,
-                           "A picture whose original is not found goes to the pack's index when the size matches");
-    applyCommand->add_option("--undo", apply->undo, "Where to write the undo pack (default: beside WORKDIR)");
-    applyCommand->footer(
-        "Exit status: 0 when every picture was applied, 1 when some found no entry or were refused.\n"
-        "Example:\n  c100pic-cli apply my-theme.zip work --dry-run");
+                           Localized("Картинку, исходная которой не найдена, поставить на её номер в наборе, если "
+                                     "размер совпадает",
+                                     "A picture whose original is not found goes to the pack's index when the size "
+                                     "matches"));
+    applyCommand->add_option("--undo", apply->undo,
+                             Localized("Куда записать набор для отмены (по умолчанию — рядом с WORKDIR)",
+                                       "Where to write the undo pack (default: beside WORKDIR)"));
+    applyCommand->footer(Localized("Код завершения: 0 — поставлены все картинки, 1 — некоторые не нашли записи или "
+                                   "отклонены.\nПример:",
+                                   "Exit status: 0 when every picture was applied, 1 when some found no entry or were "
+                                   "refused.\nExample:") +
+                         "\n  c100pic-cli apply my-theme.zip work --dry-run");
 
-    CLI::App* patchCommand = app.add_subcommand("patch", "Make or apply a BPS patch between firmware files");
+    CLI::App* patchCommand =
+        app.add_subcommand("patch", Localized("Создать или применить патч BPS между файлами прошивки",
+                                              "Make or apply a BPS patch between firmware files"));
     patchCommand->require_subcommand(1);
     auto create = std::make_shared<SharingOptions>();
-    CLI::App* createCommand = AddCommand(*patchCommand, action, "create",
-                                         "Write the patch that turns ORIGINAL into NEW", RunPatchCreate, create);
-    createCommand->add_option("ORIGINAL", create->original, "The original firmware file")->required();
-    createCommand->add_option("NEW", create->modified, "The new firmware file")->required();
-    createCommand->add_option("OUT", create->out, "The patch to write (.bps)")->required();
-    createCommand->add_flag("--overwrite", create->overwrite, "Replace OUT even when it is not a BPS patch");
+    CLI::App* createCommand = AddCommand(
+        *patchCommand, action, "create",
+        Localized("Записать патч, который превращает ORIGINAL в NEW", "Write the patch that turns ORIGINAL into NEW"),
+        RunPatchCreate, create);
+    createCommand
+        ->add_option("ORIGINAL", create->original, Localized("Исходный файл прошивки", "The original firmware file"))
+        ->required();
+    createCommand->add_option("NEW", create->modified, Localized("Новый файл прошивки", "The new firmware file"))
+        ->required();
+    createCommand->add_option("OUT", create->out, Localized("Патч для записи (.bps)", "The patch to write (.bps)"))
+        ->required();
+    createCommand->add_flag(
+        "--overwrite", create->overwrite,
+        Localized("Заменить OUT, даже если это не патч BPS", "Replace OUT even when it is not a BPS patch"));
     auto patchApply = std::make_shared<SharingOptions>();
     CLI::App* patchApplyCommand =
-        AddCommand(*patchCommand, action, "apply", "Write what PATCH makes of ORIGINAL", RunPatchApply, patchApply);
-    patchApplyCommand->add_option("PATCH", patchApply->patch, "The patch (.bps)")->required();
-    patchApplyCommand->add_option("ORIGINAL", patchApply->original, "The firmware file it was made for")->required();
-    patchApplyCommand->add_option("OUT", patchApply->out, "The new firmware file to write (may be ORIGINAL)")
+        AddCommand(*patchCommand, action, "apply",
+                   Localized("Записать то, что PATCH делает из ORIGINAL", "Write what PATCH makes of ORIGINAL"),
+                   RunPatchApply, patchApply);
+    patchApplyCommand->add_option("PATCH", patchApply->patch, Localized("Патч (.bps)", "The patch (.bps)"))->required();
+    patchApplyCommand
+        ->add_option("ORIGINAL", patchApply->original,
+                     Localized("Файл прошивки, для которого сделан патч", "The firmware file it was made for"))
+        ->required();
+    patchApplyCommand
+        ->add_option("OUT", patchApply->out,
+                     Localized("Новый файл прошивки для записи (может быть ORIGINAL)",
+                               "The new firmware file to write (may be ORIGINAL)"))
         ->required();
     patchApplyCommand->add_flag("--overwrite", patchApply->overwrite,
-                                "Replace OUT even when it is another firmware (its header is not the new file's)");
+                                Localized("Заменить OUT, даже если это другая прошивка (её заголовок не как у нового "
+                                          "файла)",
+                                          "Replace OUT even when it is another firmware (its header is not the new "
+                                          "file's)"));
     patchCommand->footer(
-        "A file that patch apply replaces is kept as OUT.bak, as the build keeps it.\n"
-        "Examples:\n  c100pic-cli patch create firmware.bin new.bin my-mod.bps\n"
+        Localized("Файл, который заменяет patch apply, остаётся как OUT.bak, как при сборке.\nПримеры:",
+                  "A file that patch apply replaces is kept as OUT.bak, as the build keeps it.\n"
+                  "Examples:") +
+        "\n  c100pic-cli patch create firmware.bin new.bin my-mod.bps\n"
         "  c100pic-cli patch apply my-mod.bps firmware.bin new.bin");
 }
 

@@ -3,12 +3,21 @@
 #include <algorithm>
 #include <cctype>
 
+#include "localized.h"
 #include "platform/directory_listing.h"
 #include "text/letter_case.h"
 #include "text/number_text.h"
 #include "workdir/work_directory_files.h"
 
 namespace cli {
+namespace {
+
+// "«x» — не …" in Russian, "'x' is not …" in English.
+std::string Refusal(const std::string& typed, const std::string& russian, const std::string& english) {
+    return Localized("«" + typed + "» — " + russian, "'" + typed + "' " + english);
+}
+
+}  // namespace
 
 bool ParseRgbText(const std::string& typed, pictures::Color& color) {
     const std::string text = typed.starts_with('#') ? typed.substr(1) : typed;
@@ -30,7 +39,8 @@ pictures::Color ParseRgb(const std::string& text) {
 
 std::string WrongRgb(const std::string& text) {
     pictures::Color ignored;
-    return ParseRgbText(text, ignored) ? std::string() : "'" + text + "' is not a colour RRGGBB";
+    if (ParseRgbText(text, ignored)) return {};
+    return Refusal(text, "не цвет RRGGBB (шесть шестнадцатеричных цифр, можно после #)", "is not a colour RRGGBB");
 }
 
 std::string HexDigitsOf(const std::string& text) {
@@ -45,21 +55,26 @@ std::string WrongHexNumber(const std::string& text) {
         text::ParseHexNumber(HexDigitsOf(text));
         return {};
     } catch (const text::ConversionError&) {
-        return "'" + text +
-               "' is not a hexadecimal number (digits 0-9 and A-F, at most 8 significant, optionally behind 0x or $ "
-               "or followed by h)";
+        return Refusal(text,
+                       "не шестнадцатеричное число (цифры 0–9 и A–F, не больше 8 значащих, можно после 0x или $ "
+                       "или с h в конце)",
+                       "is not a hexadecimal number (digits 0-9 and A-F, at most 8 significant, optionally behind "
+                       "0x or $ or followed by h)");
     }
 }
 
 std::string WrongEntryIndex(const std::string& text) {
-    return workdir::IsEntryIndexText(text) ? std::string()
-                                           : "'" + text + "' is not an entry index (decimal digits, at most nine)";
+    if (workdir::IsEntryIndexText(text)) return {};
+    return Refusal(text, "не номер записи (десятичные цифры, не больше девяти)",
+                   "is not an entry index (decimal digits, at most nine)");
 }
 
 std::string WrongExtension(const std::string& name, const std::vector<std::string>& extensions) {
     const std::string extension = text::FoldLetterCase(platform::PathToUtf8(platform::PathFromUtf8(name).extension()));
     if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end()) return {};
-    return "'" + name + "' does not end in one of the extensions";
+    std::string allowed;
+    for (const std::string& each : extensions) allowed += (allowed.empty() ? "" : ", ") + each;
+    return Refusal(name, "не то расширение; можно: " + allowed, "does not end in one of the extensions " + allowed);
 }
 
 }  // namespace cli

@@ -67,24 +67,40 @@ int RunUnpack(const UnpackOptions& options) {
 
 void AddUnpackCommand(CLI::App& app, CommandAction& action) {
     auto options = std::make_shared<UnpackOptions>();
-    CLI::App* command =
-        AddCommand(app, action, "unpack", "Take a firmware file apart into a work directory", RunUnpack, options);
-    command->add_option("FIRMWARE", options->firmware, "The firmware file (the second .bin file)")->required();
-    command->add_option("WORKDIR", options->workDir, "The work directory; its parent must exist")->required();
+    CLI::App* command = AddCommand(
+        app, action, "unpack",
+        Localized("Разобрать файл прошивки в рабочий каталог", "Take a firmware file apart into a work directory"),
+        RunUnpack, options);
+    command
+        ->add_option("FIRMWARE", options->firmware,
+                     Localized("Файл прошивки (второй bin-файл)", "The firmware file (the second .bin file)"))
+        ->required();
+    command
+        ->add_option("WORKDIR", options->workDir,
+                     Localized("Рабочий каталог; каталог, в котором он лежит, должен существовать",
+                               "The work directory; its parent must exist"))
+        ->required();
     command
         ->add_option("--table-offset", options->tableOffset,
-                     "File offset of the picture table in hex (37CFC8, 0x37CFC8, $37CFC8 or 37CFC8h); searched for "
-                     "when omitted or FFFFFFFF")
+                     Localized("Адрес таблицы картинок в файле, шестнадцатеричный (37CFC8, 0x37CFC8, $37CFC8 или "
+                               "37CFC8h); без него или при FFFFFFFF таблица ищется",
+                               "File offset of the picture table in hex (37CFC8, 0x37CFC8, $37CFC8 or 37CFC8h); "
+                               "searched for when omitted or FFFFFFFF"))
         ->transform(HexNumberValidator());
-    command->add_option("--load-address", options->loadAddress, "Load address of the firmware file in hex")
+    command
+        ->add_option(
+            "--load-address", options->loadAddress,
+            Localized("Адрес загрузки файла прошивки, шестнадцатеричный", "Load address of the firmware file in hex"))
         ->transform(HexNumberValidator())
         ->capture_default_str();
     command->add_flag("--overwrite", options->overwrite,
-                      "Replace the pictures of an earlier unpack in WORKDIR even where they differ from this "
-                      "firmware's (edits)");
-    command->footer(
-        "Examples:\n  c100pic-cli unpack firmware.bin work\n"
-        "  c100pic-cli unpack firmware.bin work --table-offset 0x37CFC8 --load-address 2000000");
+                      Localized("Заменить картинки прежней распаковки в WORKDIR, даже там, где они отличаются от "
+                                "картинок этой прошивки (правки)",
+                                "Replace the pictures of an earlier unpack in WORKDIR even where they differ from "
+                                "this firmware's (edits)"));
+    command->footer(Localized("Примеры:", "Examples:") +
+                    "\n  c100pic-cli unpack firmware.bin work\n"
+                    "  c100pic-cli unpack firmware.bin work --table-offset 0x37CFC8 --load-address 2000000");
 }
 
 }  // namespace cli

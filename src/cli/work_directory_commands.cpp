@@ -167,73 +167,93 @@ int RunImport(const Options& options) {
     return report.refused.empty() ? 0 : 1;
 }
 
-CLI::App* Command(CLI::App& app, CommandAction& action, const char* name, const char* description,
+CLI::App* Command(CLI::App& app, CommandAction& action, const char* name, const std::string& description,
                   int (*run)(const Options&), const std::shared_ptr<Options>& options) {
     CLI::App* command = AddCommand(app, action, name, description, run, options);
-    command->add_option("WORKDIR", options->workDir, "The work directory")->required();
+    command->add_option("WORKDIR", options->workDir, Localized("Рабочий каталог", "The work directory"))->required();
     return command;
 }
 
 void AddTransparencyOptions(CLI::App* command, Options& options) {
-    command
-        ->add_option("--transparent", options.transparent,
-                     "The colour that becomes transparent (without it: PNG pixels of alpha below 128, C10 "
-                     "transparent pixels)")
-        ->check(RgbColorValidator());
-    command->add_flag("--fit", options.fit, "Crop or extend with white to the entry's size instead of refusing");
+    command->add_option("--transparent", options.transparent, TransparentColorHelp())->check(RgbColorValidator());
+    command->add_flag("--fit", options.fit,
+                      Localized("Обрезать или дополнить белым до размера записи, а не отказываться",
+                                "Crop or extend with white to the entry's size instead of refusing"));
 }
 
 }  // namespace
 
 void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action) {
+    const std::string examples = Localized("Примеры:", "Examples:");
     auto info = std::make_shared<Options>();
-    Command(app, action, "info", "The four facts of a work directory, as the picture page lists them", RunInfo, info)
-        ->footer("Examples:\n  c100pic-cli info work\n  c100pic-cli info --json work");
+    Command(app, action, "info",
+            Localized("Четыре сведения о рабочем каталоге, как их перечисляет страница картинок",
+                      "The four facts of a work directory, as the picture page lists them"),
+            RunInfo, info)
+        ->footer(examples + "\n  c100pic-cli info work\n  c100pic-cli info --json work");
     auto list = std::make_shared<Options>();
-    Command(app, action, "list", "One line per entry: index, width, height, kind (c10, bin, none), file length",
+    Command(app, action, "list",
+            Localized("По строке на запись: номер, ширина, высота, вид (c10, bin, none), длина файла",
+                      "One line per entry: index, width, height, kind (c10, bin, none), file length"),
             RunList, list)
-        ->footer("Examples:\n  c100pic-cli list work\n  c100pic-cli list --json work > entries.json");
+        ->footer(examples + "\n  c100pic-cli list work\n  c100pic-cli list --json work > entries.json");
     for (const auto& [command, options] : {std::pair{"info", info}, std::pair{"list", list}}) {
-        app.get_subcommand(command)->add_flag("--json", options->json, "Print JSON instead of text");
+        app.get_subcommand(command)->add_flag("--json", options->json,
+                                              Localized("Вывести JSON вместо текста", "Print JSON instead of text"));
     }
 
     auto replace = std::make_shared<Options>();
     CLI::App* replaceCommand =
-        Command(app, action, "replace", "Replace the C10 picture of entry N", RunReplace, replace);
-    replaceCommand->add_option("N", replace->index, "The entry's index")->required()->check(EntryIndexValidator());
-    replaceCommand->add_option("PICTURE", replace->picture, "A BMP, JPEG, PNG or C10 file")
+        Command(app, action, "replace",
+                Localized("Заменить картинку C10 записи N", "Replace the C10 picture of entry N"), RunReplace, replace);
+    replaceCommand->add_option("N", replace->index, Localized("Номер записи", "The entry's index"))
+        ->required()
+        ->check(EntryIndexValidator());
+    replaceCommand
+        ->add_option("PICTURE", replace->picture,
+                     Localized("Файл BMP, JPEG, PNG или C10", "A BMP, JPEG, PNG or C10 file"))
         ->required()
         ->check(ExtensionValidator(picture_io::kReplacementExtensions));
     AddTransparencyOptions(replaceCommand, *replace);
-    replaceCommand->footer(
-        "Examples:\n  c100pic-cli replace work 63 star.png\n"
-        "  c100pic-cli replace work 12 logo.bmp --transparent '#FF00FF'\n"
-        "  c100pic-cli replace work 40 photo.jpg --fit");
+    replaceCommand->footer(examples +
+                           "\n  c100pic-cli replace work 63 star.png\n"
+                           "  c100pic-cli replace work 12 logo.bmp --transparent '#FF00FF'\n"
+                           "  c100pic-cli replace work 40 photo.jpg --fit");
 
     auto exportOptions = std::make_shared<Options>();
-    CLI::App* exportCommand = Command(app, action, "export",
-                                      "Write every C10 picture, and a contact sheet of every entry "
-                                      "(contact-sheet.png, or contact-sheet-1.png, ... when it is long)",
-                                      RunExport, exportOptions);
-    exportCommand->add_option("OUTDIR", exportOptions->outDir, "Where the pictures go; created if missing")->required();
-    exportCommand->add_option("--format", exportOptions->format, "png (default), bmp, jpg or c10")
-        ->transform(CLI::IsMember({"png", "bmp", "jpg", "c10"}, CLI::ignore_case));
+    CLI::App* exportCommand =
+        Command(app, action, "export",
+                Localized("Выгрузить все картинки C10 и обзорный лист всех записей (contact-sheet.png или "
+                          "contact-sheet-1.png, ..., когда записей много)",
+                          "Write every C10 picture, and a contact sheet of every entry (contact-sheet.png, or "
+                          "contact-sheet-1.png, ... when it is long)"),
+                RunExport, exportOptions);
     exportCommand
-        ->add_option("--display-color", exportOptions->displayColor,
-                     "Show transparent pixels in this colour (PNG keeps them transparent without it)")
+        ->add_option(
+            "OUTDIR", exportOptions->outDir,
+            Localized("Куда выгрузить картинки; создаётся, если его нет", "Where the pictures go; created if missing"))
+        ->required();
+    exportCommand
+        ->add_option("--format", exportOptions->format,
+                     Localized("png (по умолчанию), bmp, jpg или c10", "png (default), bmp, jpg or c10"))
+        ->transform(ExportFormatValidator({"png", "bmp", "jpg", "c10"}));
+    exportCommand->add_option("--display-color", exportOptions->displayColor, DisplayColorHelp())
         ->check(RgbColorValidator());
-    exportCommand->footer(
-        "Examples:\n  c100pic-cli export work pictures\n  c100pic-cli export work pictures --format bmp "
-        "--display-color '#FF00FF'");
+    exportCommand->footer(examples +
+                          "\n  c100pic-cli export work pictures\n  c100pic-cli export work pictures --format bmp "
+                          "--display-color '#FF00FF'");
 
     auto import = std::make_shared<Options>();
-    CLI::App* importCommand =
-        Command(app, action, "import", "Replace entry N from each Img<N>.{png,bmp,jpg,jpeg,c10}", RunImport, import);
-    importCommand->add_option("INDIR", import->inDir, "The folder with the pictures")->required();
+    CLI::App* importCommand = Command(app, action, "import",
+                                      Localized("Заменить запись N из каждого файла Img<N>.{png,bmp,jpg,jpeg,c10}",
+                                                "Replace entry N from each Img<N>.{png,bmp,jpg,jpeg,c10}"),
+                                      RunImport, import);
+    importCommand->add_option("INDIR", import->inDir, Localized("Каталог с картинками", "The folder with the pictures"))
+        ->required();
     AddTransparencyOptions(importCommand, *import);
-    importCommand->footer(
-        "Examples:\n  c100pic-cli import work pictures\n  c100pic-cli import -q work pictures --transparent "
-        "'#FF00FF'");
+    importCommand->footer(examples +
+                          "\n  c100pic-cli import work pictures\n  c100pic-cli import -q work pictures "
+                          "--transparent '#FF00FF'");
 }
 
 }  // namespace cli

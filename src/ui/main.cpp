@@ -8,14 +8,19 @@
 #include "error_box.h"
 #include "main_form.h"
 #include "platform/command_line.h"
+#include "platform/user_language.h"
 #include "qt_synchronize.h"
 #include "translations.h"
 
 int main(int argc, char** argv) {
     if (platform::AsksForHelp(argc, argv)) {
-        std::cout << "Usage: c100pic [FIRMWARE | WORKDIR]\n\n"
-                     "The window for changing the pictures of Samsung C100 firmware. A firmware file fills page 1;\n"
-                     "a work directory is opened on page 2. For batch work without a window: c100pic-cli --help\n";
+        std::cout << platform::InUserLanguage(
+            "Вызов: c100pic [ФАЙЛ_ПРОШИВКИ | РАБОЧИЙ_КАТАЛОГ]\n\n"
+            "Окно для замены картинок в прошивке Samsung C100. Файл прошивки заполняет страницу 1,\n"
+            "рабочий каталог открывается на странице 2. Для пакетной работы без окна: c100pic-cli --help\n",
+            "Usage: c100pic [FIRMWARE | WORKDIR]\n\n"
+            "The window for changing the pictures of Samsung C100 firmware. A firmware file fills page 1;\n"
+            "a work directory is opened on page 2. For batch work without a window: c100pic-cli --help\n");
         return 0;
     }
     QApplication application(argc, argv);
