@@ -230,7 +230,8 @@ TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
 
     const CommandResult absent = Cli("import " + Quoted(work) + " " + Quoted(temp / "absent"));
     EXPECT_EQ(absent.status, 1);
-    EXPECT_EQ(absent.output, "Каталог «" + (temp / "absent").string() + "» не читается: No such file or directory\n");
+    EXPECT_EQ(absent.output,
+              "Каталог «" + (temp / "absent").string() + "» не читается: нет такого файла или каталога\n");
 
     // --fit puts the 3 x 3 picture in, extended with white.
     const CommandResult fitted = Cli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png") + " --fit");

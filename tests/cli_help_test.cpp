@@ -14,9 +14,9 @@ namespace {
 // How a command line asks for English: LC_ALL is set for every test run.
 constexpr const char* kEnglish = "LC_ALL=en_US.UTF-8 ";
 
-const std::vector<std::string> kCommands = {"",        "unpack", "decode", "encode", "build", "info",
-                                            "list",    "replace", "export", "import", "diff",  "pack",
-                                            "apply",   "patch",   "patch create", "patch apply", "help"};
+const std::vector<std::string> kCommands = {"",      "unpack",  "decode",       "encode",      "build", "info",
+                                            "list",  "replace", "export",       "import",      "diff",  "pack",
+                                            "apply", "patch",   "patch create", "patch apply", "help"};
 
 bool HasCyrillic(const std::string& line) {
     // Cyrillic letters are two bytes in UTF-8, the first 0xD0 or 0xD1.
@@ -75,8 +75,9 @@ TEST(CliHelp, CallErrorsSayWhatIsWrongAndWhereTheHelpIs) {
         const char* helpOf;
     };
     const Case cases[] = {
-        {"", "Не указана команда; команды: unpack, decode, encode, build, info, list, replace, export, import, diff, "
-             "pack, apply, patch, help",
+        {"",
+         "Не указана команда; команды: unpack, decode, encode, build, info, list, replace, export, import, diff, "
+         "pack, apply, patch, help",
          "A subcommand is required", ""},
         {"patch", "Не указана команда patch; команды: create, apply", "A subcommand is required", "patch "},
         {"unpack", "Не указан аргумент FIRMWARE", "FIRMWARE is required", "unpack "},
@@ -97,8 +98,9 @@ TEST(CliHelp, CallErrorsSayWhatIsWrongAndWhereTheHelpIs) {
          "--display-color: 'red' is not a colour RRGGBB", "decode "},
         {"replace w 1x a.png", "N: «1x» — не номер записи (десятичные цифры, не больше девяти)",
          "N: '1x' is not an entry index (decimal digits, at most nine)", "replace "},
-        {"unpak a b", "неизвестная команда «unpak»; команды: unpack, decode, encode, build, info, list, replace, "
-                      "export, import, diff, pack, apply, patch, help",
+        {"unpak a b",
+         "неизвестная команда «unpak»; команды: unpack, decode, encode, build, info, list, replace, "
+         "export, import, diff, pack, apply, patch, help",
          "unknown command 'unpak'; commands: unpack, decode, encode, build, info, list, replace, export, import, "
          "diff, pack, apply, patch, help",
          ""},
@@ -106,8 +108,8 @@ TEST(CliHelp, CallErrorsSayWhatIsWrongAndWhereTheHelpIs) {
     for (const Case& c : cases) {
         const CommandResult russian = RunCli(c.arguments);
         EXPECT_EQ(russian.status, 2) << c.arguments;
-        EXPECT_EQ(russian.output,
-                  std::string(c.russian) + "\nСправка: c100pic-cli " + c.helpOf + "--help\n") << c.arguments;
+        EXPECT_EQ(russian.output, std::string(c.russian) + "\nСправка: c100pic-cli " + c.helpOf + "--help\n")
+            << c.arguments;
         const CommandResult english = RunCli(c.arguments, kEnglish);
         EXPECT_EQ(english.status, 2) << c.arguments;
         EXPECT_EQ(english.output, std::string(c.english) + "\nUsage: c100pic-cli " + c.helpOf + "--help\n")
@@ -129,13 +131,14 @@ TEST(UserLanguage, TheFirstLocaleVariableSetDecides) {
         {nullptr, nullptr, "en_US.UTF-8", UserLanguage::kEnglish},
         {nullptr, nullptr, "C.UTF-8", UserLanguage::kRussian},
         {nullptr, nullptr, "ru_RU.UTF-8", UserLanguage::kRussian},
-        {"", "", "en_GB", UserLanguage::kEnglish},            // empty values are not set
+        {"", "", "en_GB", UserLanguage::kEnglish},                  // empty values are not set
         {"ru_RU.UTF-8", nullptr, "en_US", UserLanguage::kRussian},  // LC_ALL first
         {nullptr, "en_US", "ru_RU", UserLanguage::kEnglish},        // then LC_MESSAGES
         {"en", nullptr, nullptr, UserLanguage::kEnglish},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LanguageFromEnvironment(c.lcAll, c.lcMessages, c.lang), c.expected)
-            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-");
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
     }
 }

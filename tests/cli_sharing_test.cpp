@@ -178,7 +178,7 @@ TEST_F(CliSharingTest, APictureWithoutItsOriginalFallsBackToItsIndexOnlyWhenAske
 
     run = RunCli("apply " + Quoted(temp / "fw.bin") + " " + Quoted(other));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("это не архив zip"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("fw.bin: это не набор картинок (не zip-архив)"), std::string::npos) << run.output;
 }
 
 TEST_F(CliSharingTest, APatchRebuildsTheNewFileAndRefusesAnotherSource) {

@@ -90,8 +90,8 @@ TEST(CliUnpack, FailuresNameThePathAndLeaveNoFolderBehind) {
     WriteFile(temp / "fw.bin", SmallFirmware());
     CommandResult run = RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "absent" / "work"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output,
-              "Невозможно создать каталог!\n" + (temp / "absent" / "work").string() + ": No such file or directory\n");
+    EXPECT_EQ(run.output, "Невозможно создать каталог!\n" + (temp / "absent" / "work").string() +
+                              ": нет такого файла или каталога\n");
 
     // A wrong offset (a table running into the end of the file): the error,
     // a hint, and no folder of the run's own left.

@@ -58,6 +58,26 @@ TEST(FileErrorText, MapsSystemErrorsToThePlatformTexts) {
     EXPECT_EQ(FileErrorText(EIO), "I/O error " + std::to_string(EIO));
 }
 
+// Each fixed English text is followed, for the user, by a Russian line that
+// says what happened and what to do.
+TEST(FileErrorHint, EachSystemTextHasItsRussianLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"File not found", "Файл или каталог не найден: проверьте имя и путь."},
+        {"Invalid filename", "Недопустимое имя файла: в нём запрещённые знаки, или путь слишком длинный."},
+        {"Too many open files", "Открыто слишком много файлов: закройте другие программы и повторите."},
+        {"File access denied",
+         "Нет доступа: файл или каталог защищён от записи, занят другой программой или недоступен вам."},
+        {"Disk full", "Диск заполнен: освободите место и повторите."},
+        {"Read beyond end of file", "Файл короче, чем нужно: он обрезан, повреждён или это не тот файл."},
+        {"I/O error 5", "Ошибка чтения или записи (код 5): диск или носитель не отвечает как надо."},
+        {kFileInUse, ""},  // Russian already
+    };
+    for (const auto& [text, hint] : cases) EXPECT_EQ(FileErrorHint(text), hint) << text;
+    for (const int code : {ENOENT, EACCES, ENOSPC, EMFILE, EINVAL, EIO}) {
+        EXPECT_FALSE(FileErrorHint(FileErrorText(code)).empty()) << code;  // no system text goes without one
+    }
+}
+
 TEST(File, ReadsExactCountsAndRefusesShortReads) {
     TempDir dir;
     WriteFile(dir / "a.bin", {1, 2, 3, 4, 5});

@@ -151,7 +151,7 @@ TEST_F(SharingTest, HostilePacksChangeNothingBeyondWhatTheyCarry) {
              const Bytes zip = StoredZip({{"manifest.json", TextBytes(Manifest(Record("a.c10", o)))}, {"a.c10", b}});
              return Bytes(zip.begin(), zip.end() - 30);
          },
-         Outcome::kError, "p.zip: архив zip: это не архив zip или он повреждён"},
+         Outcome::kError, "p.zip: это не набор картинок (не zip-архив)"},
         {"a manifest that is no JSON",
          [](auto&, auto& b) {
              return StoredZip({{"manifest.json", TextBytes("{\"format\":")}, {"a.c10", b}});

@@ -93,8 +93,7 @@ std::string HelpHint(const CLI::App& command) {
 }
 
 std::string UnknownCommandMessage(const CLI::App& app, const std::string& word) {
-    return Localized("неизвестная команда «" + word + "»; команды: ",
-                     "unknown command '" + word + "'; commands: ") +
+    return Localized("неизвестная команда «" + word + "»; команды: ", "unknown command '" + word + "'; commands: ") +
            CommandNames(app);
 }
 

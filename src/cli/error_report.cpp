@@ -10,7 +10,7 @@
 
 namespace cli {
 
-int ReportError(const std::exception_ptr& error, const std::string& commandLine) {
+int ReportError(const std::exception_ptr& error, const std::string& commandLine, const std::string& note) {
     try {
         std::rethrow_exception(error);
     } catch (const platform::Interrupted& e) {
@@ -23,6 +23,9 @@ int ReportError(const std::exception_ptr& error, const std::string& commandLine)
         std::cerr << e.what();
         if (!e.path().empty()) std::cerr << ": " << platform::PathToUtf8(e.path());
         std::cerr << '\n';
+        if (const std::string hint = platform::FileErrorHint(e.what()); note.empty() && !hint.empty()) {
+            std::cerr << hint << '\n';
+        }
     } catch (const std::bad_alloc&) {
         // Every file's length is checked before it is read; what is left is
         // a machine short of memory for a legitimately large job.
@@ -32,8 +35,9 @@ int ReportError(const std::exception_ptr& error, const std::string& commandLine)
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
     } catch (...) {
-        std::cerr << "Unknown error\n";
+        std::cerr << platform::kUnknownError << '\n';
     }
+    if (!note.empty()) std::cerr << note << '\n';
     return 1;
 }
 

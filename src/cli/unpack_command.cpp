@@ -41,13 +41,8 @@ int RunUnpack(const UnpackOptions& options) {
     progress.Finish();
 
     if (report.error) {
-        const int status = ReportError(report.error);
-        if (!report.note.empty()) {
-            std::cerr << report.note << '\n';
-        } else if (report.givenOffsetLikelyWrong) {
-            std::cerr << kWrongOffsetHint << '\n';
-        }
-        return status;
+        const std::string note = report.note.empty() && report.givenOffsetLikelyWrong ? kWrongOffsetHint : report.note;
+        return ReportError(report.error, "", note);
     }
     if (report.checkResult == unpack::kWouldReplaceEdits) {
         std::cerr << report.message << " Чтобы заменить, повторите с --overwrite.\n";

@@ -30,6 +30,7 @@ struct ErrorHandler {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    int messageCode;    // libjpeg's number of the error in `message`
     bool endOfFile;     // the data ended before the end marker
     bool scanCutShort;  // a scan's data ended before its pixels did
     // What stopped the library from our side (an interruption, a failed
@@ -49,7 +50,15 @@ void LeaveIfStopped(j_common_ptr info) {
 [[noreturn]] void OnFatalError(j_common_ptr info) {
     auto* handler = reinterpret_cast<ErrorHandler*>(info->err);
     (*info->err->format_message)(info, handler->message);
+    handler->messageCode = info->err->msg_code;
     std::longjmp(handler->jump, 1);
+}
+
+// libjpeg's messages are English: a refusal says what is wrong in Russian,
+// with the library's words for whoever looks into it.
+std::string ReadRefusal(const ErrorHandler& handler) {
+    if (handler.messageCode == JERR_NO_SOI) return "это не файл JPEG (он начинается не так, как JPEG)";
+    return "данные JPEG повреждены (libjpeg: " + std::string(handler.message) + ")";
 }
 
 // Warnings are not printed; a file that ends too early is remembered, and
@@ -194,7 +203,7 @@ Bitmap DecodeJpeg(const PictureSource& source) {
     if (setjmp(handler.jump)) {
         jpeg_destroy_decompress(&info);
         if (handler.stop) std::rethrow_exception(handler.stop);
-        throw PictureFileError(handler.message);
+        throw PictureFileError(ReadRefusal(handler));
     }
     jpeg_create_decompress(&info);
     progress.progress_monitor = OnProgress;
@@ -236,7 +245,7 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap) {
     if (setjmp(handler.jump)) {
         jpeg_destroy_compress(&info);
         std::free(output);
-        throw PictureFileError(handler.message);
+        throw PictureFileError("libjpeg: " + std::string(handler.message));
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &output, &outputSize);

@@ -141,9 +141,12 @@ void AskForRgbaOrIndices(png_structp png, png_infop info) {
     png_read_update_info(png, info);
 }
 
+// libpng's messages are English: a refusal says what is wrong in Russian,
+// with the library's words for whoever looks into it.
 std::string ReadRefusal(const std::string& message) {
     if (message == "truncated") return "файл обрывается раньше конца картинки";
-    return "данные PNG повреждены (" + message + ")";
+    if (message == "Not a PNG file") return "это не файл PNG (он начинается не так, как PNG)";
+    return "данные PNG повреждены (libpng: " + message + ")";
 }
 
 // Expands the index bytes at the start of each RGBA row of `rgba` into the

@@ -9,6 +9,47 @@
 #endif
 
 namespace platform {
+namespace {
+
+constexpr const char* kIoErrorPrefix = "I/O error ";
+
+}  // namespace
+
+std::string SystemErrorReason(const std::error_code& error) {
+    const std::error_condition condition = error.default_error_condition();
+    if (condition.category() != std::generic_category()) return "системная ошибка " + std::to_string(error.value());
+    switch (condition.value()) {
+        case ENOENT: return "нет такого файла или каталога";
+        case ENOTDIR: return "часть пути — не каталог";
+        case EACCES:
+        case EPERM: return "нет доступа";
+        case EROFS: return "диск только для чтения";
+        case EEXIST: return "это имя уже занято";
+        case ENOSPC: return "диск заполнен";
+        case ENAMETOOLONG: return "слишком длинное имя";
+        case EINVAL:
+        case EILSEQ: return "недопустимое имя";
+        default: return "системная ошибка " + std::to_string(condition.value());
+    }
+}
+
+std::string FileErrorHint(const std::string& message) {
+    if (message == FileErrorText(ENOENT)) return "Файл или каталог не найден: проверьте имя и путь.";
+    if (message == FileErrorText(EINVAL)) {
+        return "Недопустимое имя файла: в нём запрещённые знаки, или путь слишком длинный.";
+    }
+    if (message == FileErrorText(EMFILE)) return "Открыто слишком много файлов: закройте другие программы и повторите.";
+    if (message == FileErrorText(EACCES)) {
+        return "Нет доступа: файл или каталог защищён от записи, занят другой программой или недоступен вам.";
+    }
+    if (message == FileErrorText(ENOSPC)) return "Диск заполнен: освободите место и повторите.";
+    if (message == kReadBeyondEndOfFile) return "Файл короче, чем нужно: он обрезан, повреждён или это не тот файл.";
+    if (message.starts_with(kIoErrorPrefix)) {
+        return "Ошибка чтения или записи (код " + message.substr(std::string(kIoErrorPrefix).size()) +
+               "): диск или носитель не отвечает как надо.";
+    }
+    return {};
+}
 
 std::string FileErrorText(int errorCode) {
     switch (errorCode) {
@@ -33,7 +74,7 @@ std::string FileErrorText(int errorCode) {
         case EDQUOT:
 #endif
             return "Disk full";
-        default: return "I/O error " + std::to_string(errorCode);
+        default: return kIoErrorPrefix + std::to_string(errorCode);
     }
 }
 
@@ -58,7 +99,7 @@ std::string WindowsErrorText(unsigned long errorCode) {
         case ERROR_DIRECTORY: return FileErrorText(EACCES);
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL: return FileErrorText(ENOSPC);
-        default: return "I/O error " + std::to_string(errorCode);
+        default: return kIoErrorPrefix + std::to_string(errorCode);
     }
 }
 
@@ -87,7 +128,7 @@ void ThrowFileError(const std::error_code& error, const std::filesystem::path& p
         const std::error_condition condition = error.default_error_condition();
         if (condition.category() == std::generic_category()) ThrowFileError(condition.value(), path);
     }
-    throw FileError("I/O error " + std::to_string(error.value()), path);
+    throw FileError(kIoErrorPrefix + std::to_string(error.value()), path);
 }
 
 }  // namespace platform

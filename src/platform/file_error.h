@@ -22,8 +22,20 @@ private:
 };
 
 inline constexpr const char* kReadBeyondEndOfFile = "Read beyond end of file";
+// What is said of a failure that carries no message of its own.
+inline constexpr const char* kUnknownError = "Неизвестная ошибка";
 // Windows refuses a file that another program holds open (a sharing violation).
 inline constexpr const char* kFileInUse = "Файл занят другой программой (закройте её и повторите)";
+
+// The line that follows a file error's fixed English text for the user: what
+// happened, in Russian, and what to do ("Файл не найден: проверьте имя и
+// путь."). Empty for a text that is Russian already.
+std::string FileErrorHint(const std::string& message);
+
+// An operating-system error in Russian, for a reason given after a Russian
+// sentence ("нет такого файла или каталога"); the system's own text would
+// follow the machine's language.
+std::string SystemErrorReason(const std::error_code& error);
 
 // The platform's text for an operating-system error code (errno values).
 std::string FileErrorText(int errorCode);

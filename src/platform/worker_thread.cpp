@@ -4,6 +4,8 @@
 #include <deque>
 #include <mutex>
 
+#include "file_error.h"
+
 namespace platform {
 namespace {
 
@@ -118,7 +120,7 @@ std::string WorkerThread::ErrorMessage() const {
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
-        return "Unknown error";
+        return kUnknownError;
     }
 }
 

@@ -5,9 +5,24 @@
 namespace sharing {
 namespace {
 
+// libzip's own texts are English: a refusal says what failed in Russian,
+// with libzip's error number for whoever looks into it.
 [[noreturn]] void Fail(const std::string& what, zip_error_t* error) {
-    const std::string reason = error ? zip_error_strerror(error) : "";
-    throw ZipError("архив zip: " + what + (reason.empty() ? "" : ": " + reason));
+    const int code = error != nullptr ? zip_error_code_zip(error) : ZIP_ER_OK;
+    throw ZipError("архив zip: " + what + (code == ZIP_ER_OK ? "" : " (ошибка libzip " + std::to_string(code) + ")"));
+}
+
+// Why an archive does not open, in the words of a pack's user.
+[[noreturn]] void RefuseToOpen(zip_error_t* error) {
+    switch (zip_error_code_zip(error)) {
+        case ZIP_ER_NOZIP: throw ZipError("это не набор картинок (не zip-архив)");
+        case ZIP_ER_INCONS:
+        case ZIP_ER_EOF:
+        case ZIP_ER_READ:
+        case ZIP_ER_SEEK: throw ZipError("zip-архив повреждён или обрезан");
+        case ZIP_ER_MEMORY: throw ZipError("недостаточно памяти, чтобы открыть zip-архив");
+        default: Fail("не открывается", error);
+    }
 }
 
 }  // namespace
@@ -64,7 +79,7 @@ ZipReader::ZipReader(std::span<const std::uint8_t> bytes) : archive_(std::make_u
     archive_->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive_->zip) {
         zip_source_free(source);
-        Fail("это не архив zip или он повреждён", &error);
+        RefuseToOpen(&error);
     }
 }
 

@@ -12,18 +12,20 @@ std::string ErrorBoxText(const std::string& message) {
 
 void ShowErrorBox(ui::Dialogs& dialogs, const std::exception_ptr& error, const std::string& note) {
     std::string message;
+    std::string secondLine = note;
     try {
         std::rethrow_exception(error);
     } catch (const platform::FileError& e) {
         message = e.what();
         if (!e.path().empty()) message += ": " + platform::PathToUtf8(e.path());
+        if (secondLine.empty()) secondLine = platform::FileErrorHint(e.what());
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
-        message = "Unknown error";
+        message = platform::kUnknownError;
     }
     std::string text = ErrorBoxText(message);
-    if (!note.empty()) text += "\n" + note;
+    if (!secondLine.empty()) text += "\n" + secondLine;
     dialogs.ShowMessage(text, kApplicationTitle, ui::MessageIcon::kError, ui::MessageButtons::kOk);
 }
 

@@ -15,9 +15,10 @@ inline constexpr const char* kApplicationTitle = "Замена картинок 
 std::string ErrorBoxText(const std::string& message);
 
 // Shows an error that escaped a handler: its message (a file error's
-// followed by the file: "File not found: /data/fw.bin."), then `note` on a
-// line of its own when given, captioned with the application title, with
-// the error icon and an OK button.
+// followed by the file: "File not found: /data/fw.bin."), then on a line of
+// its own `note` when given, else a file error's Russian explanation;
+// captioned with the application title, with the error icon and an OK
+// button.
 void ShowErrorBox(ui::Dialogs& dialogs, const std::exception_ptr& error, const std::string& note = {});
 
 // Runs a handler; an error that escapes it is shown in the error box.

@@ -193,7 +193,7 @@ bool UnpackRun::PrepareFolder(CreatedFolderRemoval& createdFolder) {
     createdFolder.created = std::filesystem::create_directory(folder_, creating);
     if (!creating && std::filesystem::is_directory(folder_, error)) return true;
     if (!creating) creating = std::make_error_code(std::errc::not_a_directory);  // a file of that name
-    report_.note = request_.folder + ": " + creating.message();
+    report_.note = request_.folder + ": " + platform::SystemErrorReason(creating);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "picture_io/load_picture.h"
+#include "platform/file_error.h"
 #include "platform/two_stages.h"
 #include "text/letter_case.h"
 #include "work_directory_edit.h"
@@ -45,7 +46,8 @@ std::map<std::uint64_t, std::vector<std::filesystem::path>> PicturesByIndex(cons
         pictures[std::stoull(digits)].push_back(it->path());
     }
     if (error) {
-        throw std::runtime_error("Каталог «" + platform::PathToUtf8(inDir) + "» не читается: " + error.message());
+        throw std::runtime_error("Каталог «" + platform::PathToUtf8(inDir) +
+                                 "» не читается: " + platform::SystemErrorReason(error));
     }
     return pictures;
 }

@@ -121,7 +121,8 @@ TEST_F(PicturePageTest, AFailedOpenKeepsThePreviousDirectory) {
     Open(shortHeader);
     EXPECT_EQ(Lines(form.picturePage->fsListBox1)[2], "Количество картинок-7");  // the open folder's facts
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file: " + (shortHeader / "Header.bin").string() + ".");
+    EXPECT_EQ(dialogs.messages[0].text, "Read beyond end of file: " + (shortHeader / "Header.bin").string() +
+                                            ".\nФайл короче, чем нужно: он обрезан, повреждён или это не тот файл.");
     EXPECT_EQ(form.picturePage->fsComboEdit3->text().toStdString(), workDir.string());  // the folder that stays open
 
     const auto emptyTable = CopyOfWorkDir("empty-table");

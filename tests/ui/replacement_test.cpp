@@ -293,7 +293,9 @@ TEST_F(ReplacementTest, AFailedWriteKeepsTheOldPicture) {
     std::filesystem::permissions(workDir, std::filesystem::perms::owner_all);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     // The new picture is staged in the work directory, which cannot be written.
-    EXPECT_EQ(dialogs.messages[0].text, "File access denied: " + workDir.string() + ".");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "File access denied: " + workDir.string() +
+                  ".\nНет доступа: файл или каталог защищён от записи, занят другой программой или недоступен вам.");
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), before);
 }
 

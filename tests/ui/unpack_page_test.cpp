@@ -179,7 +179,7 @@ TEST_F(UnpackPageTest, ResultCodesAreReported) {
     EXPECT_EQ(MessageTexts(),
               (std::vector<std::string>{"Ошибка структуры BIN файла!",
                                         "Невозможно создать каталог!\n" + (temp / "missing" / "work").string() +
-                                            ": No such file or directory",
+                                            ": нет такого файла или каталога",
                                         "Таблица картинок не найдена!"}));
     EXPECT_EQ(Status(), "Распаковка не выполнена.");
     for (const auto& message : dialogs.messages) EXPECT_EQ(message.caption, "Ошибка");
@@ -188,7 +188,8 @@ TEST_F(UnpackPageTest, ResultCodesAreReported) {
 TEST_F(UnpackPageTest, AJobEndedByAnErrorReturnsToRestThenShowsTheError) {
     Fields(temp / "absent.bin", temp / "work");
     RunToEnd();
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"File not found: " + (temp / "absent.bin").string() + "."});
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"File not found: " + (temp / "absent.bin").string() +
+                                                       ".\nФайл или каталог не найден: проверьте имя и путь."});
     EXPECT_EQ(dialogs.messages[0].caption, ui::kApplicationTitle);
     EXPECT_EQ(Status(), "Распаковка не выполнена.");
 }
