@@ -34,6 +34,10 @@ int ReportError(const std::exception_ptr& error, const std::string& commandLine,
         std::cerr << '\n';
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
+        // A short read of bytes in memory says "Read beyond end of file" too.
+        if (const std::string hint = platform::FileErrorHint(e.what()); note.empty() && !hint.empty()) {
+            std::cerr << hint << '\n';
+        }
     } catch (...) {
         std::cerr << platform::kUnknownError << '\n';
     }

@@ -24,6 +24,9 @@
 namespace pictures {
 namespace {
 
+// What the callbacks give libpng when memory runs out.
+constexpr const char* kOutOfMemory = "out of memory";
+
 constexpr int kFastestCompression = 1;  // zlib level: pictures here are small, or large and plain
 constexpr std::size_t kMostAncillaryChunks = 64;
 constexpr png_alloc_size_t kLargestChunk = 1 << 20;
@@ -101,7 +104,7 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
     } catch (const std::bad_alloc&) {
         full = true;  // no C++ exception may pass through libpng
     }
-    if (full) png_error(png, "out of memory");
+    if (full) png_error(png, kOutOfMemory);
 }
 
 void FlushNothing(png_structp) {}
@@ -146,6 +149,7 @@ void AskForRgbaOrIndices(png_structp png, png_infop info) {
 std::string ReadRefusal(const std::string& message) {
     if (message == "truncated") return "файл обрывается раньше конца картинки";
     if (message == "Not a PNG file") return "это не файл PNG (он начинается не так, как PNG)";
+    if (message == kOutOfMemory) return "недостаточно памяти для картинки";
     return "данные PNG повреждены (libpng: " + message + ")";
 }
 
@@ -206,7 +210,7 @@ Bitmap DecodePng(const PictureSource& source, std::vector<bool>* transparent) {
         if (error.stop) std::rethrow_exception(error.stop);
         throw PictureFileError(ReadRefusal(error.message));
     }
-    if (info == nullptr) png_error(png, "out of memory");
+    if (info == nullptr) png_error(png, kOutOfMemory);
     png_set_read_fn(png, &reader, ReadFromSource);
     png_set_read_status_fn(png, OnRowRead);
     LimitReading(png);
@@ -250,7 +254,7 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, const std::vector<bool
         png_destroy_write_struct(&png, &info);
         throw PictureFileError("libpng: " + error.message);
     }
-    if (info == nullptr) png_error(png, "out of memory");
+    if (info == nullptr) png_error(png, kOutOfMemory);
     png_set_write_fn(png, &out, WriteToVector, FlushNothing);
     png_set_compression_level(png, kFastestCompression);
     png_set_IHDR(png, info, bitmap.width(), bitmap.height(), 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,

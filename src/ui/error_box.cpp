@@ -20,7 +20,8 @@ void ShowErrorBox(ui::Dialogs& dialogs, const std::exception_ptr& error, const s
         if (!e.path().empty()) message += ": " + platform::PathToUtf8(e.path());
         if (secondLine.empty()) secondLine = platform::FileErrorHint(e.what());
     } catch (const std::exception& e) {
-        message = e.what();
+        message = e.what();  // a short read of bytes in memory says "Read beyond end of file" too
+        if (secondLine.empty()) secondLine = platform::FileErrorHint(e.what());
     } catch (...) {
         message = platform::kUnknownError;
     }

@@ -86,7 +86,7 @@ TEST(ErrorBox, AnErrorEscapingAHandlerIsShownAndTheWindowGoesOn) {
     TMainForm form(&dialogs);
     form.Guarded([] { throw std::runtime_error("Disk full"); });
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Disk full.");
+    EXPECT_EQ(dialogs.messages[0].text, "Disk full.\nДиск заполнен: освободите место и повторите.");
     EXPECT_EQ(dialogs.messages[0].caption, ui::kApplicationTitle);
     EXPECT_EQ(dialogs.messages[0].icon, ui::MessageIcon::kError);
 }
