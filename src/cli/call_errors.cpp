@@ -9,10 +9,12 @@ namespace {
 
 // "unpack", "patch create": the command's words after the program's name.
 std::string CommandPath(const CLI::App& command) {
-    std::string path;
+    std::vector<std::string> names;
     for (const CLI::App* each = &command; each->get_parent() != nullptr; each = each->get_parent()) {
-        path = each->get_name() + (path.empty() ? "" : " " + path);
+        names.insert(names.begin(), each->get_name());
     }
+    std::string path;
+    for (const std::string& name : names) path += (path.empty() ? "" : " ") + name;
     return path;
 }
 

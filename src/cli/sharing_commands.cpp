@@ -172,10 +172,7 @@ int RunPatchApply(const SharingOptions& options) {
     return 0;
 }
 
-}  // namespace
-
-void AddSharingCommands(CLI::App& app, CommandAction& action) {
-    const std::string workDirectory = Localized("Рабочий каталог", "The work directory");
+void AddDiffCommand(CLI::App& app, CommandAction& action) {
     auto diff = std::make_shared<SharingOptions>();
     CLI::App* diffCommand = AddCommand(app, action, "diff",
                                        Localized("Перечислить записи, которые различаются в двух рабочих каталогах",
@@ -201,7 +198,9 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
                                   "Exit status: 0 when nothing differs, 1 when something does, 2 for a wrong call or a "
                                   "folder that cannot be read.\nExample:") +
                         "\n  c100pic-cli diff original work --sheet changes.png");
+}
 
+void AddPackCommand(CLI::App& app, CommandAction& action) {
     auto pack = std::make_shared<SharingOptions>();
     CLI::App* packCommand = AddCommand(app, action, "pack",
                                        Localized("Записать картинки, изменённые в рабочем каталоге, как набор картинок",
@@ -225,14 +224,16 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
                           Localized("Заменить OUT, даже если это не zip", "Replace OUT even when it is not a zip"));
     packCommand->footer(Localized("Пример:", "Example:") +
                         "\n  c100pic-cli pack firmware.bin work my-theme.zip --name \"Моя тема\"");
+}
 
+void AddApplyCommand(CLI::App& app, CommandAction& action) {
     auto apply = std::make_shared<SharingOptions>();
     CLI::App* applyCommand = AddCommand(app, action, "apply",
                                         Localized("Поставить картинки набора на записи, где стоят их исходные картинки",
                                                   "Put a pack's pictures on the entries that show their originals"),
                                         RunApply, apply);
     applyCommand->add_option("PACK", apply->pack, Localized("Набор (zip)", "The pack (a zip)"))->required();
-    applyCommand->add_option("WORKDIR", apply->workDir, workDirectory)->required();
+    applyCommand->add_option("WORKDIR", apply->workDir, Localized("Рабочий каталог", "The work directory"))->required();
     applyCommand->add_flag(
         "--dry-run", apply->dryRun,
         Localized("Показать, что будет сделано, ничего не записывая", "Print what would be done and write nothing"));
@@ -249,7 +250,9 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
                                    "Exit status: 0 when every picture was applied, 1 when some found no entry or were "
                                    "refused.\nExample:") +
                          "\n  c100pic-cli apply my-theme.zip work --dry-run");
+}
 
+void AddPatchCommands(CLI::App& app, CommandAction& action) {
     CLI::App* patchCommand =
         app.add_subcommand("patch", Localized("Создать или применить патч BPS между файлами прошивки",
                                               "Make or apply a BPS patch between firmware files"));
@@ -295,6 +298,15 @@ void AddSharingCommands(CLI::App& app, CommandAction& action) {
                   "Examples:") +
         "\n  c100pic-cli patch create firmware.bin new.bin my-mod.bps\n"
         "  c100pic-cli patch apply my-mod.bps firmware.bin new.bin");
+}
+
+}  // namespace
+
+void AddSharingCommands(CLI::App& app, CommandAction& action) {
+    AddDiffCommand(app, action);
+    AddPackCommand(app, action);
+    AddApplyCommand(app, action);
+    AddPatchCommands(app, action);
 }
 
 }  // namespace cli
