@@ -8,6 +8,7 @@
 #include "codec/rgb565.h"
 #include "firmware_builder.h"
 #include "pictures/picture_files.h"
+#include "pictures/resampling.h"
 #include "temp_dir.h"
 #include "test_colors.h"
 
@@ -217,7 +218,7 @@ TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
     EXPECT_EQ(run.status, 1);
     for (const char* expected :
          {"Img0.png: не принята: размер 3 x 3 не совпадает с размером картинки 10 x 10 (--fit обрежет или дополнит "
-          "белым)",
+          "белым, --scale масштабирует)",
           "Img1.png: не принята: у записи 1 нет картинки C10", "Img99.bmp: не принята: у записи 99 нет картинки C10",
           "Img2.png: не принята: файл не читается", "Img3.png: не принята: для записи 3 несколько файлов",
           "img3.bmp: не принята: для записи 3 несколько файлов", "Img6.jpeg: заменена", "Заменено: 1, отказано: 6",
@@ -241,6 +242,36 @@ TEST_F(CliBatchTest, ImportRefusesWhatItCannotPutInAndChangesNothingForIt) {
     EXPECT_EQ(zero.Pixel(9, 9), Reduced(pictures::kWhite));
     EXPECT_EQ(Cli("replace " + Quoted(work) + " 1 " + Quoted(in / "Img1.png")).status, 1);
     EXPECT_EQ(Cli("replace " + Quoted(work) + " x " + Quoted(in / "Img1.png")).status, 2);
+}
+
+// --scale resamples to the entry's size (20 x 20 halved into the 10 x 10
+// entry 0), for replace and import alike; with --fit it is refused.
+TEST_F(CliBatchTest, ScaleResamplesToTheEntrysSizeAndExcludesFit) {
+    Bitmap big(20, 20, kBlue);
+    for (std::uint32_t y = 0; y < 20; ++y) {
+        for (std::uint32_t x = 0; x < 20; ++x) {
+            if ((x + y) % 2 == 0) big.SetPixel(x, y, MakeColor(200, 0, 0));
+        }
+    }
+    const std::filesystem::path in = temp / "in";
+    std::filesystem::create_directory(in);
+    pictures::WritePictureFile(in / "Img0.png", big);
+    const pictures::FlaggedPicture expected = pictures::Resampled({big, {}}, 10, 10);
+
+    const CommandResult scaled = Cli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png") + " --scale");
+    EXPECT_EQ(scaled.status, 0) << scaled.output;
+    const Bitmap stored = codec::DecodePicture(ReadFile(work / "Img0.c10"));
+    Bitmap reduced = expected.bitmap;
+    for (pictures::Color& color : reduced.pixels()) color = Reduced(color);
+    EXPECT_EQ(stored, reduced);
+    EXPECT_EQ(stored.Pixel(3, 3), Reduced(MakeColor(100, 0, 128)));  // each 2 x 2 block: half red, half blue
+
+    const CommandResult both = Cli("import " + Quoted(work) + " " + Quoted(in) + " --scale --fit");
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.output, "Параметры --fit и --scale вместе не указываются\nСправка: c100pic-cli import --help\n");
+    const CommandResult imported = Cli("import " + Quoted(work) + " " + Quoted(in) + " --scale");
+    EXPECT_EQ(imported.status, 0) << imported.output;
+    EXPECT_NE(imported.output.find("Img0.png: без изменений"), std::string::npos) << imported.output;
 }
 
 // The whole batch in folders named with Cyrillic letters and blanks. The

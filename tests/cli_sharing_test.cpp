@@ -154,7 +154,9 @@ TEST_F(CliSharingTest, APackFindsItsPicturesInAnotherVersionAndItsUndoRestoresTh
 }
 
 TEST_F(CliSharingTest, APictureWithoutItsOriginalFallsBackToItsIndexOnlyWhenAsked) {
-    ASSERT_EQ(RunCli("pack " + Quoted(original) + " " + Quoted(work) + " " + Quoted(temp / "theme.zip")).status, 0);
+    const CommandResult packed =
+        RunCli("pack " + Quoted(original) + " " + Quoted(work) + " " + Quoted(temp / "theme.zip"));
+    ASSERT_EQ(packed.status, 0) << packed.output;
     // The target folder shows other pictures at 0 (same size) and 6 (another size).
     const auto other = temp / "other";
     std::filesystem::copy(original, other);

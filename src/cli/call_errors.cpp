@@ -61,6 +61,15 @@ std::string MismatchPart(const std::string& message) {
     return "Параметр " + name + " указан больше одного раза";
 }
 
+// "--scale excludes --fit": two options that cannot go together.
+std::string ExcludedPart(const std::string& message) {
+    const std::string separator = " excludes ";
+    const std::size_t at = message.find(separator);
+    if (at == std::string::npos) return {};
+    return "Параметры " + message.substr(0, at) + " и " + message.substr(at + separator.size()) +
+           " вместе не указываются";
+}
+
 std::string RussianMessage(const CLI::App& app, const CLI::ParseError& error) {
     const CLI::App& command = DeepestCommand(app);
     std::string message;
@@ -70,6 +79,7 @@ std::string RussianMessage(const CLI::App& app, const CLI::ParseError& error) {
         if (message.empty()) message = UnexpectedPart(app);
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) message = MismatchPart(error.what());
+    if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) message = ExcludedPart(error.what());
     // The checks of values speak the user's language already.
     if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) message = error.what();
     return message.empty() ? "Неверный вызов: " + std::string(error.what()) : message;

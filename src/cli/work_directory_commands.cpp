@@ -44,6 +44,7 @@ struct Options {
     std::string displayColor;
     std::string format = "png";
     bool fit = false;
+    bool scale = false;
     bool json = false;
 };
 
@@ -52,12 +53,13 @@ platform::DirectoryListing OpenWorkDir(const std::string& workDir) {
 }
 
 // Behind a refusal for a picture's size alone: the option that fits it.
-constexpr const char* kFitHint = " (--fit обрежет или дополнит белым)";
+constexpr const char* kFitHint = " (--fit обрежет или дополнит белым, --scale масштабирует)";
 
 ReplaceOptions ReplaceOptionsOf(const Options& options) {
     ReplaceOptions replace;
     if (!options.transparent.empty()) replace.transparent = ParseRgb(options.transparent);
     replace.fit = options.fit;
+    replace.scale = options.scale;
     return replace;
 }
 
@@ -176,9 +178,17 @@ CLI::App* Command(CLI::App& app, CommandAction& action, const char* name, const 
 
 void AddTransparencyOptions(CLI::App* command, Options& options) {
     command->add_option("--transparent", options.transparent, TransparentColorHelp())->check(RgbColorValidator());
-    command->add_flag("--fit", options.fit,
-                      Localized("Обрезать или дополнить белым до размера записи, а не отказываться",
-                                "Crop or extend with white to the entry's size instead of refusing"));
+    CLI::Option* fit =
+        command->add_flag("--fit", options.fit,
+                          Localized("Обрезать или дополнить белым до размера записи, а не отказываться",
+                                    "Crop or extend with white to the entry's size instead of refusing"));
+    command
+        ->add_flag("--scale", options.scale,
+                   Localized("Масштабировать до размера записи, а не отказываться (уменьшение — усреднением, "
+                             "увеличение — билинейно)",
+                             "Resample to the entry's size instead of refusing (area averaging to shrink, bilinear to "
+                             "grow)"))
+        ->excludes(fit);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 namespace ui {
 
 enum class MessageIcon { kError, kWarning, kInformation };
-enum class MessageButtons { kOk, kYesNo };
-enum class MessageAnswer { kOk, kYes, kNo };
+// kYesNoScale: "Да", "Нет" and "Масштабировать", for the size question.
+enum class MessageButtons { kOk, kYesNo, kYesNoScale };
+enum class MessageAnswer { kOk, kYes, kNo, kScale };
 
 // A file dialog's settings and what it keeps from one use to the next.
 // Every field has its default, so a dialog is set up by naming the fields

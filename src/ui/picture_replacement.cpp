@@ -54,10 +54,18 @@ void PicturePage::LoadReplacementFile(const std::string& name) {
     // Loaded whole before Image2 changes: a failed load changes nothing.
     codec::DecodedPicture picture =
         picture_io::LoadPictureWithTransparency(platform::PathFromUtf8(name), ShownDisplayColor());
+    const std::uint32_t width = picture.bitmap.width(), height = picture.bitmap.height();
     Image2->SetBitmap(std::move(picture.bitmap));
     ReplacementTransparency = std::move(picture.transparent);
     ReplacementLoaded = true;
     UpdateControls();
+    // The size of what was loaded, which the box may show only in part.
+    const bool cut =
+        width > static_cast<std::uint32_t>(Image2->width()) || height > static_cast<std::uint32_t>(Image2->height());
+    ShowPictureStatus(
+        "Загружено: " + name + ", " + std::to_string(width) + "×" + std::to_string(height) +
+        (cut ? " (обрезано до " + std::to_string(Image2->width()) + "×" + std::to_string(Image2->height()) + " в окне)"
+             : ""));
 }
 
 // Exactly one file: a typed name with a picture extension (any letter
@@ -111,11 +119,13 @@ void PicturePage::fsBitBtn3Click(QObject*) {
             const std::string question =
                 "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: " + entrySize +
                 ", замена: " + pictureSize + ".\nЗамена " + pictureSize +
-                " будет обрезана или дополнена белым справа и снизу до размера записи " + entrySize + ".";
+                " будет обрезана или дополнена белым справа и снизу до размера записи " + entrySize +
+                ".\n«Масштабировать» уменьшит или увеличит её до размера записи.";
             const auto answer =
-                dialogs_.ShowMessage(question, "Предупреждение", MessageIcon::kWarning, MessageButtons::kYesNo);
-            if (answer != MessageAnswer::kYes) return;
-            options.fit = true;
+                dialogs_.ShowMessage(question, "Предупреждение", MessageIcon::kWarning, MessageButtons::kYesNoScale);
+            if (answer != MessageAnswer::kYes && answer != MessageAnswer::kScale) return;
+            options.fit = answer == MessageAnswer::kYes;
+            options.scale = answer == MessageAnswer::kScale;
         }
     }
     // Made and written as `replace` does: the new file is moved over the
@@ -127,7 +137,7 @@ void PicturePage::fsBitBtn3Click(QObject*) {
         edit.Commit();
     }
     if (!replacement.unchanged) RememberForUndo(std::move(replacement.before));
-    if (options.fit) {
+    if (options.fit || options.scale) {
         Image2->SetBitmap(replacement.picture.bitmap);
         ReplacementTransparency = replacement.picture.transparent;
     }

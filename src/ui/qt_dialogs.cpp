@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "qt_text.h"
 
@@ -40,9 +41,12 @@ MessageAnswer QtDialogs::ShowMessage(const std::string& text, const std::string&
                                      : icon == MessageIcon::kWarning ? QMessageBox::Warning
                                                                      : QMessageBox::Information;
     QMessageBox box(qtIcon, Q(caption), Q(text),
-                    buttons == MessageButtons::kYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
+                    buttons == MessageButtons::kOk ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No, parent_);
+    QPushButton* scale =
+        buttons == MessageButtons::kYesNoScale ? box.addButton(Q("Масштабировать"), QMessageBox::AcceptRole) : nullptr;
     const int answer = box.exec();
     if (buttons == MessageButtons::kOk) return MessageAnswer::kOk;
+    if (scale != nullptr && box.clickedButton() == scale) return MessageAnswer::kScale;
     return answer == QMessageBox::Yes ? MessageAnswer::kYes : MessageAnswer::kNo;
 }
 

@@ -10,6 +10,7 @@
 #include "picture_io/load_picture.h"
 #include "picture_table_file.h"
 #include "pictures/picture_files.h"
+#include "pictures/resampling.h"
 #include "platform/file.h"
 #include "platform/interruption.h"
 #include "work_directory_files.h"
@@ -101,6 +102,21 @@ PictureSizeDiffers SizeRefusal(const EntryPicture& current, const pictures::Bitm
                               Size(current.width, current.height));
 }
 
+// `picture` resampled to width x height, its transparent pixels those of the
+// colour when one is named (which alone decides, as in the encoding), else
+// the flagged ones.
+ReplacementPicture ScaledPicture(const ReplacementPicture& picture, std::optional<pictures::Color> transparentColor,
+                                 std::uint32_t width, std::uint32_t height) {
+    pictures::FlaggedPicture flagged{picture.bitmap, picture.transparent};
+    if (transparentColor) {
+        const std::vector<pictures::Color>& pixels = picture.bitmap.pixels();
+        flagged.transparent.assign(pixels.size(), false);
+        for (std::size_t i = 0; i < pixels.size(); ++i) flagged.transparent[i] = pixels[i] == *transparentColor;
+    }
+    pictures::FlaggedPicture scaled = pictures::Resampled(flagged, width, height);
+    return {std::move(scaled.bitmap), std::move(scaled.transparent), true};
+}
+
 // The replacement of `current` by `picture`, whose encoding is `encoded`.
 EntryReplacement Replacement(const EntryPicture& current, ReplacementPicture picture,
                              std::vector<std::uint8_t> encoded) {
@@ -118,13 +134,19 @@ EntryReplacement Replacement(const EntryPicture& current, ReplacementPicture pic
 EntryReplacement PrepareEntryReplacement(const EntryPicture& current, ReplacementPicture picture,
                                          const ReplaceOptions& options) {
     const std::uint16_t width = current.width, height = current.height;
+    std::optional<pictures::Color> transparentColor = options.transparent;
     if (!SameSize(current, picture.bitmap)) {
-        if (!options.fit) throw SizeRefusal(current, picture.bitmap);
-        picture.transparent =
-            codec::FittedTo(picture.transparent, picture.bitmap.width(), picture.bitmap.height(), width, height);
-        picture.bitmap = codec::FittedTo(std::move(picture.bitmap), width, height);
+        if (!options.fit && !options.scale) throw SizeRefusal(current, picture.bitmap);
+        if (options.scale) {
+            picture = ScaledPicture(picture, transparentColor, width, height);
+            transparentColor.reset();  // now in the flags: a blended edge matches no colour
+        } else {
+            picture.transparent =
+                codec::FittedTo(picture.transparent, picture.bitmap.width(), picture.bitmap.height(), width, height);
+            picture.bitmap = codec::FittedTo(std::move(picture.bitmap), width, height);
+        }
     }
-    std::vector<std::uint8_t> encoded = picture_io::EncodeLoadedPicture(picture, options.transparent);
+    std::vector<std::uint8_t> encoded = picture_io::EncodeLoadedPicture(picture, transparentColor);
     return Replacement(current, std::move(picture), std::move(encoded));
 }
 

@@ -24,6 +24,7 @@ public:
 struct ReplaceOptions {
     std::optional<pictures::Color> transparent;  // this colour becomes transparent
     bool fit = false;                            // crop or extend with white instead of refusing
+    bool scale = false;                          // resample to the entry's size instead of refusing
 };
 
 // A replacement as read from its picture file (BMP, JPEG, PNG or C10; a
@@ -56,8 +57,8 @@ struct EntryPicture {
 EntryPicture ReadEntryPicture(const platform::DirectoryListing& workDir, const std::vector<container::TImgEntry>& table,
                               std::uint64_t index);
 
-// The new Img<index>.c10, not yet written: `picture` (fitted to the
-// entry's size when asked, else refused when its size differs) encoded.
+// The new Img<index>.c10, not yet written: `picture` (fitted or scaled to
+// the entry's size when asked, else refused when its size differs) encoded.
 // `unchanged` tells that the entry's file, whole, already shows the same
 // pixels with the same ones transparent: writing it would change nothing
 // the phone shows.

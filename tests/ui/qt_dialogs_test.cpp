@@ -48,6 +48,21 @@ TEST(QtDialogs, TitlesFiltersAndButtonsAreTheGivenTextsInRussian) {
     EXPECT_TRUE(box.buttons.contains("Да")) << box.buttons.join(", ").toStdString();
     EXPECT_TRUE(box.buttons.contains("Нет"));
 
+    // The size question's third button answers kScale when clicked.
+    QStringList sizeButtons;
+    QTimer::singleShot(50, [&sizeButtons] {
+        auto* dialog = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (auto* button : dialog->buttons()) sizeButtons << button->text().remove('&');
+        for (auto* button : dialog->buttons()) {
+            if (button->text() == "Масштабировать") button->click();
+        }
+    });
+    EXPECT_EQ(
+        dialogs.ShowMessage("Текст", "Предупреждение", ui::MessageIcon::kWarning, ui::MessageButtons::kYesNoScale),
+        ui::MessageAnswer::kScale);
+    EXPECT_EQ(sizeButtons.size(), 3) << sizeButtons.join(", ").toStdString();
+
     Shown file;
     QTimer::singleShot(50, [&file] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());

@@ -14,6 +14,7 @@
 #include "codec/encoder.h"
 #include "codec/rgb565.h"
 #include "pictures/picture_files.h"
+#include "pictures/resampling.h"
 #include "save_name_rows.h"
 #include "ui/file_names.h"
 #include "unpacked_sample_fixture.h"
@@ -104,10 +105,11 @@ TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
               "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: 10 x 10, замена: 6 x 4.\n"
-              "Замена 6 x 4 будет обрезана или дополнена белым справа и снизу до размера записи 10 x 10.");
+              "Замена 6 x 4 будет обрезана или дополнена белым справа и снизу до размера записи 10 x 10.\n"
+              "«Масштабировать» уменьшит или увеличит её до размера записи.");
     EXPECT_EQ(dialogs.messages[0].caption, "Предупреждение");
     EXPECT_EQ(dialogs.messages[0].icon, ui::MessageIcon::kWarning);
-    EXPECT_EQ(dialogs.messages[0].buttons, ui::MessageButtons::kYesNo);
+    EXPECT_EQ(dialogs.messages[0].buttons, ui::MessageButtons::kYesNoScale);
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), before);
     EXPECT_EQ(form.picturePage->Image2->bitmap().width(), 6u);
 
@@ -129,6 +131,25 @@ TEST_F(ReplacementTest, OtherSizesAreCutOrExtendedWithWhiteWhenTheUserAgrees) {
     const Bitmap cropped = Stored(0);
     EXPECT_EQ(cropped.width(), 10u);
     EXPECT_EQ(cropped.Pixel(9, 9), Reduced(kGreen));
+
+    // "Масштабировать": the 20 x 20 picture halved, as --scale does; Image2
+    // shows what was put in.
+    LoadBitmap(large);
+    dialogs.answers = {ui::MessageAnswer::kScale};
+    Replace();
+    Bitmap halved = pictures::Resampled({large, {}}, 10, 10).bitmap;
+    for (pictures::Color& color : halved.pixels()) color = Reduced(color);
+    EXPECT_EQ(Stored(0), halved);
+    EXPECT_EQ(form.picturePage->Image2->bitmap(), pictures::Resampled({large, {}}, 10, 10).bitmap);
+}
+
+TEST_F(ReplacementTest, TheStatusLineSaysWhatWasLoadedAndItsSize) {
+    LoadBitmap(Bitmap(6, 4, kBlue), "small.bmp");
+    EXPECT_EQ(form.picturePage->PictureStatus->toolTip().toStdString(),
+              "Загружено: " + (temp / "small.bmp").string() + ", 6×4");
+    LoadBitmap(Bitmap(200, 100, kBlue), "large.bmp");
+    EXPECT_EQ(form.picturePage->PictureStatus->toolTip().toStdString(),
+              "Загружено: " + (temp / "large.bmp").string() + ", 200×100 (обрезано до 128×128 в окне)");
 }
 
 TEST_F(ReplacementTest, APictureOfAnotherSizeThanItsTableEntryIsReplacedWithAWarning) {
