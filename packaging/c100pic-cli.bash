@@ -25,7 +25,7 @@ _c100pic_cli() {
         encode) options+=" --transparent" ;;
         build) options+=" --no-backup --overwrite" ;;
         info|list) options+=" --json" ;;
-        replace|import) options+=" --transparent --fit" ;;
+        replace|import) options+=" --transparent --fit --scale" ;;
         export) options+=" --format --display-color" ;;
         diff) options+=" --json --sheet --overwrite" ;;
         pack) options+=" --name --author --overwrite" ;;
