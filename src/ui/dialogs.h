@@ -51,6 +51,10 @@ public:
     // The system's folder browser with `text` above the tree: the chosen
     // folder without a trailing separator (except at a root), or nothing.
     virtual std::optional<std::string> BrowseForFolder(const std::string& text) = 0;
+
+    // Opens `file` in `program`, or with the system's program for its kind
+    // when `program` is empty; false when nothing could be started.
+    virtual bool OpenExternally(const std::string& file, const std::string& program) = 0;
 };
 
 }  // namespace ui

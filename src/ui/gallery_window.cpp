@@ -22,6 +22,8 @@ TGalleryWindow::TGalleryWindow(GalleryActions actions)
       compareButton_(new QPushButton(ui::Q("Сравнить с…"), this)),
       savePackButton_(new QPushButton(ui::Q("Сохранить набор…"), this)),
       applyPackButton_(new QPushButton(ui::Q("Применить набор…"), this)),
+      editButton_(new QPushButton(ui::Q("Открыть в редакторе"), this)),
+      chooseEditorButton_(new QPushButton(ui::Q("Редактор картинок…"), this)),
       status_(new QLabel(this)) {
     setObjectName("GalleryWindow");
     setWindowTitle(ui::Q("Все картинки"));
@@ -30,9 +32,10 @@ TGalleryWindow::TGalleryWindow(GalleryActions actions)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(4, 4, 4, 0);
-    const std::pair<QPushButton*, std::function<void()>*> commands[] = {{compareButton_, &actions_.onCompare},
-                                                                        {savePackButton_, &actions_.onSavePack},
-                                                                        {applyPackButton_, &actions_.onApplyPack}};
+    const std::pair<QPushButton*, std::function<void()>*> commands[] = {
+        {compareButton_, &actions_.onCompare},           {savePackButton_, &actions_.onSavePack},
+        {applyPackButton_, &actions_.onApplyPack},       {editButton_, &actions_.onEdit},
+        {chooseEditorButton_, &actions_.onChooseEditor}};
     for (const auto& command : commands) {
         std::function<void()>* action = command.second;
         buttons->addWidget(command.first);
@@ -64,6 +67,10 @@ TGalleryWindow::TGalleryWindow(GalleryActions actions)
 void TGalleryWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();
+        return;
+    }
+    if (event->key() == Qt::Key_E && event->modifiers() == Qt::ControlModifier && actions_.onEdit) {
+        actions_.onEdit();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -19,13 +19,16 @@ struct GalleryActions {
     std::function<void()> onCompare;    // "Сравнить с…"
     std::function<void()> onSavePack;   // "Сохранить набор…"
     std::function<void()> onApplyPack;  // "Применить набор…"
+    std::function<void()> onEdit;       // "Открыть в редакторе" (Ctrl+E)
+    std::function<void()> onChooseEditor;  // "Редактор картинок…"
 };
 
 // A second window with every entry of the open work directory as a grid of
 // thumbnails, each with its index under it. A click on an entry, or a move
 // to it with the keys, hands its index to `onChosen` (the picture page
 // shows it); Esc closes the window. Above the grid, buttons compare the
-// folder with another one and save or apply picture packs.
+// folder with another one, save or apply picture packs, and open the
+// current entry in the user's picture editor (Ctrl+E).
 class TGalleryWindow : public QWidget {
 public:
     explicit TGalleryWindow(GalleryActions actions);
@@ -41,6 +44,8 @@ public:
     QPushButton* compareButton() const { return compareButton_; }
     QPushButton* savePackButton() const { return savePackButton_; }
     QPushButton* applyPackButton() const { return applyPackButton_; }
+    QPushButton* editButton() const { return editButton_; }
+    QPushButton* chooseEditorButton() const { return chooseEditorButton_; }
     // The line under the grid: what the last command did.
     void ShowStatus(const std::string& text);
     QLabel* status() const { return status_; }
@@ -54,6 +59,8 @@ private:
     QPushButton* compareButton_;
     QPushButton* savePackButton_;
     QPushButton* applyPackButton_;
+    QPushButton* editButton_;
+    QPushButton* chooseEditorButton_;
     QLabel* status_;
     std::unique_ptr<GalleryModel> model_;
     std::string workDir_;

@@ -41,6 +41,8 @@ void PicturePage::ShowGallery() {
         actions.onCompare = [this] { Guarded([this] { CompareWithFolder(); }); };
         actions.onSavePack = [this] { Guarded([this] { SavePicturePack(); }); };
         actions.onApplyPack = [this] { Guarded([this] { ApplyPicturePack(); }); };
+        actions.onEdit = [this] { Guarded([this] { OpenInEditor(); }); };
+        actions.onChooseEditor = [this] { Guarded([this] { ChooseEditor(); }); };
         Gallery = std::make_unique<TGalleryWindow>(std::move(actions));
     }
     if (Gallery->workDir() != WorkDir || Gallery->model()->rowCount() != PictureCount) {

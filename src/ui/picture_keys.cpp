@@ -1,5 +1,5 @@
 // Page 2 from the keyboard: stepping through the entries wherever the focus
-// is not in a text field, Ctrl+Z and Ctrl+G.
+// is not in a text field, Ctrl+Z, Ctrl+G and Ctrl+E.
 #include <algorithm>
 #include <optional>
 
@@ -46,6 +46,10 @@ bool PicturePage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key->key() == Qt::Key_G && key->modifiers() == Qt::ControlModifier) {
         Guarded([this] { ShowGallery(); });
+        return true;
+    }
+    if (key->key() == Qt::Key_E && key->modifiers() == Qt::ControlModifier) {
+        Guarded([this] { OpenInEditor(); });
         return true;
     }
     if (key->modifiers() != Qt::NoModifier || !ScrollBar1->isEnabled()) return false;

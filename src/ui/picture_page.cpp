@@ -63,6 +63,7 @@ void PicturePage::FolderTextChanged() {
 }
 
 void PicturePage::CloseWorkDir() {
+    StopEditing();
     WorkDir.clear();
     CurrentIsC10 = false;
     fsListBox1->clear();

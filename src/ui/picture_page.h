@@ -22,9 +22,11 @@
 
 #include "combo_edit.h"
 #include "dialogs.h"
+#include "editor_watcher.h"
 #include "gallery_window.h"
 #include "image_box.h"
 #include "pictures/bitmap.h"
+#include "workdir/editor_copies.h"
 
 namespace ui {
 
@@ -163,6 +165,21 @@ public:
     FileDialog PackSaveDialog;
     FileDialog PackOpenDialog;
 
+    // "Открыть в редакторе" (Ctrl+E, on the page and in the gallery): the
+    // current entry's picture as a PNG in the work directory's editor
+    // folder, opened in EditorProgram (the system's program for PNG when
+    // empty). Each save, once the file is still, is put in by the rules of
+    // "<<<" (the size question; transparency from alpha; one undo step), and
+    // the status line says so; a save that cannot be put in is named there
+    // and changes nothing. Closing the folder or the window stops watching
+    // and removes the copies.
+    void OpenInEditor();
+    void TakeEditorSave(const std::string& file);
+    // "Редактор картинок…": the program for OpenInEditor (remembered).
+    void ChooseEditor();
+    std::string EditorProgram;
+    FileDialog EditorProgramDialog;
+
 protected:
     // The page's keys: Left/Right, PageUp/PageDown (10), Home/End step
     // through the entries unless the focus is in a text field; Ctrl+Z
@@ -187,6 +204,9 @@ private:
     void NoteUndone(int index);
     void RememberForUndo(std::vector<std::uint8_t> before);
     void RememberForUndo(UndoStep step);
+    void StopEditing();
+    std::unique_ptr<workdir::EditorCopies> editorCopies_;  // while an entry is open in the editor
+    std::unique_ptr<EditorWatcher> editorWatch_;
 
     void CreateControls(QWidget* sheet);
     void ConnectHandlers();

@@ -116,6 +116,7 @@ void PicturePage::SetUpDialogs() {
                       .filter = packFilter,
                       .defaultExtension = "*.zip",
                       .fileMustExist = true};
+    EditorProgramDialog = {.kind = Kind::kOpen, .title = "Программа для правки картинок", .fileMustExist = true};
 }
 
 void PicturePage::ConnectHandlers() {

@@ -1,10 +1,13 @@
 #include "qt_dialogs.h"
 
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QUrl>
 
 #include "qt_text.h"
 
@@ -106,6 +109,11 @@ std::optional<std::string> QtDialogs::BrowseForFolder(const std::string& text) {
         native.chop(1);
     }
     return native.toStdString();
+}
+
+bool QtDialogs::OpenExternally(const std::string& file, const std::string& program) {
+    if (program.empty()) return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file)));
+    return QProcess::startDetached(Q(program), {Q(file)});
 }
 
 }  // namespace ui

@@ -16,6 +16,7 @@ public:
     bool Execute(FileDialog& dialog) override;
     bool Execute(ColorDialog& dialog) override;
     std::optional<std::string> BrowseForFolder(const std::string& text) override;
+    bool OpenExternally(const std::string& file, const std::string& program) override;
 
 private:
     QWidget* parent_;

@@ -1,5 +1,5 @@
 // What the window remembers between runs (QSettings): the paths of every
-// field, the table-offset choice and the display colour.
+// field, the table-offset choice, the display colour and the picture editor.
 #include <QSettings>
 
 #include "main_form.h"
@@ -11,6 +11,7 @@ constexpr const char* kPathKeys[] = {"paths/firmware", "paths/unpackDirectory", 
 constexpr const char* kAutomaticKey = "tableOffset/automatic";
 constexpr const char* kOffsetKey = "tableOffset/value";
 constexpr const char* kDisplayColorKey = "picture/displayColor";
+constexpr const char* kEditorKey = "picture/editor";
 
 }  // namespace
 
@@ -39,6 +40,7 @@ void TMainForm::RestoreSettings() {
         page.DisplayColor = page.InitialDisplayColor;
         page.Image4->FillSwatch(page.DisplayColor);
     }
+    picturePage->EditorProgram = settings.value(kEditorKey).toString().toStdString();
     unpackPage->UpdateControls();
 }
 
@@ -49,4 +51,5 @@ void TMainForm::SaveSettings() const {
     settings.setValue(kAutomaticKey, unpackPage->fsRadioButton2->isChecked());
     settings.setValue(kOffsetKey, unpackPage->fsEdit1->text());
     settings.setValue(kDisplayColorKey, static_cast<unsigned>(picturePage->DisplayColor));
+    settings.setValue(kEditorKey, QString::fromStdString(picturePage->EditorProgram));
 }

@@ -70,6 +70,13 @@ public:
         folders.pop_front();
         return folder;
     }
+
+    // Nothing is started: the files and programs are recorded.
+    bool OpenExternally(const std::string& file, const std::string& program) override {
+        openedExternally.push_back({file, program});
+        return true;
+    }
+    std::vector<std::pair<std::string, std::string>> openedExternally;  // file, program
 };
 
 }  // namespace testing_support
