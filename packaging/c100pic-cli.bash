@@ -4,7 +4,7 @@ _c100pic_cli() {
     local cur prev command word
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="unpack decode encode build info list replace export import diff pack apply patch help"
+    local commands="unpack decode encode build info list replace export import diff pack apply patch watch help"
 
     command=""
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
@@ -30,6 +30,7 @@ _c100pic_cli() {
         diff) options+=" --json --sheet --overwrite" ;;
         pack) options+=" --name --author --overwrite" ;;
         apply) options+=" --dry-run --by-index --undo" ;;
+        watch) options+=" --once" ;;
         patch)
             if [[ ${COMP_WORDS[COMP_CWORD-1]} == patch && $cur != -* ]]; then
                 COMPREPLY=($(compgen -W "create apply" -- "$cur"))
@@ -43,7 +44,7 @@ _c100pic_cli() {
     fi
     # Work directories and folders of pictures are folders; the rest files.
     case $command in
-        info|list|import|export|diff) compopt -o dirnames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur")) ;;
+        info|list|import|export|diff|watch) compopt -o dirnames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur")) ;;
         *) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$cur")) ;;
     esac
 }

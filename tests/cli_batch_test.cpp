@@ -274,6 +274,41 @@ TEST_F(CliBatchTest, ScaleResamplesToTheEntrysSizeAndExcludesFit) {
     EXPECT_NE(imported.output.find("Img0.png: без изменений"), std::string::npos) << imported.output;
 }
 
+// watch --once: an empty folder gets the pictures as PNG, and a second run
+// puts in what differs, naming only the changes.
+TEST_F(CliBatchTest, WatchOnceExportsIntoAnEmptyFolderThenImportsWhatDiffers) {
+    const std::filesystem::path dir = temp / "edit";
+    CommandResult run = Cli("watch " + Quoted(work) + " " + Quoted(dir) + " --once");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "Выгружено картинок: 5 в " + dir.string() + "\n");
+    EXPECT_EQ(pictures::ReadPictureFile(dir / "Img0.png"), codec::DecodePicture(ReadFile(work / "Img0.c10")));
+
+    pictures::WritePictureFile(dir / "Img0.png", Bitmap(10, 10, kBlue));
+    pictures::WritePictureFile(dir / "Img3.png", Bitmap(7, 7, kBlue));  // another size: refused
+    run = Cli("watch " + Quoted(work) + " " + Quoted(dir) + " --once");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Img0.png: заменена"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Img3.png: не принята: размер 7 x 7"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("без изменений"), std::string::npos) << run.output;  // only the changes
+    EXPECT_EQ(codec::DecodePicture(ReadFile(work / "Img0.c10")), Bitmap(10, 10, Reduced(kBlue)));
+}
+
+// Without --once, each file saved into the folder goes in once it is still,
+// until Ctrl+C. (Not under Wine, whose start alone takes longer than the
+// wait here.)
+TEST_F(CliBatchTest, WatchPutsInEachSaveUntilInterrupted) {
+    if (std::getenv("C100PIC_CLI_WINDOWS") != nullptr) GTEST_SKIP() << "timed for a native program";
+    const std::filesystem::path dir = temp / "edit";
+    ASSERT_EQ(Cli("watch " + Quoted(work) + " " + Quoted(dir) + " --once").status, 0);
+    pictures::WritePictureFile(temp / "green.png", Bitmap(10, 10, kGreen));
+    const CommandResult run = RunShell(Quoted(CliPath()) + " watch " + Quoted(work) + " " + Quoted(dir) +
+                                       " & pid=$!; sleep 1; cp " + Quoted(temp / "green.png") + " " +
+                                       Quoted(dir / "Img0.png") + "; sleep 1.5; kill -INT $pid; wait $pid");
+    EXPECT_EQ(run.status, 130) << run.output;
+    EXPECT_NE(run.output.find("Img0.png: заменена"), std::string::npos) << run.output;
+    EXPECT_EQ(codec::DecodePicture(ReadFile(work / "Img0.c10")), Bitmap(10, 10, Reduced(kGreen)));
+}
+
 // The whole batch in folders named with Cyrillic letters and blanks. The
 // Windows build (C100PIC_CLI_WINDOWS, run under Wine, whose drive Z: is the
 // root) is given the paths as Windows writes them: a drive letter and

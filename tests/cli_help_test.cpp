@@ -16,7 +16,7 @@ constexpr const char* kEnglish = "LC_ALL=en_US.UTF-8 ";
 
 const std::vector<std::string> kCommands = {"",      "unpack",  "decode",       "encode",      "build", "info",
                                             "list",  "replace", "export",       "import",      "diff",  "pack",
-                                            "apply", "patch",   "patch create", "patch apply", "help"};
+                                            "apply", "patch",   "patch create", "patch apply", "watch", "help"};
 
 bool HasCyrillic(const std::string& line) {
     // Cyrillic letters are two bytes in UTF-8, the first 0xD0 or 0xD1.
@@ -77,7 +77,7 @@ TEST(CliHelp, CallErrorsSayWhatIsWrongAndWhereTheHelpIs) {
     const Case cases[] = {
         {"",
          "Не указана команда; команды: unpack, decode, encode, build, info, list, replace, export, import, diff, "
-         "pack, apply, patch, help",
+         "pack, apply, patch, watch, help",
          "A subcommand is required", ""},
         {"patch", "Не указана команда patch; команды: create, apply", "A subcommand is required", "patch "},
         {"unpack", "Не указан аргумент FIRMWARE", "FIRMWARE is required", "unpack "},
@@ -100,9 +100,9 @@ TEST(CliHelp, CallErrorsSayWhatIsWrongAndWhereTheHelpIs) {
          "N: '1x' is not an entry index (decimal digits, at most nine)", "replace "},
         {"unpak a b",
          "неизвестная команда «unpak»; команды: unpack, decode, encode, build, info, list, replace, "
-         "export, import, diff, pack, apply, patch, help",
+         "export, import, diff, pack, apply, patch, watch, help",
          "unknown command 'unpak'; commands: unpack, decode, encode, build, info, list, replace, export, import, "
-         "diff, pack, apply, patch, help",
+         "diff, pack, apply, patch, watch, help",
          ""},
     };
     for (const Case& c : cases) {

@@ -57,7 +57,7 @@ TEST(CliUnpack, WrongCallsExitWithTwo) {
     const CommandResult mistyped = RunCli("-q unpak a.bin dir");
     EXPECT_EQ(mistyped.output,
               "неизвестная команда «unpak»; команды: unpack, decode, encode, build, info, list, replace, export, "
-              "import, diff, pack, apply, patch, help\nСправка: c100pic-cli --help\n");
+              "import, diff, pack, apply, patch, watch, help\nСправка: c100pic-cli --help\n");
 }
 
 TEST(CliUnpack, HelpVersionAndHexPrefixes) {

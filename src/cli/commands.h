@@ -29,5 +29,6 @@ void AddPictureCommands(CLI::App& app, CommandAction& action);
 void AddBuildCommand(CLI::App& app, CommandAction& action);
 void AddWorkDirectoryCommands(CLI::App& app, CommandAction& action);
 void AddSharingCommands(CLI::App& app, CommandAction& action);
+void AddWatchCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace cli

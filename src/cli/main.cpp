@@ -80,6 +80,7 @@ int Run(int argc, char** argv) {
     cli::AddBuildCommand(app, action);
     cli::AddWorkDirectoryCommands(app, action);
     cli::AddSharingCommands(app, action);
+    cli::AddWatchCommand(app, action);
     AddHelpCommand(app, action);
     cli::UseLocalizedHelp(app);
 

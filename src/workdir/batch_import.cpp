@@ -29,10 +29,12 @@ std::string WhyNotTaken(const std::filesystem::path& file) {
 // The names of `inDir` that name a picture for an entry, by entry index;
 // names whose index is too long to be one are refused at once.
 std::map<std::uint64_t, std::vector<std::filesystem::path>> PicturesByIndex(const std::filesystem::path& inDir,
+                                                                            const std::set<std::string>& onlyNames,
                                                                             ImportReport& report) {
     std::map<std::uint64_t, std::vector<std::filesystem::path>> pictures;
     std::error_code error;
     for (std::filesystem::directory_iterator it(inDir, error), end; !error && it != end; it.increment(error)) {
+        if (!onlyNames.empty() && onlyNames.count(FileName(it->path())) == 0) continue;
         const std::string digits = IndexDigitsOfName(FileName(it->path()), picture_io::kReplacementExtensions);
         if (digits.empty()) {
             std::error_code kind;
@@ -68,12 +70,13 @@ struct ImportTask {
 
 ImportReport ImportPictures(const std::filesystem::path& workDir, const std::filesystem::path& inDir,
                             const ReplaceOptions& options,
-                            const std::function<void(std::size_t, std::size_t)>& progress) {
+                            const std::function<void(std::size_t, std::size_t)>& progress,
+                            const std::set<std::string>& onlyNames) {
     WorkDirectoryEdit edit(workDir);
 
     ImportReport report;
     std::vector<ImportTask> tasks;
-    for (const auto& [index, files] : PicturesByIndex(inDir, report)) {
+    for (const auto& [index, files] : PicturesByIndex(inDir, onlyNames, report)) {
         std::string names;
         for (const auto& file : files) names += (names.empty() ? "" : ", ") + FileName(file);
         for (const auto& file : files) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,11 @@ struct ImportReport {
 // refused file changes nothing. The new pictures are flushed to the disk
 // together and replace the old ones at the end. Other files are not read: each is
 // named in `notTaken`, with why (another format, or another name).
+// `onlyNames`, when not empty, limits the import to those names of `inDir`
+// (the files a watch saw saved); the others are not looked at.
 ImportReport ImportPictures(const std::filesystem::path& workDir, const std::filesystem::path& inDir,
                             const ReplaceOptions& options,
-                            const std::function<void(std::size_t, std::size_t)>& progress = {});
+                            const std::function<void(std::size_t, std::size_t)>& progress = {},
+                            const std::set<std::string>& onlyNames = {});
 
 }  // namespace workdir
