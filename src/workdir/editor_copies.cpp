@@ -32,7 +32,7 @@ std::filesystem::path EditorCopies::Write(std::uint64_t index) {
         const codec::DecodedPicture picture = codec::DecodePictureWithTransparency(current.bytes);
         png = pictures::EncodePictureBytes(picture.bitmap, pictures::PictureFormat::Png, picture.transparent);
     }
-    const std::filesystem::path copy = folder() / CopyName(index);
+    std::filesystem::path copy = folder() / CopyName(index);
     platform::ReplaceWholeFile(copy, {png});
     return copy;
 }
