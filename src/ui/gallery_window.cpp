@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "qt_text.h"
@@ -24,17 +25,21 @@ TGalleryWindow::TGalleryWindow(GalleryActions actions)
       applyPackButton_(new QPushButton(ui::Q("Применить набор…"), this)),
       editButton_(new QPushButton(ui::Q("Открыть в редакторе"), this)),
       chooseEditorButton_(new QPushButton(ui::Q("Редактор картинок…"), this)),
-      status_(new QLabel(this)) {
+      status_(new QLabel(this)),
+      pixelLine_(new QLabel(this)),
+      preview_(new PicturePreview([this](const std::string& text) { pixelLine_->setText(ui::Q(text)); })) {
     setObjectName("GalleryWindow");
     setWindowTitle(ui::Q("Все картинки"));
-    resize(8 * kCellWidth + 40, 5 * kCellHeight + 50);
+    resize(8 * kCellWidth + 2 * GalleryModel::kThumbnailSide + 80, 5 * kCellHeight + 50);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(4, 4, 4, 0);
     const std::pair<QPushButton*, std::function<void()>*> commands[] = {
-        {compareButton_, &actions_.onCompare},           {savePackButton_, &actions_.onSavePack},
-        {applyPackButton_, &actions_.onApplyPack},       {editButton_, &actions_.onEdit},
+        {compareButton_, &actions_.onCompare},
+        {savePackButton_, &actions_.onSavePack},
+        {applyPackButton_, &actions_.onApplyPack},
+        {editButton_, &actions_.onEdit},
         {chooseEditorButton_, &actions_.onChooseEditor}};
     for (const auto& command : commands) {
         std::function<void()>* action = command.second;
@@ -45,7 +50,19 @@ TGalleryWindow::TGalleryWindow(GalleryActions actions)
     }
     buttons->addStretch();
     layout->addLayout(buttons);
-    layout->addWidget(view_);
+    // The grid, and beside it the close look at the current entry.
+    auto* work = new QHBoxLayout;
+    work->addWidget(view_, 1);
+    auto* look = new QVBoxLayout;
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(preview_);
+    scroll->setMinimumWidth(2 * GalleryModel::kThumbnailSide + 40);
+    look->addWidget(scroll, 1);
+    pixelLine_->setObjectName("GalleryPixel");
+    pixelLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    look->addWidget(pixelLine_);
+    work->addLayout(look);
+    layout->addLayout(work, 1);
     status_->setObjectName("GalleryStatus");
     status_->setContentsMargins(4, 0, 4, 4);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -69,9 +86,17 @@ void TGalleryWindow::keyPressEvent(QKeyEvent* event) {
         close();
         return;
     }
-    if (event->key() == Qt::Key_E && event->modifiers() == Qt::ControlModifier && actions_.onEdit) {
-        actions_.onEdit();
-        return;
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        switch (event->key()) {
+            case Qt::Key_E:
+                if (actions_.onEdit) actions_.onEdit();
+                return;
+            case Qt::Key_Plus:
+            case Qt::Key_Equal: preview_->SetZoom(preview_->zoom() + 1); return;
+            case Qt::Key_Minus: preview_->SetZoom(preview_->zoom() - 1); return;
+            case Qt::Key_0: preview_->SetZoom(PicturePreview::kLeastZoom); return;
+            default: break;
+        }
     }
     QWidget::keyPressEvent(event);
 }

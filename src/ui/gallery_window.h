@@ -10,16 +10,17 @@
 #include <QWidget>
 
 #include "gallery_model.h"
+#include "picture_preview.h"
 
 namespace ui {
 
 // What the gallery's controls do: a chosen entry, and its three buttons.
 struct GalleryActions {
     std::function<void(int index)> onChosen;
-    std::function<void()> onCompare;    // "Сравнить с…"
-    std::function<void()> onSavePack;   // "Сохранить набор…"
-    std::function<void()> onApplyPack;  // "Применить набор…"
-    std::function<void()> onEdit;       // "Открыть в редакторе" (Ctrl+E)
+    std::function<void()> onCompare;       // "Сравнить с…"
+    std::function<void()> onSavePack;      // "Сохранить набор…"
+    std::function<void()> onApplyPack;     // "Применить набор…"
+    std::function<void()> onEdit;          // "Открыть в редакторе" (Ctrl+E)
     std::function<void()> onChooseEditor;  // "Редактор картинок…"
 };
 
@@ -49,6 +50,10 @@ public:
     // The line under the grid: what the last command did.
     void ShowStatus(const std::string& text);
     QLabel* status() const { return status_; }
+    // The close look at the current entry (Ctrl++, Ctrl+-, Ctrl+0, Ctrl
+    // and the wheel), and the line that names the pixel under the pointer.
+    PicturePreview* preview() const { return preview_; }
+    QLabel* pixelLine() const { return pixelLine_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -62,6 +67,8 @@ private:
     QPushButton* editButton_;
     QPushButton* chooseEditorButton_;
     QLabel* status_;
+    QLabel* pixelLine_;
+    PicturePreview* preview_;
     std::unique_ptr<GalleryModel> model_;
     std::string workDir_;
 };

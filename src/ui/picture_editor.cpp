@@ -1,7 +1,7 @@
 // Page 2's pictures in the user's own editor: a copy handed out, and each
 // save of it put in as "<<<" puts a picture in.
-#include "picture_page.h"
 #include "picture_io/load_picture.h"
+#include "picture_page.h"
 #include "platform/directory_listing.h"
 #include "workdir/work_directory_edit.h"
 
@@ -11,9 +11,8 @@ void PicturePage::OpenInEditor() {
     if (WorkDir.empty() || !CurrentIsC10) return;
     if (!editorCopies_) {
         editorCopies_ = std::make_unique<workdir::EditorCopies>(platform::PathFromUtf8(WorkDir));
-        editorWatch_ = std::make_unique<EditorWatcher>([this](const std::string& file) {
-            Guarded([this, &file] { TakeEditorSave(file); });
-        });
+        editorWatch_ = std::make_unique<EditorWatcher>(
+            [this](const std::string& file) { Guarded([this, &file] { TakeEditorSave(file); }); });
     }
     const std::string copy = platform::PathToUtf8(editorCopies_->Write(static_cast<std::uint64_t>(CurrentIndex)));
     editorWatch_->Watch(copy);

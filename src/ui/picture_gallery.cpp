@@ -2,9 +2,11 @@
 // on the shown picture); a click in it shows that entry on the page.
 #include <algorithm>
 
+#include "codec/decoder.h"
 #include "gallery_window.h"
 #include "picture_page.h"
 #include "platform/directory_listing.h"
+#include "platform/file.h"
 #include "workdir/entry_list.h"
 
 namespace ui {
@@ -51,6 +53,19 @@ void PicturePage::ShowGallery() {
     Gallery->ShowEntry(CurrentIndex);  // the keys move on from the entry shown
     Gallery->show();
     Gallery->raise();
+    UpdatePreview();
+}
+
+void PicturePage::UpdatePreview() {
+    if (!Gallery || !Gallery->isVisible() || WorkDir.empty()) return;
+    codec::DecodedPicture entry;
+    if (CurrentIsC10) {
+        entry = codec::DecodePictureWithTransparency(
+            platform::ReadWholeFileUpTo(CurrentPicturePath(), codec::kLongestC10File));
+    }
+    std::optional<codec::DecodedPicture> replacement;
+    if (ReplacementLoaded) replacement = codec::DecodedPicture{Image2->bitmap(), ReplacementTransparency, true};
+    Gallery->preview()->ShowPictures(entry, std::move(replacement));
 }
 
 void PicturePage::ReloadGallery(bool show) {

@@ -206,6 +206,7 @@ void PicturePage::ShowCurrentPicture() {
     }
     fsEdit3->setText(Q(D(CurrentIndex)));
     UpdateControls();
+    UpdatePreview();
 }
 
 }  // namespace ui

@@ -149,6 +149,9 @@ public:
     // Shows the open folder's entries in the gallery anew (marks of this
     // run kept), and the gallery itself when `show`.
     void ReloadGallery(bool show);
+    // Shows the current entry, and the replacement when one is loaded, in
+    // the gallery's close look (while the gallery is shown).
+    void UpdatePreview();
 
     // Undoes the last "<<<" or applied pack of this run not yet undone
     // (Ctrl+Z): each file gets its earlier bytes back and is shown.

@@ -59,6 +59,7 @@ void PicturePage::LoadReplacementFile(const std::string& name) {
     ReplacementTransparency = std::move(picture.transparent);
     ReplacementLoaded = true;
     UpdateControls();
+    UpdatePreview();
     // The size of what was loaded, which the box may show only in part.
     const bool cut =
         width > static_cast<std::uint32_t>(Image2->width()) || height > static_cast<std::uint32_t>(Image2->height());

@@ -1,9 +1,9 @@
 #include "editor_copies.h"
 
 #include "codec/decoder.h"
+#include "pictures/picture_files.h"
 #include "platform/directory_listing.h"
 #include "platform/replacing_file.h"
-#include "pictures/picture_files.h"
 #include "work_directory_edit.h"
 #include "work_directory_files.h"
 

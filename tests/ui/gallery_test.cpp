@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QThread>
 
 #include "pictures/picture_files.h"
@@ -168,4 +169,49 @@ TEST_F(GalleryTest, TheGalleryFollowsTheFolderOfPage2) {
     form.picturePage->Gallery->applyPackButton()->click();
     EXPECT_EQ(ReadFile(other / "Img6.c10"), before);
     EXPECT_EQ(dialogs.fileDialogTitles.size(), 0u);  // nothing asked: no folder is open
+}
+
+// The close look: the entry (10 x 10 red) square by square, the grid from
+// 6x, the replacement beside it with its transparent pixels over the
+// checkerboard, the pixel under the pointer named; Ctrl+0, Ctrl++ and
+// Ctrl+- set the zoom.
+TEST_F(GalleryTest, ThePreviewShowsThePixelsZoomedAndNamesTheOneUnderThePointer) {
+    form.picturePage->ShowGallery();
+    ui::PicturePreview* preview = form.picturePage->Gallery->preview();
+    const auto press = [this](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(form.picturePage->Gallery.get(), &event);
+    };
+    press(Qt::Key_0);
+    EXPECT_EQ(preview->zoom(), 1);
+    EXPECT_EQ(preview->size(), QSize(10, 10));
+    for (int i = 0; i < 7; ++i) press(Qt::Key_Plus);
+    EXPECT_EQ(preview->zoom(), 8);
+    press(Qt::Key_Minus);
+    press(Qt::Key_Plus);
+    EXPECT_EQ(preview->size(), QSize(80, 80));
+
+    const QImage shown = preview->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(3, 3)), QColor(248, 0, 0));    // pixel (0, 0), 8 x 8 on the screen
+    EXPECT_NE(QColor(shown.pixel(8, 3)), QColor(248, 0, 0));    // the grid between (0, 0) and (1, 0)
+    EXPECT_EQ(QColor(shown.pixel(13, 13)), QColor(248, 0, 0));  // inside pixel (1, 1)
+
+    // A replacement of 2 x 1, its right pixel transparent, beside the entry.
+    std::vector<bool> transparent = {false, true};
+    pictures::Bitmap two(2, 1, pictures::MakeColor(0, 0, 255));
+    pictures::WritePictureFile(temp / "two.png", two, transparent);
+    form.picturePage->LoadReplacementFile((temp / "two.png").string());
+    const int left = 80 + ui::PicturePreview::kGap;
+    EXPECT_EQ(preview->size(), QSize(left + 16, 80));
+    const QImage both = preview->grab().toImage();
+    EXPECT_EQ(QColor(both.pixel(left + 3, 3)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(both.pixel(left + 8 + 3, 3)), QColor(204, 204, 204));  // the checkerboard shows through
+
+    EXPECT_EQ(preview->PixelText(QPoint(13, 5)), "Запись: x 1, y 0, цвет F800 (248, 0, 0)");
+    EXPECT_EQ(preview->PixelText(QPoint(left + 9, 1)), "Замена: x 1, y 0, прозрачная");
+    EXPECT_EQ(preview->PixelText(QPoint(82, 1)), "");  // the gap
+    QMouseEvent move(QEvent::MouseMove, QPointF(left + 2, 2), QPointF(left + 2, 2), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(preview, &move);
+    EXPECT_EQ(form.picturePage->Gallery->pixelLine()->text().toStdString(), "Замена: x 0, y 0, цвет 001F (0, 0, 255)");
 }
