@@ -2,7 +2,8 @@
 //   c100pic-screenshots OUTDIR    (headless: QT_QPA_PLATFORM=offscreen)
 // page1..page3 as the program starts; page2-picture with a small demo work
 // directory open; page2-replaced after a replacement with transparency;
-// gallery, the gallery window of a larger work directory.
+// gallery, the gallery window of a larger work directory, and its close
+// look at one picture.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -165,5 +166,14 @@ int main(int argc, char** argv) {
     form.picturePage->Image2MouseDown(nullptr, Qt::LeftButton, 0, 0);
     form.picturePage->fsBitBtn3Click(nullptr);
     form.picturePage->ShowGallery();
-    return SaveGallery(*form.picturePage->Gallery, out.filePath("gallery.png")) ? 0 : 1;
+    if (!SaveGallery(*form.picturePage->Gallery, out.filePath("gallery.png"))) return 1;
+
+    // The close look at the star, 8x, the pixel grid on.
+    ui::PicturePreview& preview = *form.picturePage->Gallery->preview();
+    preview.SetZoom(8);
+    if (!preview.grab().save(out.filePath("gallery-preview.png"))) {
+        std::cerr << "cannot write " << out.filePath("gallery-preview.png").toStdString() << '\n';
+        return 1;
+    }
+    return 0;
 }

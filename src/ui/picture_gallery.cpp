@@ -64,7 +64,15 @@ void PicturePage::UpdatePreview() {
             platform::ReadWholeFileUpTo(CurrentPicturePath(), codec::kLongestC10File));
     }
     std::optional<codec::DecodedPicture> replacement;
-    if (ReplacementLoaded) replacement = codec::DecodedPicture{Image2->bitmap(), ReplacementTransparency, true};
+    if (ReplacementLoaded) {
+        // As "<<<" would put it in: the chosen colour, when there is one, is what is transparent.
+        replacement = codec::DecodedPicture{Image2->bitmap(), ReplacementTransparency, true};
+        if (const auto color = ChosenTransparentColor()) {
+            const std::vector<pictures::Color>& pixels = replacement->bitmap.pixels();
+            replacement->transparent.assign(pixels.size(), false);
+            for (std::size_t i = 0; i < pixels.size(); ++i) replacement->transparent[i] = pixels[i] == *color;
+        }
+    }
     Gallery->preview()->ShowPictures(entry, std::move(replacement));
 }
 

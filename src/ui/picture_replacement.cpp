@@ -165,6 +165,7 @@ void PicturePage::Image2MouseDown(QObject*, Qt::MouseButton, int x, int y) {
     if (!fsCheckBox1->isChecked()) return;
     TransparentColor = Image2->bitmap().Pixel(x, y);
     Image3->FillSwatch(TransparentColor == pictures::kNoColor ? pictures::kBlack : TransparentColor);
+    UpdatePreview();
 }
 
 void PicturePage::Image3Click(QObject*) {
@@ -172,6 +173,7 @@ void PicturePage::Image3Click(QObject*) {
     if (!dialogs_.Execute(ColorDialog1)) return;
     TransparentColor = ColorDialog1.color;
     Image3->FillSwatch(TransparentColor);
+    UpdatePreview();
 }
 
 void PicturePage::Image4Click(QObject*) {
