@@ -196,7 +196,9 @@ TEST_F(GalleryTest, ThePreviewShowsThePixelsZoomedAndNamesTheOneUnderThePointer)
     EXPECT_NE(QColor(shown.pixel(8, 3)), QColor(248, 0, 0));    // the grid between (0, 0) and (1, 0)
     EXPECT_EQ(QColor(shown.pixel(13, 13)), QColor(248, 0, 0));  // inside pixel (1, 1)
 
-    // A replacement of 2 x 1, its right pixel transparent, beside the entry.
+    // A replacement of 2 x 1, its right pixel transparent, beside the entry
+    // (as "<<<" would put it in: with no transparent colour chosen).
+    form.picturePage->fsCheckBox1->setChecked(false);
     std::vector<bool> transparent = {false, true};
     pictures::Bitmap two(2, 1, pictures::MakeColor(0, 0, 255));
     pictures::WritePictureFile(temp / "two.png", two, transparent);
