@@ -2,10 +2,12 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QLinearGradient>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
 #include <QSize>
+#include <QStringList>
 
 namespace ui {
 namespace {
@@ -14,6 +16,18 @@ constexpr std::size_t kMostThumbnails = 4096;  // about 64 MB at most
 const QColor kGrey(128, 128, 128);
 const QColor kReplacedBackground(255, 236, 160);
 const QColor kDifferentBackground(200, 225, 255);
+
+// Replaced in this run and different from the compared folder: the cell
+// half in each colour, left and right, so that neither mark hides the other.
+QBrush BothMarks() {
+    QLinearGradient halves(0, 0, 1, 0);
+    halves.setCoordinateMode(QGradient::ObjectBoundingMode);
+    halves.setColorAt(0, kReplacedBackground);
+    halves.setColorAt(0.5, kReplacedBackground);
+    halves.setColorAt(0.5001, kDifferentBackground);
+    halves.setColorAt(1, kDifferentBackground);
+    return QBrush(halves);
+}
 
 QString KindText(GalleryModel::Kind kind) {
     switch (kind) {
@@ -62,11 +76,15 @@ QVariant GalleryModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::ForegroundRole: return kind == Kind::kPicture ? QVariant() : QVariant(QBrush(kGrey));
         case Qt::BackgroundRole:
+            if (replaced && different) return BothMarks();
             if (replaced) return QBrush(kReplacedBackground);
             return different ? QVariant(QBrush(kDifferentBackground)) : QVariant();
-        case Qt::ToolTipRole:
-            if (replaced) return QStringLiteral("Заменена в этом сеансе");
-            return different ? QVariant(QString::fromUtf8("Отличается от " + differentFrom_)) : QVariant();
+        case Qt::ToolTipRole: {
+            QStringList marks;
+            if (replaced) marks << QStringLiteral("Заменена в этом сеансе");
+            if (different) marks << QString::fromUtf8("Отличается от " + differentFrom_);
+            return marks.isEmpty() ? QVariant() : QVariant(marks.join(QStringLiteral("; ")));
+        }
         // Every cell the same, whether its thumbnail is in yet or not.
         case Qt::SizeHintRole: return QSize(kThumbnailSide + 8, kThumbnailSide + 20);
         case Qt::TextAlignmentRole: return int(Qt::AlignHCenter | Qt::AlignBottom);

@@ -110,6 +110,15 @@ TEST_F(GalleryTest, ComparingMarksWhatDiffersAndAnAppliedPackIsOneUndoStep) {
     EXPECT_TRUE(Data(6, Qt::BackgroundRole).isValid());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Отличаются записей: 1.");
+    // Replaced here as well: both marks show, half and half, and both are named.
+    form.picturePage->Gallery->model()->MarkReplaced(6);
+    const QBrush both = Data(6, Qt::BackgroundRole).value<QBrush>();
+    ASSERT_EQ(both.style(), Qt::LinearGradientPattern);
+    EXPECT_EQ(both.gradient()->stops().front().second, QColor(255, 236, 160));
+    EXPECT_EQ(both.gradient()->stops().back().second, QColor(200, 225, 255));
+    EXPECT_EQ(Data(6, Qt::ToolTipRole).toString().toStdString(),
+              "Заменена в этом сеансе; Отличается от " + other.string());
+    form.picturePage->Gallery->model()->ClearMark(6);
 
     // A pack of the other folder's change, saved against the original firmware ...
     const Bytes before6 = ReadFile(workDir / "Img6.c10");
