@@ -14,6 +14,7 @@
 #include "quiet_output.h"
 #include "workdir/batch_export.h"
 #include "workdir/batch_import.h"
+#include "workdir/batch_report_lines.h"
 
 namespace cli {
 namespace {
@@ -59,9 +60,11 @@ bool IsEmptyOrMissing(const std::filesystem::path& dir) {
 bool ImportChanges(const WatchOptions& options, const std::set<std::string>& names) {
     const workdir::ImportReport report =
         workdir::ImportPictures(PathFromUtf8(options.workDir), PathFromUtf8(options.dir), {}, {}, names);
-    for (const auto& line : report.replaced) Report() << line.file << ": заменена, " << line.outcome << '\n';
-    for (const auto& line : report.warnings) Warnings() << line.file << ": предупреждение: " << line.outcome << '\n';
-    for (const auto& line : report.refused) std::cerr << line.file << ": не принята: " << line.outcome << '\n';
+    using Kind = workdir::ReportLine::Kind;
+    for (const workdir::ReportLine& line : workdir::ImportReportLines(report, true)) {
+        (line.kind == Kind::kRefused ? std::cerr : line.kind == Kind::kWarning ? Warnings() : Report())
+            << line.text << '\n';
+    }
     return report.refused.empty();
 }
 

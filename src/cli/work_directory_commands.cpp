@@ -15,6 +15,7 @@
 #include "text/number_text.h"
 #include "workdir/batch_export.h"
 #include "workdir/batch_import.h"
+#include "workdir/batch_report_lines.h"
 #include "workdir/entry_list.h"
 #include "workdir/entry_replacement.h"
 #include "workdir/picture_table_file.h"
@@ -61,6 +62,19 @@ ReplaceOptions ReplaceOptionsOf(const Options& options) {
     replace.fit = options.fit;
     replace.scale = options.scale;
     return replace;
+}
+
+// Done lines and counts on stdout (quiet leaves them out), warnings on
+// stderr unless quiet, refusals on stderr always.
+void PrintReportLines(const std::vector<workdir::ReportLine>& lines) {
+    using Kind = workdir::ReportLine::Kind;
+    for (const workdir::ReportLine& line : lines) {
+        if (line.kind == Kind::kRefused) {
+            std::cerr << line.text << (line.sizeDiffers ? kFitHint : "") << '\n';
+        } else {
+            (line.kind == Kind::kWarning ? Warnings() : Report()) << line.text << '\n';
+        }
+    }
 }
 
 int RunInfo(const Options& options) {
@@ -139,13 +153,7 @@ int RunExport(const Options& options) {
             progress.Show("Выгрузка картинок...", static_cast<std::uint8_t>(done * 100 / total));
         });
     progress.Finish();
-    for (const auto& skipped : report.skipped)
-        std::cerr << skipped.file << ": не выгружена: " << skipped.reason << '\n';
-    std::string sheets;
-    for (const std::string& name : report.contactSheets) sheets += (sheets.empty() ? "" : ", ") + name;
-    Report() << "Выгружено картинок: " << report.exported << " (записей без картинки: " << report.withoutPicture
-             << "); " << sheets << '\n';
-    if (!report.skipped.empty()) Report() << "Пропущено: " << report.skipped.size() << '\n';
+    PrintReportLines(workdir::ExportReportLines(report));
     return report.skipped.empty() ? 0 : 1;
 }
 
@@ -157,15 +165,7 @@ int RunImport(const Options& options) {
             progress.Show("Загрузка картинок...", static_cast<std::uint8_t>(done * 100 / total));
         });
     progress.Finish();
-    for (const auto& line : report.replaced) Report() << line.file << ": заменена, " << line.outcome << '\n';
-    for (const auto& line : report.unchanged) Report() << line.file << ": без изменений\n";
-    for (const auto& line : report.warnings) Warnings() << line.file << ": предупреждение: " << line.outcome << '\n';
-    for (const auto& line : report.notTaken) Warnings() << line.file << ": " << line.outcome << '\n';
-    for (const auto& line : report.refused) {
-        std::cerr << line.file << ": не принята: " << line.outcome << (line.sizeDiffers ? kFitHint : "") << '\n';
-    }
-    Report() << "Заменено: " << report.replaced.size() << ", отказано: " << report.refused.size() << '\n';
-    if (!report.unchanged.empty()) Report() << "Без изменений: " << report.unchanged.size() << '\n';
+    PrintReportLines(workdir::ImportReportLines(report));
     return report.refused.empty() ? 0 : 1;
 }
 
