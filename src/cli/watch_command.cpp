@@ -62,7 +62,9 @@ bool ImportChanges(const WatchOptions& options, const std::set<std::string>& nam
         workdir::ImportPictures(PathFromUtf8(options.workDir), PathFromUtf8(options.dir), {}, {}, names);
     using Kind = workdir::ReportLine::Kind;
     for (const workdir::ReportLine& line : workdir::ImportReportLines(report, true)) {
-        (line.kind == Kind::kRefused ? std::cerr : line.kind == Kind::kWarning ? Warnings() : Report())
+        (line.kind == Kind::kRefused   ? std::cerr
+         : line.kind == Kind::kWarning ? Warnings()
+                                       : Report())
             << line.text << '\n';
     }
     return report.refused.empty();

@@ -41,6 +41,7 @@ public:
     // next comparison (`other` names it in their tooltip).
     void MarkDifferent(const std::vector<int>& indices, const std::string& other);
     bool IsMarkedDifferent(int index) const { return different_.count(index) > 0; }
+    bool IsMarkedReplaced(int index) const { return marked_.count(index) > 0; }
     // Decoded thumbnails held, for tests and benchmarks.
     bool HasThumbnail(int index) const { return thumbnails_.count(index) > 0; }
 

@@ -4,7 +4,11 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
 
 #include "qt_text.h"
 
@@ -13,6 +17,12 @@ namespace {
 
 constexpr int kCellWidth = GalleryModel::kThumbnailSide + 16;
 constexpr int kCellHeight = GalleryModel::kThumbnailSide + 24;  // and a line for the index
+
+// The filter's fixed choices; the sizes follow them.
+constexpr int kEveryEntry = 0;
+constexpr int kReplacedEntries = 1;
+constexpr int kDifferentEntries = 2;
+constexpr int kFixedChoices = 3;
 
 }  // namespace
 
@@ -27,6 +37,7 @@ TGalleryWindow::TGalleryWindow(GalleryActions actions)
       chooseEditorButton_(new QPushButton(ui::Q("Редактор картинок…"), this)),
       status_(new QLabel(this)),
       pixelLine_(new QLabel(this)),
+      filter_(new QComboBox(this)),
       preview_(new PicturePreview([this](const std::string& text) { pixelLine_->setText(ui::Q(text)); })) {
     setObjectName("GalleryWindow");
     setWindowTitle(ui::Q("Все картинки"));
@@ -49,6 +60,11 @@ TGalleryWindow::TGalleryWindow(GalleryActions actions)
         });
     }
     buttons->addStretch();
+    buttons->addWidget(new QLabel(ui::Q("Показать:"), this));
+    filter_->setObjectName("GalleryFilter");
+    buttons->addWidget(filter_);
+    FillSizeChoices();
+    connect(filter_, &QComboBox::currentIndexChanged, this, [this] { ApplyFilter(); });
     layout->addLayout(buttons);
     // The grid, and beside it the close look at the current entry.
     auto* work = new QHBoxLayout;
@@ -112,11 +128,70 @@ void TGalleryWindow::ShowEntries(const std::string& workDir, std::unique_ptr<Gal
     view_->setModel(model.get());
     model_ = std::move(model);
     workDir_ = workDir;
+    rowsHidden_ = false;  // the view forgets what it hid with the old model
+    // A mark set or cleared may show or hide an entry.
+    connect(model_.get(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                const bool marks = roles.isEmpty() || roles.contains(Qt::BackgroundRole);
+                if (marks && filter_->currentIndex() != kEveryEntry) ApplyFilter();
+            });
+    ApplyFilter();
     // Moving through the grid with the keys shows each entry, as a click does.
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 if (actions_.onChosen && current.isValid()) actions_.onChosen(current.row());
             });
+}
+
+void TGalleryWindow::SetEntrySizes(std::vector<QSize> sizes) {
+    sizes_ = std::move(sizes);
+    FillSizeChoices();
+    ApplyFilter();
+}
+
+void TGalleryWindow::FillSizeChoices() {
+    std::map<std::pair<int, int>, int> counts;
+    for (const QSize& size : sizes_) ++counts[{size.width(), size.height()}];
+    std::vector<std::pair<int, QSize>> bySize;
+    bySize.reserve(counts.size());
+    for (const auto& [size, count] : counts) bySize.push_back({count, QSize(size.first, size.second)});
+    std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const QSignalBlocker quiet(filter_);
+    const int chosen = filter_->currentIndex();
+    filter_->clear();
+    filter_->addItems({ui::Q("все записи"), ui::Q("изменённые в этом сеансе"), ui::Q("отличающиеся от сравниваемого")});
+    sizeChoices_.clear();
+    for (const auto& [count, size] : bySize) {
+        filter_->addItem(QString("%1×%2 (%3)").arg(size.width()).arg(size.height()).arg(count));
+        sizeChoices_.push_back(size);
+    }
+    filter_->setCurrentIndex(chosen >= 0 && chosen < kFixedChoices ? chosen : kEveryEntry);
+}
+
+bool TGalleryWindow::IsEntryShown(int index) const {
+    const int choice = filter_->currentIndex();
+    switch (choice) {
+        case kEveryEntry: return true;
+        case kReplacedEntries: return model_ != nullptr && model_->IsMarkedReplaced(index);
+        case kDifferentEntries: return model_ != nullptr && model_->IsMarkedDifferent(index);
+        default: {
+            const auto size = static_cast<std::size_t>(choice - kFixedChoices);
+            return size < sizeChoices_.size() && static_cast<std::size_t>(index) < sizes_.size() &&
+                   sizes_[static_cast<std::size_t>(index)] == sizeChoices_[size];
+        }
+    }
+}
+
+void TGalleryWindow::ApplyFilter() {
+    if (model_ == nullptr) return;
+    // Every entry shown and none hidden: nothing to do (a new model hides none).
+    if (filter_->currentIndex() == kEveryEntry && !rowsHidden_) return;
+    rowsHidden_ = false;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const bool hidden = !IsEntryShown(row);
+        view_->setRowHidden(row, hidden);
+        rowsHidden_ = rowsHidden_ || hidden;
+    }
 }
 
 }  // namespace ui

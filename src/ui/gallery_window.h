@@ -3,10 +3,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QSize>
 #include <QWidget>
 
 #include "gallery_model.h"
@@ -38,6 +41,13 @@ public:
     void ShowEntries(const std::string& workDir, std::unique_ptr<GalleryModel> model);
     // The work directory shown; empty before the first.
     const std::string& workDir() const { return workDir_; }
+    // The size of each entry (the picture table's), for the filter by size.
+    void SetEntrySizes(std::vector<QSize> sizes);
+    // "Показать:": every entry, those replaced in this run, those that differ
+    // from the compared folder, or those of one size ("2×2 (2)", each size
+    // present with its count, the commonest first). The others are hidden.
+    QComboBox* filter() const { return filter_; }
+    bool IsEntryShown(int index) const;
     // Makes entry `index` the current one of the grid (the one page 2 shows).
     void ShowEntry(int index);
     GalleryModel* model() const { return model_.get(); }
@@ -68,6 +78,12 @@ private:
     QPushButton* chooseEditorButton_;
     QLabel* status_;
     QLabel* pixelLine_;
+    QComboBox* filter_;
+    std::vector<QSize> sizes_;
+    std::vector<QSize> sizeChoices_;  // the sizes in the filter, after its three fixed choices
+    bool rowsHidden_ = false;
+    void FillSizeChoices();
+    void ApplyFilter();
     PicturePreview* preview_;
     std::unique_ptr<GalleryModel> model_;
     std::string workDir_;

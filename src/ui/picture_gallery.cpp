@@ -8,15 +8,28 @@
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "workdir/entry_list.h"
+#include "workdir/picture_table_file.h"
 
 namespace ui {
 
 namespace {
 
+// The picture table's size of each of the page's entries.
+std::vector<QSize> EntrySizes(const platform::DirectoryListing& listing, int count) {
+    const std::vector<container::TImgEntry> table = workdir::ReadPictureTable(listing);
+    std::vector<QSize> sizes;
+    for (std::size_t i = 0; i < table.size() && i < static_cast<std::size_t>(count); ++i) {
+        sizes.emplace_back(table[i].Width, table[i].Height);
+    }
+    return sizes;
+}
+
 // The page's entries (the first `count` of the table), each a picture, a
 // raw item or nothing.
-std::unique_ptr<ui::GalleryModel> ModelOf(const std::string& workDir, int count, const std::set<int>& replaced) {
+std::unique_ptr<ui::GalleryModel> ModelOf(const std::string& workDir, int count, const std::set<int>& replaced,
+                                          std::vector<QSize>& sizes) {
     const platform::DirectoryListing listing(platform::PathFromUtf8(workDir));
+    sizes = EntrySizes(listing, count);
     std::vector<std::filesystem::path> pictureFiles(static_cast<std::size_t>(count));
     std::vector<ui::GalleryModel::Kind> kinds(static_cast<std::size_t>(count), ui::GalleryModel::Kind::kNone);
     for (const workdir::ListedEntry& listed : workdir::ListEntries(listing)) {
@@ -48,7 +61,9 @@ void PicturePage::ShowGallery() {
         Gallery = std::make_unique<TGalleryWindow>(std::move(actions));
     }
     if (Gallery->workDir() != WorkDir || Gallery->model()->rowCount() != PictureCount) {
-        Gallery->ShowEntries(WorkDir, ModelOf(WorkDir, PictureCount, ReplacedEntries));
+        std::vector<QSize> sizes;
+        Gallery->ShowEntries(WorkDir, ModelOf(WorkDir, PictureCount, ReplacedEntries, sizes));
+        Gallery->SetEntrySizes(std::move(sizes));
     }
     Gallery->ShowEntry(CurrentIndex);  // the keys move on from the entry shown
     Gallery->show();
@@ -78,7 +93,9 @@ void PicturePage::UpdatePreview() {
 
 void PicturePage::ReloadGallery(bool show) {
     if (!Gallery || WorkDir.empty()) return;
-    Gallery->ShowEntries(WorkDir, ModelOf(WorkDir, PictureCount, ReplacedEntries));
+    std::vector<QSize> sizes;
+    Gallery->ShowEntries(WorkDir, ModelOf(WorkDir, PictureCount, ReplacedEntries, sizes));
+    Gallery->SetEntrySizes(std::move(sizes));
     Gallery->ShowEntry(CurrentIndex);
     if (show) Gallery->show();
 }

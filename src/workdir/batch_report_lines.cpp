@@ -11,8 +11,8 @@ std::vector<ReportLine> ExportReportLines(const ExportReport& report) {
     std::string sheets;
     for (const std::string& name : report.contactSheets) sheets += (sheets.empty() ? "" : ", ") + name;
     lines.push_back({Kind::kSummary, "Выгружено картинок: " + std::to_string(report.exported) +
-                                         " (записей без картинки: " + std::to_string(report.withoutPicture) +
-                                         "); " + sheets});
+                                         " (записей без картинки: " + std::to_string(report.withoutPicture) + "); " +
+                                         sheets});
     if (!report.skipped.empty()) {
         lines.push_back({Kind::kSummary, "Пропущено: " + std::to_string(report.skipped.size())});
     }

@@ -226,3 +226,30 @@ TEST_F(GalleryTest, ThePreviewShowsThePixelsZoomedAndNamesTheOneUnderThePointer)
     QApplication::sendEvent(preview, &move);
     EXPECT_EQ(form.picturePage->Gallery->pixelLine()->text().toStdString(), "Замена: x 0, y 0, цвет 001F (0, 0, 255)");
 }
+
+// "Показать:": by the marks, or by a size present (with its count); the
+// others are hidden, and a new mark shows its entry at once.
+TEST_F(GalleryTest, TheFilterShowsTheEntriesOfOneKindOrSize) {
+    form.picturePage->ShowGallery();
+    ui::TGalleryWindow& gallery = *form.picturePage->Gallery;
+    QStringList choices;
+    for (int i = 0; i < gallery.filter()->count(); ++i) choices << gallery.filter()->itemText(i);
+    EXPECT_TRUE(choices.contains("2×2 (2)")) << choices.join(", ").toStdString();
+    EXPECT_TRUE(choices.contains("10×10 (1)")) << choices.join(", ").toStdString();
+
+    const auto shown = [&gallery] {
+        std::vector<int> rows;
+        for (int row = 0; row < gallery.model()->rowCount(); ++row) {
+            if (!gallery.view()->isRowHidden(row)) rows.push_back(row);
+        }
+        return rows;
+    };
+    gallery.filter()->setCurrentIndex(static_cast<int>(choices.indexOf("2×2 (2)")));
+    EXPECT_EQ(shown(), (std::vector<int>{3, 4}));
+    gallery.filter()->setCurrentIndex(1);  // replaced in this run: none yet
+    EXPECT_EQ(shown(), std::vector<int>{});
+    gallery.model()->MarkReplaced(6);
+    EXPECT_EQ(shown(), std::vector<int>{6});
+    gallery.filter()->setCurrentIndex(0);
+    EXPECT_EQ(shown().size(), 7u);
+}
