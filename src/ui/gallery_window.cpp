@@ -35,6 +35,10 @@ TGalleryWindow::TGalleryWindow(GalleryActions actions)
       applyPackButton_(new QPushButton(ui::Q("Применить набор…"), this)),
       editButton_(new QPushButton(ui::Q("Открыть в редакторе"), this)),
       chooseEditorButton_(new QPushButton(ui::Q("Редактор картинок…"), this)),
+      exportButton_(new QPushButton(ui::Q("Выгрузить все…"), this)),
+      importButton_(new QPushButton(ui::Q("Загрузить папку…"), this)),
+      progress_(new QProgressBar(this)),
+      report_(new QPlainTextEdit(this)),
       status_(new QLabel(this)),
       pixelLine_(new QLabel(this)),
       filter_(new QComboBox(this)),
@@ -47,11 +51,10 @@ TGalleryWindow::TGalleryWindow(GalleryActions actions)
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(4, 4, 4, 0);
     const std::pair<QPushButton*, std::function<void()>*> commands[] = {
-        {compareButton_, &actions_.onCompare},
-        {savePackButton_, &actions_.onSavePack},
-        {applyPackButton_, &actions_.onApplyPack},
-        {editButton_, &actions_.onEdit},
-        {chooseEditorButton_, &actions_.onChooseEditor}};
+        {compareButton_, &actions_.onCompare},           {savePackButton_, &actions_.onSavePack},
+        {applyPackButton_, &actions_.onApplyPack},       {editButton_, &actions_.onEdit},
+        {chooseEditorButton_, &actions_.onChooseEditor}, {exportButton_, &actions_.onExportAll},
+        {importButton_, &actions_.onImportFolder}};
     for (const auto& command : commands) {
         std::function<void()>* action = command.second;
         buttons->addWidget(command.first);
@@ -79,6 +82,14 @@ TGalleryWindow::TGalleryWindow(GalleryActions actions)
     look->addWidget(pixelLine_);
     work->addLayout(look);
     layout->addLayout(work, 1);
+    progress_->setObjectName("GalleryProgress");
+    progress_->hide();
+    layout->addWidget(progress_);
+    report_->setObjectName("GalleryReport");
+    report_->setReadOnly(true);
+    report_->setMaximumHeight(120);
+    report_->hide();
+    layout->addWidget(report_);
     status_->setObjectName("GalleryStatus");
     status_->setContentsMargins(4, 0, 4, 4);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -118,6 +129,13 @@ void TGalleryWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void TGalleryWindow::ShowStatus(const std::string& text) { status_->setText(ui::Q(text)); }
+
+void TGalleryWindow::ShowReport(const std::vector<std::string>& lines) {
+    QStringList text;
+    for (const std::string& line : lines) text << ui::Q(line);
+    report_->setPlainText(text.join('\n'));
+    report_->show();
+}
 
 void TGalleryWindow::ShowEntry(int index) {
     if (model_ != nullptr && index >= 0 && index < model_->rowCount()) view_->setCurrentIndex(model_->index(index));

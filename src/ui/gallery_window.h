@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSize>
 #include <QWidget>
@@ -25,6 +27,8 @@ struct GalleryActions {
     std::function<void()> onApplyPack;     // "Применить набор…"
     std::function<void()> onEdit;          // "Открыть в редакторе" (Ctrl+E)
     std::function<void()> onChooseEditor;  // "Редактор картинок…"
+    std::function<void()> onExportAll;     // "Выгрузить все…"
+    std::function<void()> onImportFolder;  // "Загрузить папку…"
 };
 
 // A second window with every entry of the open work directory as a grid of
@@ -57,6 +61,13 @@ public:
     QPushButton* applyPackButton() const { return applyPackButton_; }
     QPushButton* editButton() const { return editButton_; }
     QPushButton* chooseEditorButton() const { return chooseEditorButton_; }
+    QPushButton* exportButton() const { return exportButton_; }
+    QPushButton* importButton() const { return importButton_; }
+    // The bar of a running export or import, and the lines it reported, in
+    // a box the user can read and copy from (hidden until the first).
+    QProgressBar* progress() const { return progress_; }
+    void ShowReport(const std::vector<std::string>& lines);
+    QPlainTextEdit* report() const { return report_; }
     // The line under the grid: what the last command did.
     void ShowStatus(const std::string& text);
     QLabel* status() const { return status_; }
@@ -76,6 +87,10 @@ private:
     QPushButton* applyPackButton_;
     QPushButton* editButton_;
     QPushButton* chooseEditorButton_;
+    QPushButton* exportButton_;
+    QPushButton* importButton_;
+    QProgressBar* progress_;
+    QPlainTextEdit* report_;
     QLabel* status_;
     QLabel* pixelLine_;
     QComboBox* filter_;

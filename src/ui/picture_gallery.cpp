@@ -58,6 +58,8 @@ void PicturePage::ShowGallery() {
         actions.onApplyPack = [this] { Guarded([this] { ApplyPicturePack(); }); };
         actions.onEdit = [this] { Guarded([this] { OpenInEditor(); }); };
         actions.onChooseEditor = [this] { Guarded([this] { ChooseEditor(); }); };
+        actions.onExportAll = [this] { Guarded([this] { ExportAllPictures(); }); };
+        actions.onImportFolder = [this] { Guarded([this] { ImportPictureFolder(); }); };
         Gallery = std::make_unique<TGalleryWindow>(std::move(actions));
     }
     if (Gallery->workDir() != WorkDir || Gallery->model()->rowCount() != PictureCount) {

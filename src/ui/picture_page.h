@@ -178,6 +178,12 @@ public:
     // and removes the copies.
     void OpenInEditor();
     void TakeEditorSave(const std::string& file);
+    // The gallery's "Выгрузить все…" and "Загрузить папку…": every picture
+    // exported as PNG into a chosen folder, or a folder's Img<N> files put
+    // in, as `export` and `import` do, with a progress bar and their report
+    // lines; an import is one step for Ctrl+Z.
+    void ExportAllPictures();
+    void ImportPictureFolder();
     // "Редактор картинок…": the program for OpenInEditor (remembered).
     void ChooseEditor();
     std::string EditorProgram;

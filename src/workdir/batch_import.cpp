@@ -64,6 +64,7 @@ struct ImportTask {
     std::string warning;
     bool unchanged = false;
     bool sizeDiffers = false;
+    std::vector<std::uint8_t> before;  // the entry's file until now, once replaced
 };
 
 }  // namespace
@@ -80,15 +81,11 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
         std::string names;
         for (const auto& file : files) names += (names.empty() ? "" : ", ") + FileName(file);
         for (const auto& file : files) {
-            tasks.push_back({index,
-                             file,
-                             std::nullopt,
-                             files.size() > 1 ? "для записи " + std::to_string(index) + " несколько файлов: " + names
-                                              : std::string(),
-                             {},
-                             {},
-                             false,
-                             false});
+            ImportTask task;
+            task.index = index;
+            task.file = file;
+            if (files.size() > 1) task.refusal = "для записи " + std::to_string(index) + " несколько файлов: " + names;
+            tasks.push_back(std::move(task));
         }
     }
 
@@ -106,8 +103,9 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
         ImportTask& task = tasks[i];
         if (task.picture) {
             try {
-                const EntryReplacement replacement = edit.Put(task.index, std::move(*task.picture), options);
+                EntryReplacement replacement = edit.Put(task.index, std::move(*task.picture), options);
                 task.unchanged = replacement.unchanged;
+                if (!task.unchanged) task.before = std::move(replacement.before);
                 task.outcome =
                     PictureFileName(task.index) + ", " + std::to_string(replacement.encoded.size()) + " байт";
                 task.warning = replacement.warning;
@@ -124,13 +122,14 @@ ImportReport ImportPictures(const std::filesystem::path& workDir, const std::fil
     platform::RunTwoStages(tasks.size(), read, putIn, platform::HelperStage::kSecond);
     edit.Commit();
 
-    for (const ImportTask& task : tasks) {
+    for (ImportTask& task : tasks) {
         const std::string name = FileName(task.file);
         if (!task.refusal.empty()) {
             report.refused.push_back({name, task.refusal, task.sizeDiffers});
             continue;
         }
         (task.unchanged ? report.unchanged : report.replaced).push_back({name, task.outcome});
+        if (!task.unchanged) report.before.push_back({task.index, std::move(task.before)});
         if (!task.warning.empty()) report.warnings.push_back({name, task.warning});
     }
     return report;

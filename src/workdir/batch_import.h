@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -22,6 +23,12 @@ struct ImportReport {
     std::vector<Line> refused;
     std::vector<Line> warnings;  // replaced, but the trailer's size is not the table's
     std::vector<Line> notTaken;  // files of INDIR whose names are no picture for an entry, with why
+    // Each replaced entry's Img<N>.c10 as it was, for an undo.
+    struct Before {
+        std::uint64_t index = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Before> before;
 };
 
 // Every name in `inDir` of the form Img<N>.{png,bmp,jpg,jpeg,c10} (any

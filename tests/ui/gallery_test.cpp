@@ -253,3 +253,32 @@ TEST_F(GalleryTest, TheFilterShowsTheEntriesOfOneKindOrSize) {
     gallery.filter()->setCurrentIndex(0);
     EXPECT_EQ(shown().size(), 7u);
 }
+
+// "Выгрузить все…" and "Загрузить папку…": the CLI's export and import,
+// their lines in a box to read and copy; the import is one Ctrl+Z step.
+TEST_F(GalleryTest, ExportAllAndImportAFolderReportAsTheCommandsDo) {
+    form.picturePage->ShowGallery();
+    ui::TGalleryWindow& gallery = *form.picturePage->Gallery;
+    const Bytes original = ReadFile(workDir / "Img0.c10");
+    dialogs.folders.push_back((temp / "out").string());
+    gallery.exportButton()->click();
+    EXPECT_TRUE(std::filesystem::exists(temp / "out" / "Img6.png"));
+    EXPECT_EQ(gallery.report()->toPlainText().toStdString(),
+              "Выгружено картинок: 5 (записей без картинки: 2); contact-sheet.png");
+    EXPECT_FALSE(gallery.progress()->isVisible());
+
+    pictures::WritePictureFile(temp / "out" / "Img0.png", pictures::Bitmap(10, 10, pictures::MakeColor(0, 0, 255)));
+    dialogs.folders.push_back((temp / "out").string());
+    gallery.importButton()->click();
+    const std::string report = gallery.report()->toPlainText().toStdString();
+    EXPECT_NE(report.find("Img0.png: заменена, Img0.c10"), std::string::npos) << report;
+    EXPECT_NE(report.find("Img6.png: без изменений"), std::string::npos) << report;
+    EXPECT_NE(report.find("contact-sheet.png: имя не вида Img<N>.<формат>"), std::string::npos) << report;
+    EXPECT_NE(report.find("Заменено: 1, отказано: 0"), std::string::npos) << report;
+    EXPECT_EQ(gallery.status()->text().toStdString(), "Заменено: 1, отказано: 0");
+    EXPECT_TRUE(gallery.model()->IsMarkedReplaced(0));
+    EXPECT_NE(ReadFile(workDir / "Img0.c10"), original);
+    form.picturePage->UndoReplacement();
+    EXPECT_EQ(ReadFile(workDir / "Img0.c10"), original);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
