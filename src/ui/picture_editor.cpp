@@ -40,18 +40,9 @@ void PicturePage::TakeEditorSave(const std::string& file) {
     }
     workdir::ReplaceOptions options;  // transparency from the file's alpha
     const workdir::EntryPicture current = workdir::WorkDirectoryEdit(platform::PathFromUtf8(WorkDir)).Picture(*entry);
-    if (picture.bitmap.width() != current.width || picture.bitmap.height() != current.height) {
-        const auto answer = dialogs_.ShowMessage(
-            "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nЗапись " + std::to_string(index) + ": " +
-                std::to_string(current.width) + " x " + std::to_string(current.height) + ", из редактора: " +
-                std::to_string(picture.bitmap.width()) + " x " + std::to_string(picture.bitmap.height()) + ".",
-            "Предупреждение", MessageIcon::kWarning, MessageButtons::kYesNoScale);
-        if (answer != MessageAnswer::kYes && answer != MessageAnswer::kScale) {
-            ShowPictureStatus(name + " из редактора не принят: размер не совпадает с размером записи");
-            return;
-        }
-        options.fit = answer == MessageAnswer::kYes;
-        options.scale = answer == MessageAnswer::kScale;
+    if (!AskToFitSize(current.width, current.height, picture.bitmap, options)) {
+        ShowPictureStatus(name + " из редактора не принят: размер не совпадает с размером записи");
+        return;
     }
     workdir::EntryReplacement replacement;
     {

@@ -27,6 +27,7 @@
 #include "image_box.h"
 #include "pictures/bitmap.h"
 #include "workdir/editor_copies.h"
+#include "workdir/entry_replacement.h"
 
 namespace ui {
 
@@ -214,6 +215,11 @@ private:
     void RememberForUndo(std::vector<std::uint8_t> before);
     void RememberForUndo(UndoStep step);
     void StopEditing();
+    // The size question of "<<<" and of an editor's save, when `picture` is
+    // not width x height: true, with fit or scale set in `options`, when the
+    // user chose "Да" or "Масштабировать".
+    bool AskToFitSize(std::uint32_t width, std::uint32_t height, const pictures::Bitmap& picture,
+                      workdir::ReplaceOptions& options);
     std::unique_ptr<workdir::EditorCopies> editorCopies_;  // while an entry is open in the editor
     std::unique_ptr<EditorWatcher> editorWatch_;
 

@@ -97,6 +97,24 @@ std::vector<bool> PicturePage::ShownTransparency() const {
         .transparent;
 }
 
+bool PicturePage::AskToFitSize(std::uint32_t width, std::uint32_t height, const pictures::Bitmap& picture,
+                               workdir::ReplaceOptions& options) {
+    if (picture.width() == width && picture.height() == height) return true;
+    // The question, then the two sizes it is about and what "Да" and "Масштабировать" do.
+    const std::string entrySize = std::to_string(width) + " x " + std::to_string(height);
+    const std::string pictureSize = std::to_string(picture.width()) + " x " + std::to_string(picture.height());
+    const std::string question =
+        "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: " + entrySize +
+        ", замена: " + pictureSize + ".\nЗамена " + pictureSize +
+        " будет обрезана или дополнена белым справа и снизу до размера записи " + entrySize +
+        ".\n«Масштабировать» уменьшит или увеличит её до размера записи.";
+    const auto answer =
+        dialogs_.ShowMessage(question, "Предупреждение", MessageIcon::kWarning, MessageButtons::kYesNoScale);
+    options.fit = answer == MessageAnswer::kYes;
+    options.scale = answer == MessageAnswer::kScale;
+    return options.fit || options.scale;
+}
+
 void PicturePage::fsBitBtn3Click(QObject*) {
     if (WorkDir.empty()) return;
     const std::filesystem::path directory = platform::PathFromUtf8(WorkDir);
@@ -111,23 +129,7 @@ void PicturePage::fsBitBtn3Click(QObject*) {
         if (!current.warning.empty()) {
             dialogs_.ShowMessage(current.warning, "Предупреждение", MessageIcon::kWarning, MessageButtons::kOk);
         }
-        const pictures::Bitmap& replacement = Image2->bitmap();
-        if (replacement.width() != current.width || replacement.height() != current.height) {
-            // The question, then the two sizes it is about and what "Да" does.
-            const std::string entrySize = std::to_string(current.width) + " x " + std::to_string(current.height);
-            const std::string pictureSize =
-                std::to_string(replacement.width()) + " x " + std::to_string(replacement.height());
-            const std::string question =
-                "Размеры картинок не совпадают. Выровнять размеры картинок?\n\nКартинка: " + entrySize +
-                ", замена: " + pictureSize + ".\nЗамена " + pictureSize +
-                " будет обрезана или дополнена белым справа и снизу до размера записи " + entrySize +
-                ".\n«Масштабировать» уменьшит или увеличит её до размера записи.";
-            const auto answer =
-                dialogs_.ShowMessage(question, "Предупреждение", MessageIcon::kWarning, MessageButtons::kYesNoScale);
-            if (answer != MessageAnswer::kYes && answer != MessageAnswer::kScale) return;
-            options.fit = answer == MessageAnswer::kYes;
-            options.scale = answer == MessageAnswer::kScale;
-        }
+        if (!AskToFitSize(current.width, current.height, Image2->bitmap(), options)) return;
     }
     // Made and written as `replace` does: the new file is moved over the
     // old one only when it is complete, so a failed write keeps it.
