@@ -1,5 +1,6 @@
 #include "gallery_window.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -126,6 +127,11 @@ void TGalleryWindow::keyPressEvent(QKeyEvent* event) {
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+void TGalleryWindow::closeEvent(QCloseEvent* event) {
+    if (actions_.onClosed) actions_.onClosed();
+    QWidget::closeEvent(event);
 }
 
 void TGalleryWindow::ShowStatus(const std::string& text) { status_->setText(ui::Q(text)); }

@@ -29,6 +29,7 @@ struct GalleryActions {
     std::function<void()> onChooseEditor;  // "Редактор картинок…"
     std::function<void()> onExportAll;     // "Выгрузить все…"
     std::function<void()> onImportFolder;  // "Загрузить папку…"
+    std::function<void()> onClosed;        // the window was closed (Esc, or by the user)
 };
 
 // A second window with every entry of the open work directory as a grid of
@@ -78,6 +79,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     GalleryActions actions_;

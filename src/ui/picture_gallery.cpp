@@ -60,6 +60,7 @@ void PicturePage::ShowGallery() {
         actions.onChooseEditor = [this] { Guarded([this] { ChooseEditor(); }); };
         actions.onExportAll = [this] { Guarded([this] { ExportAllPictures(); }); };
         actions.onImportFolder = [this] { Guarded([this] { ImportPictureFolder(); }); };
+        actions.onClosed = [this] { StopEditing(); };  // closing the gallery ends the editing too
         Gallery = std::make_unique<TGalleryWindow>(std::move(actions));
     }
     if (Gallery->workDir() != WorkDir || Gallery->model()->rowCount() != PictureCount) {

@@ -175,8 +175,8 @@ public:
     // empty). Each save, once the file is still, is put in by the rules of
     // "<<<" (the size question; transparency from alpha; one undo step), and
     // the status line says so; a save that cannot be put in is named there
-    // and changes nothing. Closing the folder or the window stops watching
-    // and removes the copies.
+    // and changes nothing. Closing the folder, the gallery or the window
+    // stops watching and removes the copies.
     void OpenInEditor();
     void TakeEditorSave(const std::string& file);
     // The gallery's "Выгрузить все…" and "Загрузить папку…": every picture

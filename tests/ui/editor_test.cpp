@@ -104,4 +104,9 @@ TEST_F(EditorTest, TheChosenProgramOpensTheCopyAndCtrlEWorksInTheGallery) {
     EXPECT_EQ(std::filesystem::path(dialogs.openedExternally[1].first).filename(), "Img6.png");
     EXPECT_EQ(Status(), "Запись 6 открыта в редакторе: " + dialogs.openedExternally[1].first);
     EXPECT_TRUE(dialogs.messages.empty());
+    // Closing the gallery ends the editing: the copies go.
+    const std::filesystem::path folder = std::filesystem::path(dialogs.openedExternally[1].first).parent_path();
+    EXPECT_TRUE(std::filesystem::exists(folder));
+    form.picturePage->Gallery->close();
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
