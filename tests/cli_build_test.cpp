@@ -11,7 +11,7 @@ using namespace testing_support;
 TEST(CliBuild, BuildsReportsRefusalsAndWrongCalls) {
     TempDir temp;
     WriteFile(temp / "fw.bin", SampleFirmware());
-    ASSERT_EQ(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "work")).status, 0);
+    ASSERT_TRUE(Succeeded(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "work"))));
 
     CommandResult run = RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "new.bin"));
     EXPECT_EQ(run.status, 0) << run.output;
@@ -40,7 +40,8 @@ TEST(CliBuild, BuildsReportsRefusalsAndWrongCalls) {
                               ": это другая прошивка (её заголовок не совпадает с Header.bin). Чтобы заменить её, "
                               "повторите с --overwrite.\n");
     EXPECT_EQ(ReadFile(temp / "other.bin"), Bytes(300, 0x42));
-    EXPECT_EQ(RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "other.bin") + " --overwrite").status, 0);
+    EXPECT_TRUE(
+        Succeeded(RunCli("build " + Quoted(temp / "work") + " " + Quoted(temp / "other.bin") + " --overwrite")));
     std::filesystem::remove(temp / "other.bin");
     std::filesystem::remove(temp / "other.bin.bak");
 
@@ -88,7 +89,7 @@ TEST(CliBuild, BuildsReportsRefusalsAndWrongCalls) {
 TEST(CliBuild, ATargetThatCannotBeWrittenIsNamedBeforeAnyWork) {
     TempDir temp;
     WriteFile(temp / "fw.bin", SampleFirmware());
-    ASSERT_EQ(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "work")).status, 0);
+    ASSERT_TRUE(Succeeded(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "work"))));
     const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
         {temp / "absent" / "new.bin", "Нет каталога для нового файла: " + (temp / "absent").string() + "\n"},
         {temp / "work", (temp / "work").string() + ": это каталог; укажите имя нового файла прошивки в нём\n"},

@@ -44,7 +44,7 @@ protected:
 
     void SetUp() override {
         WriteFile(temp / "fw.bin", SampleFirmware());
-        ASSERT_EQ(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(work)).status, 0);
+        ASSERT_TRUE(Succeeded(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(work))));
     }
 };
 
@@ -56,7 +56,7 @@ TEST_F(CliConcurrencyTest, ABusyFolderOrTargetIsRefusedNamingTheHolder) {
     const Bytes picture = ReadFile(work / "Img3.c10");
     {
         const HeldLock reader(work, LOCK_SH);  // a build reading the folder
-        EXPECT_EQ(RunCli("info " + Quoted(work)).status, 0);
+        EXPECT_TRUE(Succeeded(RunCli("info " + Quoted(work))));
         const CommandResult import = RunCli("import " + Quoted(work) + " " + Quoted(temp / "in"));
         EXPECT_EQ(import.status, 1);
         EXPECT_EQ(import.output, "Каталог " + work.string() + " занят другой командой (pid " + pid + ")\n");
@@ -106,7 +106,7 @@ TEST_F(CliConcurrencyTest, ACommandWaitsForOneThatEndsSoon) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         writer.reset();
     });
-    EXPECT_EQ(RunCli("list " + Quoted(work)).status, 0);
+    EXPECT_TRUE(Succeeded(RunCli("list " + Quoted(work))));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     released.get();
 }

@@ -66,7 +66,7 @@ protected:
 
     void SetUp() override {
         WriteFile(temp / "fw.bin", FirmwareAroundTable());
-        ASSERT_EQ(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " --table-offset 96").status, 0);
+        ASSERT_TRUE(Succeeded(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " --table-offset 96")));
         std::filesystem::create_directory(in);
     }
 
@@ -326,9 +326,10 @@ TEST_F(CliHostileTest, SharingRefusesWhatWouldDestroyOrExhaust) {
     };
     std::filesystem::copy(work, temp / "b");
     pictures::WritePictureFile(in / "Img0.png", pictures::Bitmap(10, 10, pictures::MakeColor(0, 0, 255)));
-    ASSERT_EQ(RunCli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png")).status, 0);
-    ASSERT_EQ(RunCli("pack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " " + Quoted(temp / "p.zip")).status, 0);
-    ASSERT_EQ(RunCli("build " + Quoted(work) + " " + Quoted(temp / "new.bin")).status, 0);
+    ASSERT_TRUE(Succeeded(RunCli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png"))));
+    ASSERT_TRUE(
+        Succeeded(RunCli("pack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " " + Quoted(temp / "p.zip"))));
+    ASSERT_TRUE(Succeeded(RunCli("build " + Quoted(work) + " " + Quoted(temp / "new.bin"))));
     ASSERT_EQ(RunCli("patch create " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "new.bin") + " " +
                      Quoted(temp / "p.bps"))
                   .status,
@@ -378,8 +379,8 @@ TEST_F(CliHostileTest, SharingRefusesWhatWouldDestroyOrExhaust) {
 TEST_F(CliHostileTest, TheDefaultUndoPackLiesBesideTheFolderByItsRealName) {
     pictures::WritePictureFile(in / "Img0.png", pictures::Bitmap(10, 10, pictures::MakeColor(0, 0, 255)));
     std::filesystem::copy(work, temp / "b");
-    ASSERT_EQ(RunCli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png")).status, 0);
-    ASSERT_EQ(RunCli("pack " + Quoted(temp / "b") + " " + Quoted(work) + " " + Quoted(temp / "p.zip")).status, 0);
+    ASSERT_TRUE(Succeeded(RunCli("replace " + Quoted(work) + " 0 " + Quoted(in / "Img0.png"))));
+    ASSERT_TRUE(Succeeded(RunCli("pack " + Quoted(temp / "b") + " " + Quoted(work) + " " + Quoted(temp / "p.zip"))));
     const auto names = FileNames(temp / "b");
     const CommandResult run = RunShell("cd " + Quoted(temp / "b") + " && " + Quoted(CliPath()) + " apply ../p.zip .");
     EXPECT_EQ(run.status, 0) << run.output;

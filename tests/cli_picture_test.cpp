@@ -39,8 +39,8 @@ TEST(CliPictures, TransparencyGoesInAsAlphaAndComesOutAsAlpha) {
     pictures::WritePictureFile(temp / "in.png", bitmap, {false, true, false});
 
     // Alpha below 128 is the marker on the way in, and alpha 0 on the way out to PNG.
-    ASSERT_EQ(RunCli("encode " + Quoted(temp / "in.png") + " " + Quoted(temp / "a.c10")).status, 0);
-    ASSERT_EQ(RunCli("decode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "a.png")).status, 0);
+    ASSERT_TRUE(Succeeded(RunCli("encode " + Quoted(temp / "in.png") + " " + Quoted(temp / "a.c10"))));
+    ASSERT_TRUE(Succeeded(RunCli("decode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "a.png"))));
     std::vector<bool> transparent;
     pictures::ReadPictureFile(temp / "a.png", &transparent);
     EXPECT_EQ(transparent, (std::vector<bool>{false, true, false}));
@@ -53,12 +53,12 @@ TEST(CliPictures, TransparencyGoesInAsAlphaAndComesOutAsAlpha) {
     EXPECT_EQ(transparent, std::vector<bool>(3, false));
     ASSERT_EQ(
         RunCli("encode " + Quoted(temp / "in.png") + " " + Quoted(temp / "c.c10") + " --transparent FF0000").status, 0);
-    ASSERT_EQ(RunCli("decode " + Quoted(temp / "c.c10") + " " + Quoted(temp / "c.png")).status, 0);
+    ASSERT_TRUE(Succeeded(RunCli("decode " + Quoted(temp / "c.c10") + " " + Quoted(temp / "c.png"))));
     pictures::ReadPictureFile(temp / "c.png", &transparent);
     EXPECT_EQ(transparent, (std::vector<bool>{true, false, true}));
 
     // A C10 file's transparent pixels stay transparent when it is encoded again.
-    ASSERT_EQ(RunCli("encode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "d.c10")).status, 0);
+    ASSERT_TRUE(Succeeded(RunCli("encode " + Quoted(temp / "a.c10") + " " + Quoted(temp / "d.c10"))));
     EXPECT_EQ(ReadFile(temp / "d.c10"), ReadFile(temp / "a.c10"));
 }
 

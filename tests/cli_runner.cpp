@@ -30,6 +30,11 @@ CommandResult RunShell(const std::string& commandLine) {
     return result;
 }
 
+::testing::AssertionResult Succeeded(const CommandResult& run) {
+    if (run.status == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "exit status " << run.status << "\n" << run.output;
+}
+
 std::string Quoted(const std::filesystem::path& path) {
     std::string quoted = "'";
     for (const char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace testing_support {
 
 struct CommandResult {
@@ -22,6 +24,9 @@ CommandResult RunCli(const std::string& arguments, const std::string& shellPrefi
 // Runs a command line in the shell (sh -c), with LC_ALL=C.UTF-8 (a command
 // line can set another for itself: "LC_ALL=en_US.UTF-8 c100pic-cli ...").
 CommandResult RunShell(const std::string& commandLine);
+
+// Status 0, or a failure that shows the command's status and output.
+::testing::AssertionResult Succeeded(const CommandResult& run);
 
 // A path in single quotes for the shell.
 std::string Quoted(const std::filesystem::path& path);

@@ -29,8 +29,8 @@ protected:
 
     void SetUp() override {
         WriteFile(temp / "fw.bin", SampleFirmware());
-        ASSERT_EQ(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(original)).status, 0);
-        ASSERT_EQ(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(work)).status, 0);
+        ASSERT_TRUE(Succeeded(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(original))));
+        ASSERT_TRUE(Succeeded(RunCli("unpack " + Quoted(temp / "fw.bin") + " " + Quoted(work))));
         for (const auto& [index, side, color] :
              {std::tuple{0, 10, MakeColor(255, 255, 0)}, std::tuple{4, 2, MakeColor(0, 0, 255)},
               std::tuple{6, 4, MakeColor(0, 255, 0)}}) {
@@ -88,8 +88,8 @@ TEST_F(CliSharingTest, DiffListsWhatDiffersByPixelsWithDiffsStatuses) {
     // A picture encoded anew (other bytes, same pixels) is no change.
     const auto same = temp / "same";
     std::filesystem::copy(original, same);
-    ASSERT_EQ(RunCli("decode " + Quoted(original / "Img0.c10") + " " + Quoted(temp / "zero.bmp")).status, 0);
-    ASSERT_EQ(RunCli("encode " + Quoted(temp / "zero.bmp") + " " + Quoted(same / "Img0.c10")).status, 0);
+    ASSERT_TRUE(Succeeded(RunCli("decode " + Quoted(original / "Img0.c10") + " " + Quoted(temp / "zero.bmp"))));
+    ASSERT_TRUE(Succeeded(RunCli("encode " + Quoted(temp / "zero.bmp") + " " + Quoted(same / "Img0.c10"))));
     ASSERT_NE(ReadFile(same / "Img0.c10"), ReadFile(original / "Img0.c10"));
     run = RunCli("diff " + Quoted(original) + " " + Quoted(same) + " --json");
     EXPECT_EQ(run.status, 0);
@@ -184,7 +184,7 @@ TEST_F(CliSharingTest, APictureWithoutItsOriginalFallsBackToItsIndexOnlyWhenAske
 }
 
 TEST_F(CliSharingTest, APatchRebuildsTheNewFileAndRefusesAnotherSource) {
-    ASSERT_EQ(RunCli("build " + Quoted(work) + " " + Quoted(temp / "new.bin")).status, 0);
+    ASSERT_TRUE(Succeeded(RunCli("build " + Quoted(work) + " " + Quoted(temp / "new.bin"))));
     CommandResult run = RunCli("patch create " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "new.bin") + " " +
                                Quoted(temp / "p.bps"));
     ASSERT_EQ(run.status, 0) << run.output;
@@ -208,7 +208,7 @@ TEST_F(CliSharingTest, APatchRebuildsTheNewFileAndRefusesAnotherSource) {
 // the new file, its target left as it was); a folder and another
 // firmware are refused, the latter until --overwrite.
 TEST_F(CliSharingTest, APatchAppliedOverItsSourceKeepsTheSourceAndRefusesAnotherFirmware) {
-    ASSERT_EQ(RunCli("build " + Quoted(work) + " " + Quoted(temp / "new.bin")).status, 0);
+    ASSERT_TRUE(Succeeded(RunCli("build " + Quoted(work) + " " + Quoted(temp / "new.bin"))));
     ASSERT_EQ(RunCli("patch create " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "new.bin") + " " +
                      Quoted(temp / "p.bps"))
                   .status,
@@ -281,7 +281,7 @@ TEST_F(CliSharingTest, APackRefusesAnOriginalThatIsNotTheFoldersFirmware) {
     }
 
     // A build over fw.bin: fw.bin now holds the changed pictures, the original is fw.bin.bak.
-    ASSERT_EQ(RunCli("build " + Quoted(work) + " " + Quoted(temp / "fw.bin")).status, 0);
+    ASSERT_TRUE(Succeeded(RunCli("build " + Quoted(work) + " " + Quoted(temp / "fw.bin"))));
     CommandResult run = RunCli("pack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " " + Quoted(temp / "x.zip"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output,
@@ -305,7 +305,8 @@ TEST_F(CliSharingTest, APackRefusesAnOriginalThatIsNotTheFoldersFirmware) {
 // this bash cannot stand in for.)
 TEST_F(CliSharingTest, TheUndoLineCanBePastedWhateverTheFolderIsCalled) {
     if (std::getenv("C100PIC_CLI_WINDOWS") != nullptr) GTEST_SKIP() << "quoted for Windows' shells";
-    ASSERT_EQ(RunCli("pack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " " + Quoted(temp / "p.zip")).status, 0);
+    ASSERT_TRUE(
+        Succeeded(RunCli("pack " + Quoted(temp / "fw.bin") + " " + Quoted(work) + " " + Quoted(temp / "p.zip"))));
     const std::filesystem::path folder = temp / "мой каталог 'A' $HOME";
     std::filesystem::copy(original, folder);
     const CommandResult run = RunCli("apply " + Quoted(temp / "p.zip") + " " + Quoted(folder));

@@ -110,8 +110,8 @@ TEST(CliUnpack, AnUnpackOverEditedPicturesWritesNothingUnlessToldToOverwrite) {
     TempDir temp;
     WriteFile(temp / "fw.bin", SmallFirmware());
     const std::string unpack = "unpack " + Quoted(temp / "fw.bin") + " " + Quoted(temp / "work");
-    ASSERT_EQ(RunCli(unpack).status, 0);
-    EXPECT_EQ(RunCli(unpack).status, 0);  // the same pictures: nothing to lose
+    ASSERT_TRUE(Succeeded(RunCli(unpack)));
+    EXPECT_TRUE(Succeeded(RunCli(unpack)));  // the same pictures: nothing to lose
 
     const Bytes edited = WithTrailer(SolidC10(2, 2, 0x07E0), 2, 2);
     WriteFile(temp / "work" / "Img2.c10", edited);
