@@ -173,4 +173,12 @@ std::vector<std::uint8_t> EncodePicture(const pictures::Bitmap& bitmap, std::opt
     return encoded;
 }
 
+std::vector<bool> PixelsOfTransparentColor(const pictures::Bitmap& bitmap, pictures::Color transparentColor) {
+    const std::uint16_t transparent = ColorToRgb565(transparentColor);
+    const std::vector<pictures::Color>& pixels = bitmap.pixels();
+    std::vector<bool> flags(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) flags[i] = ColorToRgb565(pixels[i]) == transparent;
+    return flags;
+}
+
 }  // namespace codec

@@ -23,4 +23,8 @@ std::vector<std::uint8_t> EncodePicture(const pictures::Bitmap& bitmap,
                                         std::optional<pictures::Color> transparentColor = std::nullopt,
                                         const std::vector<bool>& transparentPixels = {});
 
+// The pixels that `transparentColor` makes transparent in EncodePicture: those
+// whose 16-bit form is its (one flag per pixel).
+std::vector<bool> PixelsOfTransparentColor(const pictures::Bitmap& bitmap, pictures::Color transparentColor);
+
 }  // namespace codec

@@ -39,7 +39,7 @@ void PicturePage::TakeEditorSave(const std::string& file) {
         return;
     }
     workdir::ReplaceOptions options;  // transparency from the file's alpha
-    const workdir::EntryPicture current = workdir::WorkDirectoryEdit(platform::PathFromUtf8(WorkDir)).Picture(*entry);
+    const workdir::EntryPicture current = EntryPictureNow(*entry);
     if (!AskToFitSize(current.width, current.height, picture.bitmap, options)) {
         ShowPictureStatus(name + " из редактора не принят: размер не совпадает с размером записи");
         return;

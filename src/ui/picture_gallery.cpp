@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/decoder.h"
+#include "codec/encoder.h"
 #include "gallery_window.h"
 #include "picture_page.h"
 #include "platform/directory_listing.h"
@@ -84,12 +85,10 @@ void PicturePage::UpdatePreview() {
     std::optional<codec::DecodedPicture> replacement;
     if (ReplacementLoaded) {
         // As "<<<" would put it in: the chosen colour, when there is one, is what is transparent.
-        replacement = codec::DecodedPicture{Image2->bitmap(), ReplacementTransparency, true};
-        if (const auto color = ChosenTransparentColor()) {
-            const std::vector<pictures::Color>& pixels = replacement->bitmap.pixels();
-            replacement->transparent.assign(pixels.size(), false);
-            for (std::size_t i = 0; i < pixels.size(); ++i) replacement->transparent[i] = pixels[i] == *color;
-        }
+        const std::optional<pictures::Color> color = ChosenTransparentColor();
+        replacement = codec::DecodedPicture{
+            Image2->bitmap(),
+            color ? codec::PixelsOfTransparentColor(Image2->bitmap(), *color) : ReplacementTransparency, true};
     }
     Gallery->preview()->ShowPictures(entry, std::move(replacement));
 }

@@ -215,6 +215,9 @@ private:
     void RememberForUndo(std::vector<std::uint8_t> before);
     void RememberForUndo(UndoStep step);
     void StopEditing();
+    // Entry `index`'s Img<N>.c10 as it is now, read while the folder is held
+    // for reading only (the size question may follow).
+    workdir::EntryPicture EntryPictureNow(std::uint64_t index) const;
     // The size question of "<<<" and of an editor's save, when `picture` is
     // not width x height: true, with fit or scale set in `options`, when the
     // user chose "Да" or "Масштабировать".

@@ -97,6 +97,12 @@ std::vector<bool> PicturePage::ShownTransparency() const {
         .transparent;
 }
 
+workdir::EntryPicture PicturePage::EntryPictureNow(std::uint64_t index) const {
+    const workdir::HeldWorkDirectory held =
+        workdir::HoldWorkDirectory(platform::PathFromUtf8(WorkDir), platform::PathLock::Mode::kShared);
+    return workdir::ReadEntryPicture(held.listing, held.table, index);
+}
+
 bool PicturePage::AskToFitSize(std::uint32_t width, std::uint32_t height, const pictures::Bitmap& picture,
                                workdir::ReplaceOptions& options) {
     if (picture.width() == width && picture.height() == height) return true;
@@ -122,10 +128,7 @@ void PicturePage::fsBitBtn3Click(QObject*) {
     {
         // The picture is made at the size its Img<N>.c10 gives; say so when
         // the picture table gives another, and ask before fitting.
-        const platform::PathLock reading(directory, platform::PathLock::Mode::kShared);
-        const platform::DirectoryListing listing(directory);
-        const workdir::EntryPicture current =
-            workdir::ReadEntryPicture(listing, workdir::ReadPictureTable(listing), CurrentIndex);
+        const workdir::EntryPicture current = EntryPictureNow(static_cast<std::uint64_t>(CurrentIndex));
         if (!current.warning.empty()) {
             dialogs_.ShowMessage(current.warning, "Предупреждение", MessageIcon::kWarning, MessageButtons::kOk);
         }

@@ -107,12 +107,9 @@ PictureSizeDiffers SizeRefusal(const EntryPicture& current, const pictures::Bitm
 // the flagged ones.
 ReplacementPicture ScaledPicture(const ReplacementPicture& picture, std::optional<pictures::Color> transparentColor,
                                  std::uint32_t width, std::uint32_t height) {
-    pictures::FlaggedPicture flagged{picture.bitmap, picture.transparent};
-    if (transparentColor) {
-        const std::vector<pictures::Color>& pixels = picture.bitmap.pixels();
-        flagged.transparent.assign(pixels.size(), false);
-        for (std::size_t i = 0; i < pixels.size(); ++i) flagged.transparent[i] = pixels[i] == *transparentColor;
-    }
+    const pictures::FlaggedPicture flagged{
+        picture.bitmap,
+        transparentColor ? codec::PixelsOfTransparentColor(picture.bitmap, *transparentColor) : picture.transparent};
     pictures::FlaggedPicture scaled = pictures::Resampled(flagged, width, height);
     return {std::move(scaled.bitmap), std::move(scaled.transparent), true};
 }
