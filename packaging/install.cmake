@@ -7,16 +7,23 @@ set(C100PIC_GUIDE "${PROJECT_SOURCE_DIR}/docs/РУКОВОДСТВО.md" ${PROJE
                   ${PROJECT_SOURCE_DIR}/docs/page2-replaced.png ${PROJECT_SOURCE_DIR}/docs/gallery.png
                   ${PROJECT_SOURCE_DIR}/docs/gallery-preview.png ${PROJECT_SOURCE_DIR}/docs/page3.png)
 
-# Windows: one zip, c100pic-cli-<version>-win64.zip (`cpack -G ZIP` in the
-# cross build, see scripts/build-windows.sh), holding the program and what
-# to read, side by side.
+# Windows: one zip, c100pic-<version>-win64.zip (`cpack -G ZIP` in the
+# cross build, see scripts/build-windows.sh), holding both programs and what
+# to read, side by side, and the licences of what they link statically
+# (c100pic-cli-<version>-win64.zip where the window is not built).
 if(WIN32)
   install(TARGETS c100pic-cli RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
                 "${PROJECT_SOURCE_DIR}/packaging/windows/КАК-ЗАПУСТИТЬ.txt" DESTINATION .)
   install(FILES ${C100PIC_GUIDE} DESTINATION docs)
-  set(CPACK_PACKAGE_NAME c100pic-cli)
-  set(CPACK_PACKAGE_FILE_NAME c100pic-cli-${PROJECT_VERSION}-win64)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows/licences.cmake)
+  if(TARGET c100pic)
+    install(TARGETS c100pic RUNTIME DESTINATION .)
+    set(CPACK_PACKAGE_NAME c100pic)
+  else()
+    set(CPACK_PACKAGE_NAME c100pic-cli)
+  endif()
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_STRIP_FILES ON)
   include(CPack)

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Cross-builds c100pic-cli for 64-bit Windows with MinGW-w64:
-# build-windows/bin/c100pic-cli.exe, linked statically (it needs no DLL
-# outside Windows itself), and the zip that ships it,
-# build-windows/c100pic-cli-<version>-win64.zip.
+# Cross-builds c100pic for 64-bit Windows with MinGW-w64, into
+# build-windows/: bin/c100pic-cli.exe always, and bin/c100pic.exe (the
+# window) with its test program where the static Qt for Windows is in its
+# cache (scripts/windows-qt.sh); then the zip that ships them,
+# c100pic-<version>-win64.zip (c100pic-cli-<version>-win64.zip without the
+# window). Each program is linked statically: it needs no DLL outside
+# Windows itself.
 #
 # zlib is Debian's libz-mingw-w64-dev; CLI11 and nlohmann-json are
 # header-only and Debian's own. libpng, libjpeg-turbo and libzip are not
@@ -13,14 +16,17 @@
 # after what decides their build (this script and the toolchain file), so
 # that a fresh clone reuses them.
 #
+#   --qt     only builds the static Qt into its cache, once per machine
+#            (about 30 minutes on two cores; nothing when it is there)
 #   --test   afterwards runs the tests under Wine (scripts/test-windows.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 run_tests=0
 case "${1:-}" in
+  --qt) exec bash scripts/windows-qt.sh --build ;;
   --test) run_tests=1 ;;
   "") ;;
-  *) echo "Usage: $0 [--test]" >&2; exit 2 ;;
+  *) echo "Usage: $0 [--qt | --test]" >&2; exit 2 ;;
 esac
 
 bash scripts/install-deps.sh
@@ -63,6 +69,14 @@ debian_source() {
   echo "$folder"
 }
 
+# Keeps library $1's licence files (the rest of the arguments) in
+# $deps/share/licenses/$1: the zip carries them.
+keep_licence() {
+  local name=$1; shift
+  mkdir -p "$deps/share/licenses/$name"
+  cp "$@" "$deps/share/licenses/$name/"
+}
+
 # Each library is built once; its stamp in $deps says it is there.
 build_library() {
   local name=$1
@@ -78,6 +92,7 @@ build_libpng() {
     -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
   cmake --build "$root/libpng" --parallel --target png_static
   cmake --install "$root/libpng" >/dev/null
+  keep_licence libpng "$source/LICENSE" "$source/debian/copyright"
 }
 
 # Only the static library and its four headers: libjpeg-turbo's programs
@@ -90,6 +105,7 @@ build_libjpeg() {
   mkdir -p "$deps/lib"
   cp "$root/libjpeg/libjpeg.a" "$deps/lib/"
   cp "$root/libjpeg/jconfig.h" "$source/jpeglib.h" "$source/jmorecfg.h" "$source/jerror.h" "$deps/include/"
+  keep_licence libjpeg-turbo "$source/LICENSE.md" "$source/README.ijg" "$source/debian/copyright"
 }
 
 build_libzip() {
@@ -100,6 +116,7 @@ build_libzip() {
     -DENABLE_WINDOWS_CRYPTO=OFF
   cmake --build "$root/libzip" --parallel
   cmake --install "$root/libzip" >/dev/null
+  keep_licence libzip "$source/LICENSE" "$source/debian/copyright"
 }
 
 # Test code only: not optimised.
@@ -138,11 +155,30 @@ for package in CLI11:CLI nlohmann_json:nlohmann; do
   ln -sfn "/usr/include/${package##*:}" "$deps/include/${package##*:}"
 done
 
-cmake -S . -B "$root" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DC100PIC_BUILD_UI=OFF -DC100PIC_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
+# The window where the static Qt is there: configured through Qt's
+# toolchain file, which loads this project's in turn.
+qt_prefix=$(bash scripts/windows-qt.sh --where) || qt_prefix=""
+configure=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DC100PIC_BUILD_UI=OFF)
+if [ -n "$qt_prefix" ]; then
+  configure=(-DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake"
+             -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DC100PIC_BUILD_UI=ON)
+else
+  echo "No Qt for Windows: only c100pic-cli.exe is built. The window needs it once per machine:" \
+    "bash scripts/build-windows.sh --qt (about 30 minutes)"
+fi
+# A build folder configured with the other toolchain starts anew (CMake
+# keeps the first toolchain of a folder).
+if [ -f "$root/CMakeCache.txt" ] && ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=${configure[0]#-DCMAKE_TOOLCHAIN_FILE=}" \
+  "$root/CMakeCache.txt"; then
+  rm -rf "$root/CMakeCache.txt" "$root/CMakeFiles"
+fi
+cmake -S . -B "$root" -G Ninja "${configure[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DC100PIC_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build "$root" --parallel
-rm -f "$root"/c100pic-cli-*-win64.zip
+rm -f "$root"/c100pic-*win64.zip
 (cd "$root" && cpack -G ZIP >/dev/null)
-echo "Built build-windows/bin/c100pic-cli.exe and build-windows/$(cd "$root" && ls c100pic-cli-*-win64.zip)"
+built=bin/c100pic-cli.exe
+[ -n "$qt_prefix" ] && built="bin/c100pic.exe, $built"
+echo "Built in build-windows: $built and $(cd "$root" && ls c100pic-*win64.zip)"
 
 if [ $run_tests -eq 1 ]; then bash scripts/test-windows.sh; fi

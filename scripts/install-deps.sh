@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when missing:
-# those of the Linux build, and those of the Windows build of c100pic-cli
-# (MinGW-w64, its zlib, Wine to run the tests). The Windows build also
-# needs Debian's source packages of libpng, libjpeg-turbo and libzip
-# (scripts/build-windows.sh fetches them): without a deb-src entry in
-# apt's sources, one is added for the suites already listed.
+# those of the Linux build, and those of the Windows build (MinGW-w64, its
+# zlib, Wine to run the tests; Xvfb, xdotool, xclip and ImageMagick to drive
+# both windows on a private display and take their pictures). The Windows
+# build also needs Debian's source packages of libpng, libjpeg-turbo,
+# libzip and qt6-base (scripts/build-windows.sh and scripts/windows-qt.sh
+# fetch them): without a deb-src entry in apt's sources, one is added for
+# the suites already listed.
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,7 @@ packages=(
   fonts-wine
   clang-format clang-tidy
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 nasm
+  xvfb xdotool xclip imagemagick
 )
 
 sudo=""

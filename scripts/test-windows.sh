@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine:
 #  1. the platform layer's own tests (build-windows/bin/c100pic_windows_tests.exe);
-#  2. the command-line tests of a Linux build (build/, or the folder that
+#  2. where the window was built (the static Qt for Windows was there), the
+#     window's tests (build-windows/bin/c100pic_ui_tests.exe) on Qt's
+#     offscreen platform, and the real c100pic.exe driven through its three
+#     pages on a private X display beside the Linux window
+#     (scripts/test-window-end-to-end.sh);
+#  3. the command-line tests of a Linux build (build/, or the folder that
 #     C100PIC_TEST_BUILD names) against build-windows/bin/c100pic-cli.exe,
 #     every run of it through wine64.
 # Needs both builds (scripts/build-windows.sh and a Linux build with its
-# test programs). The cases left out, each for its reason, are listed below.
+# test programs; the window's run also needs build/ with its programs and
+# benchmarks). The cases left out, each for its reason, are listed below.
 #   --prepare   only makes Wine's prefix for the tests (the first start of
 #               Wine takes some seconds), and stops its server again
 set -euo pipefail
@@ -26,6 +32,24 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 echo "Platform tests under Wine"
 "$wine" "$root/bin/c100pic_windows_tests.exe" --gtest_brief=1
 
+if [ -x "$root/bin/c100pic_ui_tests.exe" ]; then
+  # The window's tests, but for these, which cannot pass under Wine:
+  ui_excluded=(
+    # Wine's Tahoma is some 3 % wider than Windows' own, for which the
+    # layout is made (the Linux build checks the layout with the spacing
+    # it sets for Wine's Tahoma)
+    MainForm.EveryLabelFitsItsWidth
+    # makes the work directory read-only with chmod and chattr, which
+    # Windows folders do not honour
+    ReplacementTest.AFailedWriteKeepsTheOldPicture
+  )
+  echo "The window's tests under Wine"
+  # (Wine says now and then that the label of its Z: drive cannot be
+  # read: that line is left out.)
+  QT_QPA_PLATFORM=offscreen "$wine" "$root/bin/c100pic_ui_tests.exe" --gtest_brief=1 \
+    --gtest_filter="-$(IFS=:; echo "${ui_excluded[*]}")" 2> >(grep -v "FS volume label and serial" >&2)
+fi
+
 # The command-line tests, but for these, which cannot run under Wine:
 excluded=(
   # holds a flock(2) on the folder from Linux and expects the refusal that
@@ -43,3 +67,9 @@ echo "Command-line tests against c100pic-cli.exe under Wine"
 exclusion=$(IFS='|'; echo "${excluded[*]:-^$}")
 C100PIC_CLI="$root/c100pic-cli-wine" C100PIC_CLI_WINDOWS=1 \
   ctest --test-dir "${C100PIC_TEST_BUILD:-build}" --output-on-failure --parallel 3 -R "^Cli" -E "$exclusion"
+
+# Last, as it ends Wine's programs when it is done.
+if [ -x "$root/bin/c100pic.exe" ]; then
+  echo "The window itself under Wine, beside the Linux window"
+  bash scripts/test-window-end-to-end.sh
+fi

@@ -3,9 +3,10 @@
 # warnings as errors. The steps, in the order they run:
 #  1. the packages (scripts/install-deps.sh) and .clang-format over every
 #     source;
-#  2. where MinGW-w64 and Wine are installed, the Windows build of
-#     c100pic-cli (build-windows/) starts in the background (step 8 waits
-#     for it);
+#  2. where MinGW-w64 and Wine are installed, the Windows build
+#     (build-windows/: c100pic-cli, and the window where the static Qt for
+#     Windows is in its cache) starts in the background (step 7 waits for
+#     it);
 #  3. the normal build (build/): the programs and the benchmarks; then
 #     .clang-tidy's checks over src/ (they need its compile commands), and
 #     the install and Debian package tests there;
@@ -20,7 +21,10 @@
 #     command-line tests of the commands that work on two threads (import,
 #     export) or meet at a lock against it;
 #  7. the Windows build waited for, and its tests run under Wine: the
-#     platform layer's, and the command-line tests against c100pic-cli.exe.
+#     platform layer's, the window's (its tests and the real window driven
+#     through its pages), and the command-line tests against c100pic-cli.exe.
+#     Without the Qt for Windows, one line says that the window went
+#     unchecked (scripts/build-windows.sh --qt makes it, once per machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each step says when it starts, so a slow one shows in the log.
@@ -89,5 +93,7 @@ if [ -n "$windows_build" ]; then
   [ "$windows_status" -eq 0 ]
   step "its tests under Wine"
   C100PIC_TEST_BUILD=build-asan bash scripts/test-windows.sh
+  bash scripts/windows-qt.sh --where >/dev/null 2>&1 ||
+    echo "Окно для Windows не проверено: нет Qt для Windows (bash scripts/build-windows.sh --qt, около 30 минут один раз)"
 fi
 step "done"

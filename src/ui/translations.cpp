@@ -1,13 +1,13 @@
 #include "translations.h"
 
-#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace ui {
 
+// Qt's Russian texts are built into the program (see CMakeLists.txt).
 bool InstallQtRussianTranslations(QCoreApplication& application) {
     auto* translator = new QTranslator(&application);
-    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QStringLiteral(":/translations/qtbase_ru.qm"))) {
         delete translator;
         return false;
     }

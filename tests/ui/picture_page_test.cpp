@@ -4,6 +4,7 @@
 #include "codec/rgb565.h"
 #include "container/byte_order.h"
 #include "pictures/picture_files.h"
+#include "platform/directory_listing.h"
 #include "unpacked_sample_fixture.h"
 
 using namespace testing_support;
@@ -33,7 +34,7 @@ protected:
 
 TEST_F(PicturePageTest, OpeningListsTheFourFactsAndShowsEntryZero) {
     form.picturePage->DisplayColor = pictures::kBlack;
-    Open(workDir.string() + "/");
+    Open(platform::PathToUtf8(workDir / ""));  // with a separator at its end
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(Lines(form.picturePage->fsListBox1),
               (std::vector<std::string>{"Адрес таблицы картинок-400h", "Адрес загрузки bin'а-2000000h",

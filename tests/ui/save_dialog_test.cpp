@@ -12,6 +12,7 @@
 #include "../firmware_builder.h"
 #include "../temp_dir.h"
 #include "../unpack_runner.h"
+#include "platform/directory_listing.h"
 #include "save_name_rows.h"
 #include "ui/main_form.h"
 
@@ -22,7 +23,9 @@ namespace {
 // Every file in `folder`, sorted.
 std::vector<std::string> EntriesOf(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(platform::PathToUtf8(entry.path().filename()));
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -11,8 +11,10 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // Settings go to a folder of this run, never to the user's own.
+    // Settings go to a folder of this run, never to the user's own (nor,
+    // on Windows, to the registry, which outlives the run).
     QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QApplication::setOrganizationName("c100pic-tests");
