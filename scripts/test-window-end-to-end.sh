@@ -3,14 +3,14 @@
 # by typing into its fields and clicking its buttons by their coordinates:
 # page 1 unpacks a sample firmware into a folder whose name has Cyrillic
 # letters and a blank, page 2 opens it and replaces entry 2 from a PNG,
-# page 3 builds a new firmware file. It does so twice, with the Linux
-# window (build/bin/c100pic) and with c100pic.exe under Wine, and checks:
+# page 3 builds a new firmware file. It does so twice at once, each on a
+# display of its own, with the Linux window (build/bin/c100pic) and with
+# c100pic.exe under Wine, and checks:
 #  - each main window is titled "Замена картинок в прошивке Samsung C100"
 #    and is 601x196;
 #  - the built files are byte for byte the same;
-# and leaves a screenshot of each page of the Windows window in
-# build-windows/window-test/ (page1.png, page2.png, page3.png), beside the
-# Linux window's (linux-page1.png, ...).
+# and leaves a screenshot of each page of each window in
+# build-windows/window-test/ (windows-page1.png, ..., linux-page1.png, ...).
 # Needs both builds (the normal one in build/ with its sample firmware
 # program, and scripts/build-windows.sh with the Qt for Windows) and the
 # Wine prefix that scripts/test-windows.sh makes.
@@ -19,7 +19,8 @@ cd "$(dirname "$0")/.."
 root=$PWD/build-windows
 out=$root/window-test
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-export WINEPREFIX=$root/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 title="Замена картинок в прошивке Samsung C100"
 
 rm -rf "$out"
@@ -28,22 +29,24 @@ files=$out/files
 
 # Says what failed, with a picture of the screen at that moment.
 fail() {
-  import -window root "$out/failure.png" 2>/dev/null || true
-  echo "Window test failed: $* (the screen then: build-windows/window-test/failure.png)" >&2
+  import -window root "$out/${prefix:-}failure.png" 2>/dev/null || true
+  echo "Window test failed: $* (the screen then: build-windows/window-test/${prefix:-}failure.png)" >&2
   exit 1
 }
 
-# A display of its own, with no window manager: windows sit where the
-# program puts them and are exactly their client area.
-exec 5> >(cat >"$out/xvfb.display")
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-# Wine's own programs keep the display open: they are ended first.
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-trap '"$wineserver" -k 2>/dev/null; kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -s "$out/xvfb.display" ] && break; sleep 0.1; done
-[ -s "$out/xvfb.display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$out/xvfb.display")"
+# Starts a display of its own for a run named $1, with no window manager
+# (windows sit where the program puts them and are exactly their client
+# area), and sets DISPLAY to it. The caller's exit ends it (displays).
+start_display() {
+  exec 5> >(cat >"$out/$1xvfb.display")
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$out/$1xvfb.log" 2>&1 &
+  displays+=($!)
+  exec 5>&-
+  for _ in $(seq 50); do [ -s "$out/$1xvfb.display" ] && break; sleep 0.1; done
+  [ -s "$out/$1xvfb.display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$out/$1xvfb.display")"
+}
+displays=()
 
 # The sample firmware and a replacement for entry 2: its own picture,
 # exported as PNG and turned into its negative (same size, other pixels).
@@ -173,21 +176,44 @@ drive_window() {
   wait "$program" 2>/dev/null || true
 }
 
-# The Linux window, with its own display platform.
-unix_files=$files/linux
-unix_work="$unix_files/Прошивка мод"
-mkdir -p "$unix_files"
-cp "$files/sample.bin" "$files/new-2.png" "$unix_files/"
-sheet_x=${C100PIC_LINUX_SHEET_X:-2} sheet_y=${C100PIC_LINUX_SHEET_Y:-25}
-HOME=$out/linux-home QT_QPA_PLATFORM=xcb drive_window linux- "$unix_files" / build/bin/c100pic
+# Runs drive_window for the run named $1 (linux- or windows-) in a folder
+# of its own, on a display of its own; $2: the path separator; the rest:
+# the command that starts the window.
+run_window() {
+  prefix=$1
+  unix_files=$files/${1%-}
+  unix_work="$unix_files/Прошивка мод"
+  mkdir -p "$unix_files"
+  cp "$files/sample.bin" "$files/new-2.png" "$unix_files/"
+  start_display "$1"
+  local folder=$unix_files
+  [ "$1" = windows- ] && folder=$("$wine" winepath -w "$unix_files" | tr -d '\r')
+  drive_window "$1" "$folder" "$2" "${@:3}"
+}
 
-# The Windows window, the same steps with Windows paths.
-unix_files=$files/windows
-unix_work="$unix_files/Прошивка мод"
-mkdir -p "$unix_files"
-cp "$files/sample.bin" "$files/new-2.png" "$unix_files/"
-sheet_x=${C100PIC_WINDOWS_SHEET_X:-2} sheet_y=${C100PIC_WINDOWS_SHEET_Y:-22}
-drive_window "" "$("$wine" winepath -w "$unix_files" | tr -d "\r")" '\' "$wine" "$root/bin/c100pic.exe"
+# The Linux window, with its own display platform.
+(
+  trap 'kill "${displays[@]}" 2>/dev/null || true' EXIT
+  sheet_x=${C100PIC_LINUX_SHEET_X:-2} sheet_y=${C100PIC_LINUX_SHEET_Y:-25}
+  HOME=$out/linux-home QT_QPA_PLATFORM=xcb run_window linux- / build/bin/c100pic
+) &
+linux_run=$!
+# The Windows window, the same steps with Windows paths, in a Wine of its
+# own (a copy of the tests' prefix): its desktop must belong to this
+# display, and other Wine programs may be running meanwhile.
+(
+  export WINEPREFIX=$root/wine-prefix-window
+  rm -rf "$WINEPREFIX"
+  cp -a "$root/wine-prefix" "$WINEPREFIX"
+  trap '"$wineserver" -k 2>/dev/null; kill "${displays[@]}" 2>/dev/null || true' EXIT
+  sheet_x=${C100PIC_WINDOWS_SHEET_X:-2} sheet_y=${C100PIC_WINDOWS_SHEET_Y:-22}
+  run_window windows- '\' "$wine" "$root/bin/c100pic.exe"
+) &
+windows_run=$!
+status=0
+wait "$linux_run" || status=1
+wait "$windows_run" || status=1
+[ "$status" -eq 0 ] || exit 1
 
 cmp "$files/linux/built.bin" "$files/windows/built.bin" ||
   fail "the Windows window built another file than the Linux window"

@@ -3,9 +3,9 @@
 #  1. the platform layer's own tests (build-windows/bin/c100pic_windows_tests.exe);
 #  2. where the window was built (the static Qt for Windows was there), the
 #     window's tests (build-windows/bin/c100pic_ui_tests.exe) on Qt's
-#     offscreen platform, and the real c100pic.exe driven through its three
-#     pages on a private X display beside the Linux window
-#     (scripts/test-window-end-to-end.sh);
+#     offscreen platform, and, beside the next step, the real c100pic.exe
+#     driven through its three pages on a private X display beside the
+#     Linux window (scripts/test-window-end-to-end.sh);
 #  3. the command-line tests of a Linux build (build/, or the folder that
 #     C100PIC_TEST_BUILD names) against build-windows/bin/c100pic-cli.exe,
 #     every run of it through wine64.
@@ -50,6 +50,15 @@ if [ -x "$root/bin/c100pic_ui_tests.exe" ]; then
     --gtest_filter="-$(IFS=:; echo "${ui_excluded[*]}")" 2> >(grep -v "FS volume label and serial" >&2)
 fi
 
+# The real window, driven beside the Linux window while the command-line
+# tests run (it waits on the windows most of its time, and brings its own
+# Wine and displays).
+window_run=""
+if [ -x "$root/bin/c100pic.exe" ]; then
+  bash scripts/test-window-end-to-end.sh >"$root/window-test.log" 2>&1 &
+  window_run=$!
+fi
+
 # The command-line tests, but for these, which cannot run under Wine:
 excluded=(
   # holds a flock(2) on the folder from Linux and expects the refusal that
@@ -68,8 +77,10 @@ exclusion=$(IFS='|'; echo "${excluded[*]:-^$}")
 C100PIC_CLI="$root/c100pic-cli-wine" C100PIC_CLI_WINDOWS=1 \
   ctest --test-dir "${C100PIC_TEST_BUILD:-build}" --output-on-failure --parallel 3 -R "^Cli" -E "$exclusion"
 
-# Last, as it ends Wine's programs when it is done.
-if [ -x "$root/bin/c100pic.exe" ]; then
+if [ -n "$window_run" ]; then
+  window_status=0
+  wait "$window_run" || window_status=$?
   echo "The window itself under Wine, beside the Linux window"
-  bash scripts/test-window-end-to-end.sh
+  cat "$root/window-test.log"
+  [ "$window_status" -eq 0 ]
 fi

@@ -76,10 +76,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DC100PIC_SANITIZE=ON
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${launcher[@]}" >/dev/null
 cmake --build build-asan --parallel
 step "the whole suite in it"
-C100PIC_STRESS_RUNS=20 ctest --test-dir build-asan --output-on-failure --parallel 2
+# Three at a time: many cases wait on the programs they start.
+C100PIC_STRESS_RUNS=20 ctest --test-dir build-asan --output-on-failure --parallel 3
 
 step "command-line tests against the normal build's CLI"
-C100PIC_CLI="$PWD/build/bin/c100pic-cli" ctest --test-dir build-asan --output-on-failure --parallel 2 -R "^Cli"
+C100PIC_CLI="$PWD/build/bin/c100pic-cli" ctest --test-dir build-asan --output-on-failure --parallel 3 -R "^Cli"
 
 step "ThreadSanitizer build of the CLI, and its threaded commands' tests"
 bash scripts/test-tsan.sh
