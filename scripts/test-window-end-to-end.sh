@@ -176,38 +176,40 @@ drive_window() {
   wait "$program" 2>/dev/null || true
 }
 
-# Runs drive_window for the run named $1 (linux- or windows-) in a folder
-# of its own, on a display of its own; $2: the path separator; the rest:
-# the command that starts the window.
+# Runs drive_window for the run named $1 (linux- or windows-) on a display
+# of its own, with its files in the folder $2 (a folder named
+# "Мои прошивки" there); $3: the path separator; the rest: the command that
+# starts the window.
 run_window() {
   prefix=$1
-  unix_files=$files/${1%-}
+  unix_files="$2/Мои прошивки"
   unix_work="$unix_files/Прошивка мод"
   mkdir -p "$unix_files"
   cp "$files/sample.bin" "$files/new-2.png" "$unix_files/"
   start_display "$1"
   local folder=$unix_files
   [ "$1" = windows- ] && folder=$("$wine" winepath -w "$unix_files" | tr -d '\r')
-  drive_window "$1" "$folder" "$2" "${@:3}"
+  drive_window "$1" "$folder" "$3" "${@:4}"
+  cp "$unix_files/built.bin" "$files/${1}built.bin"
 }
 
 # The Linux window, with its own display platform.
 (
   trap 'kill "${displays[@]}" 2>/dev/null || true' EXIT
   sheet_x=${C100PIC_LINUX_SHEET_X:-2} sheet_y=${C100PIC_LINUX_SHEET_Y:-25}
-  HOME=$out/linux-home QT_QPA_PLATFORM=xcb run_window linux- / build/bin/c100pic
+  HOME=$out/linux-home QT_QPA_PLATFORM=xcb run_window linux- "$files/linux" / build/bin/c100pic
 ) &
 linux_run=$!
-# The Windows window, the same steps with Windows paths, in a Wine of its
-# own (a copy of the tests' prefix): its desktop must belong to this
-# display, and other Wine programs may be running meanwhile.
+# The Windows window, the same steps with Windows paths, on drive C: of a
+# Wine of its own (a copy of the tests' prefix): its desktop must belong to
+# this display, and other Wine programs may be running meanwhile.
 (
   export WINEPREFIX=$root/wine-prefix-window
   rm -rf "$WINEPREFIX"
   cp -a "$root/wine-prefix" "$WINEPREFIX"
   trap '"$wineserver" -k 2>/dev/null; kill "${displays[@]}" 2>/dev/null || true' EXIT
   sheet_x=${C100PIC_WINDOWS_SHEET_X:-2} sheet_y=${C100PIC_WINDOWS_SHEET_Y:-22}
-  run_window windows- '\' "$wine" "$root/bin/c100pic.exe"
+  run_window windows- "$WINEPREFIX/drive_c" '\' "$wine" "$root/bin/c100pic.exe"
 ) &
 windows_run=$!
 status=0
@@ -215,8 +217,8 @@ wait "$linux_run" || status=1
 wait "$windows_run" || status=1
 [ "$status" -eq 0 ] || exit 1
 
-cmp "$files/linux/built.bin" "$files/windows/built.bin" ||
+cmp "$files/linux-built.bin" "$files/windows-built.bin" ||
   fail "the Windows window built another file than the Linux window"
-cmp -s "$files/linux/built.bin" "$files/sample.bin" &&
+cmp -s "$files/linux-built.bin" "$files/sample.bin" &&
   fail "the built file is the sample itself: the replacement did not happen"
 echo "Window test passed: both windows built the same file; screenshots in build-windows/window-test"

@@ -36,8 +36,9 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 export QT_QPA_PLATFORM=offscreen
 
 # Starts the Windows build (and the Wine prefix its tests use) beside the
-# Linux steps, at the lowest priority, so that it takes only what they
-# leave idle: links, test runs, the tails of parallel steps. It runs in a
+# Linux steps, at the lowest priority while they build, so that it takes
+# only what they leave idle (links, the tails of parallel steps), and at an
+# equal one once they run tests (step 4's suite on). It runs in a
 # process group of its own (job control for this one start) so that a
 # failed step ends it too, and is not set apart with setsid, or nice would
 # not count. Sets windows_build to the group's id; empty without MinGW-w64
@@ -76,6 +77,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DC100PIC_SANITIZE=ON
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${launcher[@]}" >/dev/null
 cmake --build build-asan --parallel
 step "the whole suite in it"
+# From here on the Linux steps are mostly tests, which wait on the programs
+# they start: the Windows build takes an equal share of the processors.
+[ -z "$windows_build" ] || renice -n 0 -g "$windows_build" >/dev/null 2>&1 || true
 # Three at a time: many cases wait on the programs they start.
 C100PIC_STRESS_RUNS=20 ctest --test-dir build-asan --output-on-failure --parallel 3
 
@@ -87,7 +91,6 @@ bash scripts/test-tsan.sh
 
 if [ -n "$windows_build" ]; then
   step "Windows build of the CLI (the end of it)"
-  renice -n 0 -g "$windows_build" >/dev/null 2>&1 || true
   windows_status=0
   wait "$windows_build" || windows_status=$?
   cat build-windows/build.log
