@@ -60,7 +60,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # become the package's dependencies through dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's layout was measured with Tahoma; Wine's fonts carry a
-# compatible one. Qt's own Russian texts come with its translations.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, qt6-translations-l10n")
+# compatible one. (Qt's own Russian texts are built into the window.)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 include(CPack)
