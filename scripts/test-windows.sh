@@ -59,9 +59,12 @@ if [ -x "$root/bin/c100pic.exe" ]; then
   window_run=$!
 fi
 
-# The command-line tests, but for these, which cannot run under Wine (each
-# stopped after five minutes: a Wine program that keeps a test's pipe open
-# would otherwise hold the run forever):
+# The command-line tests, each stopped after five minutes (a Wine program
+# that keeps a test's pipe open would otherwise hold the run forever) and
+# run once more when it fails: now and then, under load, a run of wine64
+# ends with status 1 and no word at all, before the program says anything
+# (the output the test shows is empty); a case that fails twice fails.
+# All but these, which cannot run under Wine:
 excluded=(
   # holds a flock(2) on the folder from Linux and expects the refusal that
   # names its holder: c100pic-cli takes no such lock on Windows (README)
@@ -77,7 +80,8 @@ chmod +x "$root/c100pic-cli-wine"
 echo "Command-line tests against c100pic-cli.exe under Wine"
 exclusion=$(IFS='|'; echo "${excluded[*]:-^$}")
 C100PIC_CLI="$root/c100pic-cli-wine" C100PIC_CLI_WINDOWS=1 \
-  ctest --test-dir "${C100PIC_TEST_BUILD:-build}" --output-on-failure --parallel 3 --timeout 300 -R "^Cli" -E "$exclusion"
+  ctest --test-dir "${C100PIC_TEST_BUILD:-build}" --output-on-failure --parallel 3 --timeout 300 \
+  --repeat until-pass:2 -R "^Cli" -E "$exclusion"
 
 if [ -n "$window_run" ]; then
   window_status=0
