@@ -206,6 +206,31 @@ TEST_F(SharingTest, ApplyWarnsWhereTheTrailerIsNotTheTablesSize) {
     EXPECT_EQ(ReadFile(work / "Img0.c10"), blue);
 }
 
+// What the window shows before it writes: a dry-run pack names the entries
+// it would carry and writes nothing; a dry-run apply gives each line the
+// pack's picture and the pack's name and author.
+TEST_F(SharingTest, DryRunsSayWhatAPackCarriesAndWhereEachPictureGoes) {
+    sharing::PackOptions options{"Синяя", "Автор", false, true};
+    const auto pack = temp / "pack.zip";
+    sharing::PackReport planned = sharing::CreatePack(temp / "fw.bin", temp / "mod", pack, options);
+    EXPECT_EQ(planned.outcome, sharing::PackOutcome::kWritten);
+    EXPECT_EQ(planned.entries, std::vector<std::size_t>{0});
+    EXPECT_FALSE(std::filesystem::exists(pack));
+
+    options.dryRun = false;
+    EXPECT_EQ(sharing::CreatePack(temp / "fw.bin", temp / "mod", pack, options).entries, planned.entries);
+    sharing::ApplyOptions apply;
+    apply.dryRun = true;
+    const Bytes before = ReadFile(work / "Img0.c10");
+    const sharing::ApplyReport report = sharing::ApplyPack(pack, work, apply);
+    EXPECT_EQ(ReadFile(work / "Img0.c10"), before);
+    EXPECT_EQ(report.packName, "Синяя");
+    EXPECT_EQ(report.packAuthor, "Автор");
+    ASSERT_EQ(report.applied.size(), 1u);
+    ASSERT_NE(report.applied[0].picture, nullptr);
+    EXPECT_EQ(report.applied[0].picture->bitmap, sharing::DecodeC10File(blue)->bitmap);
+}
+
 // Source "ABCDEFGH" becomes "ABCDxyGHCDxy" through each of the four actions.
 TEST(BpsByHand, APatchWrittenFromTheFormatApplies) {
     const Bytes source = TextBytes("ABCDEFGH");

@@ -140,9 +140,12 @@ std::optional<std::filesystem::path> LikelyOriginal(const std::filesystem::path&
 
 PackReport CreatePack(const std::filesystem::path& original, const std::filesystem::path& modified,
                       const std::filesystem::path& out, const PackOptions& options) {
-    platform::RefuseOutputOverInput(out, {original, modified});
-    const platform::PathLock writing(out, platform::PathLock::Mode::kExclusive);
-    platform::RefuseOtherKind(out, kZipSignature, "набор картинок (zip)", options.overwrite);
+    std::optional<platform::PathLock> writing;
+    if (!options.dryRun) {
+        platform::RefuseOutputOverInput(out, {original, modified});
+        writing.emplace(out, platform::PathLock::Mode::kExclusive);
+        platform::RefuseOtherKind(out, kZipSignature, "набор картинок (zip)", options.overwrite);
+    }
     const platform::DirectoryListing listing = workdir::OpenWorkDirectory(modified);
     workdir::WorkDirectoryContents folder;
     PictureFiles changedFiles;
@@ -179,14 +182,17 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
             continue;
         }
         if (codec::SamePicture(*before[index], *after[index])) continue;
+        report.entries.push_back(index);
+        if (options.dryRun) continue;
         AddPicture(manifest, files, Record(index, *before[index], occurrences), *changedFiles[index], *after[index]);
     }
-    report.pictures = manifest.pictures.size();
+    report.pictures = report.entries.size();
     if (report.pictures == 0) {
         report.outcome = PackOutcome::kNoChange;
         report.likelyOriginal = LikelyOriginal(original, folder);
         return report;
     }
+    if (options.dryRun) return report;
     platform::ReplaceWholeFile(out, {PackBytes(manifest, std::move(files))});
     return report;
 }
@@ -371,7 +377,8 @@ std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip, con
     std::vector<bool> taken(current.size(), false);
     for (const PackRecord& read : records) {
         const PackPicture& record = *read.record;
-        ApplyReport::Line line{record.index, 0, {}};
+        ApplyReport::Line line{record.index, 0, {}, {}};
+        if (read.file->picture) line.picture = {read.file, &*read.file->picture};
         if (!read.file->picture) {
             line.reason = read.file->refusal;
             report.refused.push_back(line);
@@ -415,7 +422,7 @@ std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip, con
         }
         taken[*entry] = true;
         line.entry = *entry;
-        if (!replacement.warning.empty()) report.warnings.push_back({record.index, *entry, replacement.warning});
+        if (!replacement.warning.empty()) report.warnings.push_back({record.index, *entry, replacement.warning, {}});
         if (replacement.unchanged) {
             report.alreadyThere.push_back(line);
             continue;
@@ -486,6 +493,7 @@ namespace {
 std::vector<Placement> PlanApply(const Pack& pack, const ZipReader& zip, const workdir::HeldWorkDirectory& held,
                                  const Pictures& current, const ApplyOptions& options, ApplyReport& report) {
     report.packName = pack.manifest.name;
+    report.packAuthor = pack.manifest.author;
     const EntryPictureReader entryPicture = [&held](std::size_t entry) {
         return workdir::ReadEntryPicture(held.listing, held.table, entry);
     };

@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "codec/decoder.h"
 
 // Picture packs: a zip of the pictures a modder replaced, each matched to
 // its target by a hash of the original picture's content, so that it finds
@@ -16,6 +19,7 @@ struct PackOptions {
     std::string name;
     std::string author;
     bool overwrite = false;  // replace an existing `out` that is not a zip
+    bool dryRun = false;     // only work out what the pack would carry; `out` is not touched
 };
 
 enum class PackOutcome {
@@ -27,6 +31,7 @@ enum class PackOutcome {
 struct PackReport {
     PackOutcome outcome = PackOutcome::kWritten;
     std::size_t pictures = 0;              // carried in the pack
+    std::vector<std::size_t> entries;      // the entries carried, in index order
     std::vector<std::size_t> notPictures;  // changed entries that are no picture on both sides: not carried
     // When nothing was written: "<original>.bak", when that is the folder's
     // firmware (a build over the original keeps it there).
@@ -40,7 +45,8 @@ struct PackReport {
 // nothing when `original` is not the firmware `modified` was unpacked from
 // (IsFirmwareOf), or when no picture differs. `out` is never one of the
 // inputs (OutputRefused); an existing file that is not a zip is replaced
-// only with `overwrite`; `out` is locked while it is written.
+// only with `overwrite`; `out` is locked while it is written. A dry run
+// reports the same and writes nothing.
 PackReport CreatePack(const std::filesystem::path& original, const std::filesystem::path& modified,
                       const std::filesystem::path& out, const PackOptions& options);
 
@@ -61,6 +67,9 @@ struct ApplyReport {
         std::size_t packIndex = 0;  // the index the pack gives
         std::size_t entry = 0;      // where it went (applied)
         std::string reason;         // why not (not found, refused)
+        // The pack's picture (applied, already there, or refused by its
+        // entry); null when it could not be read.
+        std::shared_ptr<const codec::DecodedPicture> picture;
     };
     std::vector<Line> applied;
     std::vector<Line> alreadyThere;  // its entry shows it already: nothing written
@@ -70,6 +79,7 @@ struct ApplyReport {
     // picture table: `reason` says so.
     std::vector<Line> warnings;
     std::string packName;            // as its manifest gives it
+    std::string packAuthor;
     std::filesystem::path undoFile;  // written (empty after a dry run or when nothing was applied)
     // The files written, with what they held before: for an undo in memory.
     struct ReplacedFile {
