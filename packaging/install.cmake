@@ -5,7 +5,8 @@ include(GNUInstallDirs)
 # The user's guide in Russian and the pictures of the window it shows.
 set(C100PIC_GUIDE "${PROJECT_SOURCE_DIR}/docs/РУКОВОДСТВО.md" ${PROJECT_SOURCE_DIR}/docs/page1.png
                   ${PROJECT_SOURCE_DIR}/docs/page2-replaced.png ${PROJECT_SOURCE_DIR}/docs/gallery.png
-                  ${PROJECT_SOURCE_DIR}/docs/gallery-preview.png ${PROJECT_SOURCE_DIR}/docs/page3.png)
+                  ${PROJECT_SOURCE_DIR}/docs/gallery-preview.png ${PROJECT_SOURCE_DIR}/docs/pack-apply.png
+                  ${PROJECT_SOURCE_DIR}/docs/page3.png)
 
 # Windows: one zip, c100pic-<version>-win64.zip (`cpack -G ZIP` in the
 # cross build, see scripts/build-windows.sh), holding both programs and what

@@ -78,7 +78,7 @@ struct ApplyReport {
     // Applied or there, but the entry's trailer gives another size than the
     // picture table: `reason` says so.
     std::vector<Line> warnings;
-    std::string packName;            // as its manifest gives it
+    std::string packName;  // as its manifest gives it
     std::string packAuthor;
     std::filesystem::path undoFile;  // written (empty after a dry run or when nothing was applied)
     // The files written, with what they held before: for an undo in memory.

@@ -3,7 +3,8 @@
 // page1..page3 as the program starts; page2-picture with a small demo work
 // directory open; page2-replaced after a replacement with transparency;
 // gallery, the gallery window of a larger work directory, and its close
-// look at one picture.
+// look at one picture; pack-save and pack-apply, the pack dialogs of its
+// changes.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <deque>
 #include <iostream>
 
 #include "codec/encoder.h"
@@ -22,6 +24,8 @@
 #include "platform/file.h"
 #include "ui/application_font.h"
 #include "ui/main_form.h"
+#include "ui/pack_dialogs.h"
+#include "ui/translations.h"
 #include "workdir/work_directory_files.h"
 
 namespace {
@@ -115,6 +119,60 @@ bool SaveGallery(ui::TGalleryWindow& gallery, const QString& file) {
     return false;
 }
 
+// Draws a dialog window as it opens.
+bool SaveWindow(QWidget& window, const QString& file) {
+    window.show();
+    QApplication::processEvents();
+    const bool saved = window.grab().save(file);
+    window.close();
+    if (!saved) std::cerr << "cannot write " << file.toStdString() << '\n';
+    return saved;
+}
+
+// Answers the window's dialogs for the pictures: each file dialog with the
+// next of `files`, the pack dialogs drawn into `out` (the pack's name typed
+// and saved; the apply answered no), every other dialog cancelled.
+class ScreenshotDialogs : public ui::Dialogs {
+public:
+    explicit ScreenshotDialogs(const QDir& out) : out_(out) {}
+    std::deque<std::string> files;
+    bool failed = false;
+
+    ui::MessageAnswer ShowMessage(const std::string& text, const std::string&, ui::MessageIcon icon,
+                                  ui::MessageButtons) override {
+        if (icon != ui::MessageIcon::kInformation) {
+            std::cerr << text << '\n';
+            failed = true;
+        }
+        return ui::MessageAnswer::kNo;
+    }
+    bool Execute(ui::FileDialog& dialog) override {
+        if (files.empty()) return false;
+        dialog.fileName = files.front();
+        files.pop_front();
+        return true;
+    }
+    bool Execute(ui::ColorDialog&) override { return false; }
+    bool Execute(ui::PackDetailsDialog& dialog) override {
+        ui::PackDetailsWindow window(dialog, nullptr);
+        window.nameField()->setText("Звёзды");
+        window.authorField()->setText("Автор");
+        failed |= !SaveWindow(window, out_.filePath("pack-save.png"));
+        window.ReadInto(dialog);
+        return true;
+    }
+    bool Execute(ui::ApplyPackDialog& dialog) override {
+        ui::ApplyPackWindow window(dialog, nullptr);
+        failed |= !SaveWindow(window, out_.filePath("pack-apply.png"));
+        return false;
+    }
+    std::optional<std::string> BrowseForFolder(const std::string&) override { return std::nullopt; }
+    bool OpenExternally(const std::string&, const std::string&) override { return false; }
+
+private:
+    QDir out_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,8 +186,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication::setFont(ui::ApplicationFont());
+    ui::InstallQtRussianTranslations(application);
     const QDir out(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
-    TMainForm form;
+    ScreenshotDialogs dialogs(out);
+    TMainForm form(&dialogs);
     form.show();
     int page = 1;
     for (QWidget* sheet : {form.TabSheet1, form.TabSheet2, form.TabSheet3}) {
@@ -161,6 +221,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path many = "third";
     std::filesystem::create_directory(many);
     WriteDemoWorkDir(many, 24);
+    const std::filesystem::path original = "third-original";
+    std::filesystem::copy(many, original);
     form.picturePage->fsComboEdit3->setText(QString::fromStdString(many.string()));
     form.picturePage->fsBitBtn2Click(nullptr);
     form.picturePage->Image2MouseDown(nullptr, Qt::LeftButton, 0, 0);
@@ -175,5 +237,18 @@ int main(int argc, char** argv) {
         std::cerr << "cannot write " << out.filePath("gallery-preview.png").toStdString() << '\n';
         return 1;
     }
-    return 0;
+
+    // Entry 3 replaced too; the pack of both saved against the folder as it
+    // was, and offered to a copy of that folder.
+    form.picturePage->fsEdit3->setText("3");
+    form.picturePage->fsEdit3KeyPress(nullptr, '\r');
+    form.picturePage->fsBitBtn3Click(nullptr);
+    const std::filesystem::path other = "fourth";
+    std::filesystem::copy(original, other);
+    dialogs.files = {original.string(), "stars.zip", "stars.zip"};
+    form.picturePage->SavePicturePack();
+    form.picturePage->fsComboEdit3->setText(QString::fromStdString(other.string()));
+    form.picturePage->fsBitBtn2Click(nullptr);
+    form.picturePage->ApplyPicturePack();
+    return dialogs.failed ? 1 : 0;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "codec/decoder.h"
 #include "pictures/bitmap.h"
 
 namespace ui {
@@ -35,6 +38,31 @@ struct ColorDialog {
     pictures::Color color = pictures::kBlack;  // shown selected; the choice after OK
 };
 
+// A picture as the pack dialogs show it: a thumbnail with its caption, and
+// for an apply the entry's picture it takes the place of beside it.
+struct PackDialogPicture {
+    std::string caption;                                    // "Запись 6", "Картинка 6 → запись 6"
+    std::shared_ptr<const codec::DecodedPicture> picture;   // null: caption only
+    std::shared_ptr<const codec::DecodedPicture> replaced;  // null: none shown
+};
+
+// Asked before a pack is saved: its name and author beside what it will carry.
+struct PackDetailsDialog {
+    std::string heading;  // what the pack carries, from which folder
+    std::vector<PackDialogPicture> pictures;
+    std::string name;  // shown, and the choice after OK
+    std::string author;
+};
+
+// Asked before a pack is applied: where each of its pictures goes.
+struct ApplyPackDialog {
+    std::string title;    // names the target folder
+    std::string heading;  // the pack, its author and the target folder
+    std::vector<PackDialogPicture> pictures;
+    std::string notes;  // the pictures that find no place, and why; empty: none
+    std::string question;
+};
+
 // Every dialog and message box the window shows goes through this
 // interface, so tests can answer them.
 class Dialogs {
@@ -47,6 +75,8 @@ public:
     // True when the user confirmed; the dialog then holds the choice.
     virtual bool Execute(FileDialog& dialog) = 0;
     virtual bool Execute(ColorDialog& dialog) = 0;
+    virtual bool Execute(PackDetailsDialog& dialog) = 0;
+    virtual bool Execute(ApplyPackDialog& dialog) = 0;
 
     // The system's folder browser with `text` above the tree: the chosen
     // folder without a trailing separator (except at a root), or nothing.

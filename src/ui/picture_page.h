@@ -160,11 +160,15 @@ public:
 
     // The gallery's own commands: mark the entries that differ from another
     // work directory; save the pictures changed against the original
-    // firmware as a picture pack; apply a pack, after showing where its
-    // pictures would go (one step for Ctrl+Z).
+    // firmware as a picture pack, its name and author asked beside what it
+    // will carry; apply a pack, after showing where its pictures would go
+    // (one step for Ctrl+Z).
     void CompareWithFolder();
     void SavePicturePack();
     void ApplyPicturePack();
+    // The name and author the last pack was saved with (remembered).
+    std::string PackName;
+    std::string PackAuthor;
     FileDialog OriginalFirmwareDialog;
     FileDialog PackSaveDialog;
     FileDialog PackOpenDialog;

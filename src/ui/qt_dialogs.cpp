@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "pack_dialogs.h"
 #include "qt_text.h"
 
 namespace ui {
@@ -90,6 +91,18 @@ bool QtDialogs::Execute(ColorDialog& dialog) {
         pictures::MakeColor(static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
                             static_cast<std::uint8_t>(chosen.blue()));
     return true;
+}
+
+bool QtDialogs::Execute(PackDetailsDialog& dialog) {
+    PackDetailsWindow window(dialog, parent_);
+    if (window.exec() != QDialog::Accepted) return false;
+    window.ReadInto(dialog);
+    return true;
+}
+
+bool QtDialogs::Execute(ApplyPackDialog& dialog) {
+    ApplyPackWindow window(dialog, parent_);
+    return window.exec() == QDialog::Accepted;
 }
 
 std::optional<std::string> QtDialogs::BrowseForFolder(const std::string& text) {

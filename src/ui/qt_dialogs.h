@@ -15,6 +15,8 @@ public:
                               MessageButtons buttons) override;
     bool Execute(FileDialog& dialog) override;
     bool Execute(ColorDialog& dialog) override;
+    bool Execute(PackDetailsDialog& dialog) override;
+    bool Execute(ApplyPackDialog& dialog) override;
     std::optional<std::string> BrowseForFolder(const std::string& text) override;
     bool OpenExternally(const std::string& file, const std::string& program) override;
 

@@ -1,5 +1,6 @@
 // What the window remembers between runs (QSettings): the paths of every
-// field, the table-offset choice, the display colour and the picture editor.
+// field, the table-offset choice, the display colour, the picture editor
+// and the last pack's name and author.
 #include <QSettings>
 
 #include "main_form.h"
@@ -12,6 +13,8 @@ constexpr const char* kAutomaticKey = "tableOffset/automatic";
 constexpr const char* kOffsetKey = "tableOffset/value";
 constexpr const char* kDisplayColorKey = "picture/displayColor";
 constexpr const char* kEditorKey = "picture/editor";
+constexpr const char* kPackNameKey = "pack/name";
+constexpr const char* kPackAuthorKey = "pack/author";
 
 }  // namespace
 
@@ -41,6 +44,8 @@ void TMainForm::RestoreSettings() {
         page.Image4->FillSwatch(page.DisplayColor);
     }
     picturePage->EditorProgram = settings.value(kEditorKey).toString().toStdString();
+    picturePage->PackName = settings.value(kPackNameKey).toString().toStdString();
+    picturePage->PackAuthor = settings.value(kPackAuthorKey).toString().toStdString();
     unpackPage->UpdateControls();
 }
 
@@ -52,4 +57,6 @@ void TMainForm::SaveSettings() const {
     settings.setValue(kOffsetKey, unpackPage->fsEdit1->text());
     settings.setValue(kDisplayColorKey, static_cast<unsigned>(picturePage->DisplayColor));
     settings.setValue(kEditorKey, QString::fromStdString(picturePage->EditorProgram));
+    settings.setValue(kPackNameKey, QString::fromStdString(picturePage->PackName));
+    settings.setValue(kPackAuthorKey, QString::fromStdString(picturePage->PackAuthor));
 }

@@ -54,25 +54,27 @@ void ThumbnailDecoder::Run() {
     }
 }
 
+QImage ThumbnailImage(const codec::DecodedPicture& picture, int side) {
+    const auto width = static_cast<int>(picture.bitmap.width()), height = static_cast<int>(picture.bitmap.height());
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * picture.bitmap.width() + static_cast<std::size_t>(x);
+            const pictures::Color color = picture.bitmap.pixels()[i];
+            line[x] = qRgba(pictures::RedOf(color), pictures::GreenOf(color), pictures::BlueOf(color),
+                            picture.transparent[i] ? 0 : 255);
+        }
+    }
+    if (width <= side && height <= side) return image;
+    return image.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
 QImage ThumbnailDecoder::Thumbnail(const std::filesystem::path& file, int side) {
     try {
-        const codec::DecodedPicture picture =
-            codec::DecodePictureWithTransparency(platform::ReadWholeFileUpTo(file, codec::kLongestC10File));
-        const auto width = static_cast<int>(picture.bitmap.width()), height = static_cast<int>(picture.bitmap.height());
-        QImage image(width, height, QImage::Format_ARGB32);
-        if (image.isNull()) return {};
-        for (int y = 0; y < height; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < width; ++x) {
-                const std::size_t i =
-                    static_cast<std::size_t>(y) * picture.bitmap.width() + static_cast<std::size_t>(x);
-                const pictures::Color color = picture.bitmap.pixels()[i];
-                line[x] = qRgba(pictures::RedOf(color), pictures::GreenOf(color), pictures::BlueOf(color),
-                                picture.transparent[i] ? 0 : 255);
-            }
-        }
-        if (width <= side && height <= side) return image;
-        return image.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation);
+        return ThumbnailImage(
+            codec::DecodePictureWithTransparency(platform::ReadWholeFileUpTo(file, codec::kLongestC10File)), side);
     } catch (const std::exception&) {
         return {};
     }

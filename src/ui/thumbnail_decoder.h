@@ -10,7 +10,13 @@
 
 #include <QImage>
 
+#include "codec/decoder.h"
+
 namespace ui {
+
+// `picture` as an image, its transparent pixels transparent, scaled down to
+// at most side x side (never up); a null image when it cannot be made.
+QImage ThumbnailImage(const codec::DecodedPicture& picture, int side);
 
 // Decodes entries' pictures into thumbnails on a thread of its own. The
 // newest requests come first (the rows just scrolled to), and only the most

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "pictures/picture_files.h"
+#include "sharing/picture_identity.h"
 #include "unpacked_sample_fixture.h"
 
 using namespace testing_support;
@@ -99,10 +100,13 @@ TEST_F(GalleryTest, KeysMoveTheShownEntryAndEscCloses) {
 
 TEST_F(GalleryTest, ComparingMarksWhatDiffersAndAnAppliedPackIsOneUndoStep) {
     form.picturePage->ShowGallery();
-    // Another copy of the folder with entry 6 replaced there.
+    // Another copy of the folder with entry 6 replaced there, and entry 0
+    // replaced in both alike.
     const auto other = temp / "other";
     std::filesystem::copy(workDir, other);
     WriteFile(other / "Img6.c10", WithTrailer(SolidC10(4, 4, 0x07E0), 4, 4));
+    for (const auto& folder : {workDir, other})
+        WriteFile(folder / "Img0.c10", WithTrailer(SolidC10(10, 10, 0x001F), 10, 10));
     dialogs.folders.push_back(other.string());
     form.picturePage->Gallery->compareButton()->click();
     EXPECT_TRUE(form.picturePage->Gallery->model()->IsMarkedDifferent(6));
@@ -120,32 +124,65 @@ TEST_F(GalleryTest, ComparingMarksWhatDiffersAndAnAppliedPackIsOneUndoStep) {
               "Заменена в этом сеансе; Отличается от " + other.string());
     form.picturePage->Gallery->model()->ClearMark(6);
 
-    // A pack of the other folder's change, saved against the original firmware ...
+    // A pack of the other folder's changes, saved against the original
+    // firmware, its name and author asked beside the thumbnails of what it carries ...
     const Bytes before6 = ReadFile(workDir / "Img6.c10");
     const Bytes before0 = ReadFile(workDir / "Img0.c10");
+    const auto picture = [](const std::filesystem::path& file) {
+        return sharing::DecodeC10File(ReadFile(file))->bitmap;
+    };
     {
         TMainForm otherForm{&dialogs};
         otherForm.picturePage->fsComboEdit3->setText(QString::fromStdString(other.string()));
         otherForm.Guarded([&] { otherForm.picturePage->fsBitBtn2Click(otherForm.picturePage->fsBitBtn2); });
         otherForm.picturePage->ShowGallery();
+        otherForm.picturePage->PackName = "Прошлая";
         dialogs.files = {(temp / "fw.bin").string(), (temp / "pack.zip").string()};
+        dialogs.packDetails = {std::pair{"Зелёная", "Вася"}};
         otherForm.picturePage->Gallery->savePackButton()->click();
+        ASSERT_EQ(dialogs.packDetailsShown.size(), 1u);
+        const ui::PackDetailsDialog& asked = dialogs.packDetailsShown[0];
+        EXPECT_EQ(asked.heading, "Картинок в наборе: 2 (из каталога other).");
+        EXPECT_EQ(asked.name, "Прошлая");
+        ASSERT_EQ(asked.pictures.size(), 2u);
+        EXPECT_EQ(asked.pictures[0].caption, "Запись 0");
+        EXPECT_EQ(asked.pictures[1].caption, "Запись 6");
+        ASSERT_NE(asked.pictures[1].picture, nullptr);
+        EXPECT_EQ(asked.pictures[1].picture->bitmap, picture(other / "Img6.c10"));
+        EXPECT_EQ(otherForm.picturePage->PackName, "Зелёная");
+        EXPECT_EQ(otherForm.picturePage->PackAuthor, "Вася");
     }
-    EXPECT_EQ(dialogs.messages.back().text, "Набор сохранён: " + (temp / "pack.zip").string() + ", картинок: 1.");
+    EXPECT_EQ(dialogs.messages.back().text, "Набор сохранён: " + (temp / "pack.zip").string() + ", картинок: 2.");
 
-    // ... applied here after a question that names the pack and the folder,
-    // said in the gallery, then taken back with one Ctrl+Z, its undo pack removed.
-    dialogs.files = {(temp / "pack.zip").string()};
-    dialogs.answers = {ui::MessageAnswer::kYes};
+    // ... applied here after a dialog that shows each picture beside the one
+    // it replaces and names the pack, its author and the folder (cancelled
+    // first: nothing changes), said in the gallery, then taken back with one
+    // Ctrl+Z, its undo pack removed.
+    dialogs.files = {(temp / "pack.zip").string(), (temp / "pack.zip").string()};
     form.picturePage->Gallery->applyPackButton()->click();
-    EXPECT_EQ(dialogs.messages.back().text,
-              "Картинка 6 → запись 6\n\nПрименить набор pack.zip к каталогу " + workDir.string() + "?");
+    EXPECT_EQ(ReadFile(workDir / "Img6.c10"), before6);
+    dialogs.applyAnswers = {true};
+    form.picturePage->Gallery->applyPackButton()->click();
+    ASSERT_EQ(dialogs.applyShown.size(), 2u);
+    const ui::ApplyPackDialog& asked = dialogs.applyShown[1];
+    EXPECT_EQ(asked.title, "Применить набор к каталогу work");
+    EXPECT_EQ(asked.heading, "Набор «Зелёная» (pack.zip), автор: Вася. Каталог: work.");
+    ASSERT_EQ(asked.pictures.size(), 2u);
+    EXPECT_EQ(asked.pictures[0].caption, "Картинка 6 → запись 6");
+    ASSERT_NE(asked.pictures[0].picture, nullptr);
+    ASSERT_NE(asked.pictures[0].replaced, nullptr);
+    EXPECT_EQ(asked.pictures[0].picture->bitmap, picture(other / "Img6.c10"));
+    EXPECT_EQ(asked.pictures[0].replaced->bitmap, sharing::DecodeC10File(before6)->bitmap);
+    EXPECT_EQ(asked.pictures[1].caption, "Картинка 0 → запись 0: уже стоит");
+    EXPECT_EQ(asked.pictures[1].replaced, nullptr);
+    EXPECT_EQ(asked.notes, "");
+    EXPECT_EQ(asked.question, "Применить набор к каталогу " + workDir.string() + "?");
     EXPECT_EQ(ReadFile(workDir / "Img6.c10"), ReadFile(other / "Img6.c10"));
     EXPECT_EQ(ReadFile(workDir / "Img0.c10"), before0);
     EXPECT_EQ(Data(6, Qt::DisplayRole).toString(), "6 *");
     const auto undoPack = temp / "work.undo.zip";
     EXPECT_EQ(form.picturePage->Gallery->status()->text().toStdString(),
-              "Поставлено: 1, не найдено: 0. Отмена: Ctrl+Z или " + undoPack.string());
+              "Поставлено: 1, уже стоит: 1, не найдено: 0. Отмена: Ctrl+Z или " + undoPack.string());
     EXPECT_TRUE(std::filesystem::exists(undoPack));
     form.picturePage->UndoReplacement();
     EXPECT_EQ(ReadFile(workDir / "Img6.c10"), before6);

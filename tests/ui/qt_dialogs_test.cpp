@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ui/pack_dialogs.h"
 #include "ui/qt_dialogs.h"
 #include "ui/translations.h"
 
@@ -123,5 +124,69 @@ TEST(QtDialogs, ASaveDialogGivesTheTypedNameAndTheChosenFilter) {
         ASSERT_TRUE(dialogs.Execute(save)) << filter;
         EXPECT_EQ(save.filterIndex, filter);
         EXPECT_EQ(std::filesystem::path(save.fileName).filename(), "pic") << save.fileName;
+    }
+}
+
+// The pack dialogs: thumbnails where a picture is given (the old one left
+// of the arrow, the new one right of it), the name and author read back
+// trimmed, and the apply dialog's answer.
+TEST(QtDialogs, ThePackDialogsShowTheirPicturesAndGiveBackTheNameAndTheAnswer) {
+    ui::QtDialogs dialogs(nullptr);
+    const auto solid = [](pictures::Color color) {
+        return std::make_shared<const codec::DecodedPicture>(
+            codec::DecodedPicture{pictures::Bitmap(4, 4, color), std::vector<bool>(16, false), true});
+    };
+    const auto red = solid(pictures::MakeColor(255, 0, 0)), blue = solid(pictures::MakeColor(0, 0, 255));
+
+    ui::PackDetailsDialog details{
+        "Картинок в наборе: 2 (из каталога work).", {{"Запись 0", red, {}}, {"Запись 6", nullptr, {}}}, "Тема", "Вася"};
+    QStringList captions;
+    std::vector<bool> icons;
+    QString shownName;
+    QTimer::singleShot(50, [&] {
+        auto* window = dynamic_cast<ui::PackDetailsWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        for (int i = 0; i < window->pictureList()->count(); ++i) {
+            captions << window->pictureList()->item(i)->text();
+            icons.push_back(!window->pictureList()->item(i)->icon().isNull());
+        }
+        shownName = window->nameField()->text();
+        window->nameField()->setText("  Новая тема ");
+        window->okButton()->click();
+    });
+    ASSERT_TRUE(dialogs.Execute(details));
+    EXPECT_EQ(captions, (QStringList{"Запись 0", "Запись 6"}));
+    EXPECT_EQ(icons, (std::vector<bool>{true, false}));
+    EXPECT_EQ(shownName, "Тема");
+    EXPECT_EQ(details.name, "Новая тема");
+    EXPECT_EQ(details.author, "Вася");
+
+    const ui::ApplyPackDialog apply{"Применить набор к каталогу work",
+                                    "Набор «Тема» (pack.zip), автор: Вася. Каталог: work.",
+                                    {{"Картинка 6 → запись 6", blue, red}},
+                                    "Картинка 1: не найдена: её исходной картинки нет в этом каталоге\n",
+                                    "Применить набор к каталогу /fw/work?"};
+    for (const bool accept : {false, true}) {
+        QImage icon;
+        QStringList labels;
+        QTimer::singleShot(50, [&] {
+            auto* window = dynamic_cast<ui::ApplyPackWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            labels << window->windowTitle();
+            for (auto* label : window->findChildren<QLabel*>()) labels << label->text();
+            icon = window->pictureList()->item(0)->icon().pixmap(window->pictureList()->iconSize()).toImage();
+            if (accept) {
+                window->applyButton()->click();
+            } else {
+                window->reject();
+            }
+        });
+        ui::ApplyPackDialog shown = apply;
+        EXPECT_EQ(dialogs.Execute(shown), accept);
+        EXPECT_TRUE(labels.contains("Применить набор к каталогу work")) << labels.join(", ").toStdString();
+        EXPECT_TRUE(labels.contains("Применить набор к каталогу /fw/work?"));
+        const int middle = ui::kPackThumbnailSide / 2;
+        EXPECT_EQ(icon.pixelColor(middle, middle), QColor(255, 0, 0));
+        EXPECT_EQ(icon.pixelColor(icon.width() - middle, middle), QColor(0, 0, 255));
     }
 }

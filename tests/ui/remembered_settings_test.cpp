@@ -12,7 +12,7 @@ using RememberedSettingsTest = UnpackedSampleTest;
 
 }  // namespace
 
-TEST_F(RememberedSettingsTest, PathsTheTableOffsetChoiceAndTheDisplayColourAreRememberedBetweenRuns) {
+TEST_F(RememberedSettingsTest, PathsTheTableOffsetChoiceTheDisplayColourAndThePacksNameAreRememberedBetweenRuns) {
     {
         ScriptedDialogs otherDialogs;
         TMainForm first(&otherDialogs);
@@ -22,6 +22,8 @@ TEST_F(RememberedSettingsTest, PathsTheTableOffsetChoiceAndTheDisplayColourAreRe
         first.unpackPage->fsRadioButton2->setChecked(true);
         first.unpackPage->fsEdit1->setText("1234");
         first.picturePage->DisplayColor = pictures::MakeColor(0, 255, 0);
+        first.picturePage->PackName = "Зелёная тема";
+        first.picturePage->PackAuthor = "Вася";
         first.close();
     }
     form.RestoreSettings();
@@ -30,6 +32,8 @@ TEST_F(RememberedSettingsTest, PathsTheTableOffsetChoiceAndTheDisplayColourAreRe
     EXPECT_EQ(form.buildPage->fsComboEdit4->text(), "/fw/new.bin");
     EXPECT_TRUE(form.unpackPage->fsRadioButton2->isChecked());
     EXPECT_EQ(form.unpackPage->fsEdit1->text(), "1234");
+    EXPECT_EQ(form.picturePage->PackName, "Зелёная тема");
+    EXPECT_EQ(form.picturePage->PackAuthor, "Вася");
     // The remembered colour is where every opening starts from.
     Open(workDir);
     EXPECT_EQ(form.picturePage->DisplayColor, pictures::MakeColor(0, 255, 0));

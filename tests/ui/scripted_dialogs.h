@@ -25,6 +25,11 @@ public:
     std::deque<int> filterIndexes;                      // the filter chosen with each file
     std::deque<std::optional<std::string>> folders;     // folder browser; nothing = cancel
     std::deque<std::optional<pictures::Color>> colors;  // colour dialog; nothing = cancel
+    // The pack dialogs: the name and author typed; nothing = cancel.
+    std::deque<std::optional<std::pair<std::string, std::string>>> packDetails;
+    std::deque<bool> applyAnswers;  // "Применить"; cancel when empty
+    std::vector<ui::PackDetailsDialog> packDetailsShown;
+    std::vector<ui::ApplyPackDialog> applyShown;
     std::vector<std::string> fileDialogTitles;
     std::vector<std::string> folderTexts;
     std::vector<pictures::Color> colorsOffered;
@@ -61,6 +66,25 @@ public:
         if (!color) return false;
         dialog.color = *color;
         return true;
+    }
+
+    bool Execute(ui::PackDetailsDialog& dialog) override {
+        packDetailsShown.push_back(dialog);
+        if (packDetails.empty()) return false;
+        const auto answer = packDetails.front();
+        packDetails.pop_front();
+        if (!answer) return false;
+        dialog.name = answer->first;
+        dialog.author = answer->second;
+        return true;
+    }
+
+    bool Execute(ui::ApplyPackDialog& dialog) override {
+        applyShown.push_back(dialog);
+        if (applyAnswers.empty()) return false;
+        const bool answer = applyAnswers.front();
+        applyAnswers.pop_front();
+        return answer;
     }
 
     std::optional<std::string> BrowseForFolder(const std::string& text) override {
