@@ -7,7 +7,8 @@
 // format with C10 files (picture_io, above codec) and the sheets of
 // pictures (sheets) below workdir, and numbers and names as text (text)
 // below everything; the codec and the sheets take from pictures only the
-// plain bitmap type (pictures/bitmap.h). This test reads the #include
+// plain bitmap type (pictures/bitmap.h), and any folder may take
+// platform's large buffers (memory, no files). This test reads the #include
 // lines of src/ and fails on any that runs against that direction.
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
 };
 
 // Base types that every folder may use.
-const std::set<std::string> kBaseTypes = {"pictures/bitmap.h"};
+const std::set<std::string> kBaseTypes = {"pictures/bitmap.h", "platform/large_buffer.h"};
 // Folders that every folder may include from: pure, and below all others.
 const std::set<std::string> kBaseFolders = {"text"};
 
