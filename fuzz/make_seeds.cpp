@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
     moved.insert(moved.begin() + 50, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3});
     Seed(corpus / "bps", "moved", {200}, patch::CreateBpsPatch(source, moved, "{\"tool\":\"c100pic-cli\"}"));
     Seed(corpus / "bps", "same", {200}, patch::CreateBpsPatch(source, source, ""));
+    Bytes pair = source;
+    pair.insert(pair.end(), moved.begin(), moved.end());
+    Seed(corpus / "bps_writer", "moved", {200, 0, 0}, pair);
+    Seed(corpus / "bps_writer", "twice", {100, 0, 1}, source);
     Seed(corpus / "unpack", "sample-manual", {0, 0x00, 0x04, 0, 0}, testing_support::SampleFirmware());
     Seed(corpus / "unpack", "around-table", {0, 0x96, 0, 0, 0}, testing_support::FirmwareAroundTable());
 

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(decoder codec_roundtrip unpack build picture_files bps pack)
+[ ${#targets[@]} -gt 0 ] || targets=(decoder codec_roundtrip unpack build picture_files bps bps_writer pack)
 
 bash scripts/install-deps.sh
 command -v clang++ >/dev/null || { echo "clang++ is needed (apt-get install clang)"; exit 1; }

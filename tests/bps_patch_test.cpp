@@ -4,6 +4,7 @@
 
 #include "patch/bps_number.h"
 #include "patch/bps_patch.h"
+#include "patch/source_index.h"
 
 using patch::ApplyBpsPatch;
 using patch::CreateBpsPatch;
@@ -23,6 +24,27 @@ Bytes Random(std::size_t count, unsigned seed) {
 Bytes Inserted(Bytes bytes, std::size_t at, const Bytes& inserted) {
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(), inserted.end());
     return bytes;
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts) {
+    Bytes joined;
+    for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+// Every 12-byte piece of `block` that starts at a multiple of 4, each
+// followed by two random bytes: each of the block's 8-byte runs occurs in
+// them too.
+Bytes PiecesOf(const Bytes& block, unsigned seed) {
+    const Bytes noise = Random(block.size(), seed);
+    Bytes pieces;
+    for (std::size_t at = 0; at + 12 <= block.size(); at += 4) {
+        pieces.insert(pieces.end(), block.begin() + static_cast<std::ptrdiff_t>(at),
+                      block.begin() + static_cast<std::ptrdiff_t>(at + 12));
+        pieces.insert(pieces.end(), noise.begin() + static_cast<std::ptrdiff_t>(at),
+                      noise.begin() + static_cast<std::ptrdiff_t>(at + 2));
+    }
+    return pieces;
 }
 
 }  // namespace
@@ -45,6 +67,9 @@ TEST(BpsPatch, EachPairRoundTripsAndMovedDataCostsLittle) {
     const Bytes grown = Inserted(base, 40000, Random(1000, 2));  // a picture that grew: what follows moves
     Bytes shuffled(base.begin() + 50000, base.end());
     shuffled.insert(shuffled.end(), base.begin(), base.begin() + 50000);
+    // An item moved whose short runs occur all over the file: found whole.
+    const Bytes item = Random(20000, 6), rest = PiecesOf(item, 7);
+    const Bytes newItem = Random(4000, 8);
     struct Case {
         const char* what;
         Bytes source, target;
@@ -59,6 +84,10 @@ TEST(BpsPatch, EachPairRoundTripsAndMovedDataCostsLittle) {
         {"halves swapped", base, shuffled, 200},
         {"a run of one byte", {}, Bytes(5000, 7), 100},
         {"unrelated", Random(3000, 4), Random(3000, 5), 3200},
+        {"an item moved whose runs occur elsewhere", Joined({item, rest}), Joined({rest, item}), 200},
+        {"a new item twice", base, Joined({base, newItem, newItem}), 4200},
+        {"long runs of one byte", Joined({Bytes(300000, 0), Bytes(300000, 0xFF)}),
+         Joined({Bytes(200000, 0), Bytes(1, 1), Bytes(400000, 0xFF)}), 100},
     };
     for (const Case& c : cases) {
         const Bytes made = CreateBpsPatch(c.source, c.target, "{}");
@@ -117,4 +146,33 @@ TEST(BpsPatch, ActionsOutsideTheirFilesAreRefusedEvenWithAGoodChecksum) {
         patchOf(source, 4, action(patch::kSourceRead, 8)),          // more than the target's size
     };
     for (const Bytes& bad : cases) EXPECT_THROW(ApplyBpsPatch(bad, source, kLongest), patch::BpsError);
+}
+
+// The source's suffix array gives the longest prefix that occurs anywhere,
+// also where it runs into the source's end or shares a start with others.
+TEST(SourceIndex, FindsTheLongestPrefixThatOccursAnywhere) {
+    const std::string text = "abracadabra, abraham's cadaver";
+    const Bytes source(text.begin(), text.end());
+    const patch::SourceIndex index(source);
+    struct Case {
+        std::string bytes;
+        std::size_t length;  // of the longest prefix found
+    };
+    const Case cases[] = {
+        {"abraham", 7}, {"abracad", 7}, {"cadaver!", 7},
+        {"cadab", 5},   {"ra, x", 4},   {"zebra", 0},
+        {"r", 1},       {"er", 2},      {"abracadabra, abraham's cadaver and more", 30},
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes(c.bytes.begin(), c.bytes.end());
+        const patch::SourceMatch found = index.Longest(bytes);
+        EXPECT_EQ(found.length, c.length) << c.bytes;
+        if (c.length > 0) {
+            EXPECT_EQ(Bytes(source.begin() + static_cast<std::ptrdiff_t>(found.at),
+                            source.begin() + static_cast<std::ptrdiff_t>(found.at + found.length)),
+                      Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.length)))
+                << c.bytes;
+        }
+    }
+    EXPECT_EQ(patch::SourceIndex({}).Longest(source).length, 0u);
 }

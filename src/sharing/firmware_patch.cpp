@@ -7,6 +7,7 @@
 #include "platform/directory_listing.h"
 #include "platform/file.h"
 #include "platform/interruption.h"
+#include "platform/large_buffer.h"
 #include "platform/output_path.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file.h"
@@ -28,8 +29,16 @@ std::uint64_t CreatePatchFile(const std::filesystem::path& original, const std::
     platform::RefuseOutputOverInput(out, {original, modified});
     const platform::PathLock writing(out, platform::PathLock::Mode::kExclusive);
     platform::RefuseOtherKind(out, patch::kBpsMagic, "патч BPS", overwrite);
-    const std::vector<std::uint8_t> source = platform::ReadWholeFileUpTo(original, kLongestPatchedFile);
-    const std::vector<std::uint8_t> target = platform::ReadWholeFileUpTo(modified, kLongestPatchedFile);
+    // Both files in one buffer that is not cleared first: every byte is read.
+    platform::File sourceFile = platform::File::OpenForReading(original);
+    platform::File targetFile = platform::File::OpenForReading(modified);
+    const std::uint64_t sourceSize = sourceFile.Length(), targetSize = targetFile.Length();
+    if (sourceSize > kLongestPatchedFile) throw platform::FileTooLarge(original, sourceSize, kLongestPatchedFile);
+    if (targetSize > kLongestPatchedFile) throw platform::FileTooLarge(modified, targetSize, kLongestPatchedFile);
+    const auto bytes = platform::AllocateLarge<std::uint8_t>(sourceSize + targetSize);
+    sourceFile.ReadExactAt(0, bytes.get(), sourceSize);
+    targetFile.ReadExactAt(0, bytes.get() + sourceSize, targetSize);
+    const std::span<const std::uint8_t> source(bytes.get(), sourceSize), target(bytes.get() + sourceSize, targetSize);
     const std::vector<std::uint8_t> patch =
         patch::CreateBpsPatch(source, target, PatchMetadata(source), [] { platform::ThrowIfInterrupted(); });
     platform::ReplaceWholeFile(out, {patch});
