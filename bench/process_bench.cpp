@@ -4,58 +4,20 @@
 // peak_MB is the largest of the runs.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench_files.h"
+#include "process_run.h"
 #include "synthetic_firmware.h"
-
-extern char** environ;
 
 namespace {
 
 using bench::ScratchDir;
 
-struct ProcessRun {
-    double seconds = 0;
-    double peakMegabytes = 0;
-    int status = -1;
-};
+using bench::ProcessRun;
 
-// Runs the program to its end (through peak_memory, which measures it)
-// with stdout and stderr sent to /dev/null.
-ProcessRun Run(const std::vector<std::string>& command) {
-    const std::string peakFile = std::filesystem::temp_directory_path() / "c100pic-bench-peak";
-    std::vector<std::string> arguments = {C100PIC_PEAK_MEMORY, peakFile};
-    arguments.insert(arguments.end(), command.begin(), command.end());
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ProcessRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::ifstream peak(peakFile);
-    double kilobytes = 0;
-    if (peak >> kilobytes) run.peakMegabytes = kilobytes / 1024.0;
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
+ProcessRun Run(const std::vector<std::string>& command) { return bench::RunProcess(C100PIC_PEAK_MEMORY, command); }
 
 void Measure(benchmark::State& state, const std::vector<std::string>& command, int expectedStatus) {
     double peak = 0;

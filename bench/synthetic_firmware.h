@@ -20,6 +20,11 @@ struct SyntheticFirmware {
 // lie between the header and the first item.
 SyntheticFirmware MakeFirmware(std::size_t entries, std::uint16_t side, std::uint32_t rawSize, std::uint32_t gap = 0);
 
+// The same layout with pictures that differ from each other, and raw items
+// of text-like bytes: words of a small vocabulary, so that runs repeat
+// within and across items, as in a real firmware's menus and messages.
+SyntheticFirmware MakeTextFirmware(std::size_t entries, std::uint16_t side, std::uint32_t rawSize);
+
 // A firmware file of `length` bytes in which no table can be found.
 std::vector<std::uint8_t> MakeFirmwareWithoutTable(std::uint32_t length);
 
