@@ -8,8 +8,8 @@
 # Windows itself.
 #
 # zlib is Debian's libz-mingw-w64-dev; CLI11 and nlohmann-json are
-# header-only and Debian's own. libpng, libjpeg-turbo and libzip are not
-# packaged for MinGW: they are built from Debian's source packages
+# header-only and Debian's own. libpng, libjpeg-turbo, libzip and
+# libdivsufsort are not packaged for MinGW: they are built from Debian's source packages
 # (apt-get source), GoogleTest likewise from Debian's /usr/src/googletest
 # for the Windows unit tests, once per machine: into a cache outside the
 # work tree (C100PIC_CACHE, by default ~/.cache/c100pic), in a folder named
@@ -119,6 +119,17 @@ build_libzip() {
   keep_licence libzip "$source/LICENSE" "$source/debian/copyright"
 }
 
+# The suffix sorter of the patch writer, at -O3 as Debian builds it: the
+# sort is most of a patch's time.
+build_libdivsufsort() {
+  local source; source=$(debian_source libdivsufsort)
+  cross_cmake -S "$source" -B "$root/libdivsufsort" -DBUILD_SHARED_LIBS=OFF -DBUILD_EXAMPLES=OFF \
+    -DCMAKE_C_FLAGS_RELEASE="-O3 -DNDEBUG"
+  cmake --build "$root/libdivsufsort" --parallel
+  cmake --install "$root/libdivsufsort" >/dev/null
+  keep_licence libdivsufsort "$source/COPYING" "$source/debian/copyright"
+}
+
 # Test code only: not optimised.
 build_googletest() {
   cross_cmake -S /usr/src/googletest -B "$root/googletest" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON \
@@ -133,11 +144,11 @@ build_googletest() {
 exec 9>"$deps.lock"
 flock 9
 missing=()
-for library in libpng libjpeg libzip googletest; do
+for library in libpng libjpeg libzip libdivsufsort googletest; do
   [ -f "$deps/.built-$library" ] || missing+=("$library")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  for package in libpng1.6 libjpeg-turbo libzip; do debian_source "$package" >/dev/null; done
+  for package in libpng1.6 libjpeg-turbo libzip libdivsufsort; do debian_source "$package" >/dev/null; done
   builds=()
   for library in "${missing[@]}"; do
     build_library "$library" &

@@ -2,22 +2,24 @@
 # Installs the Debian packages that building and testing need, when missing:
 # those of the Linux build, and those of the Windows build (MinGW-w64, its
 # zlib, Wine to run the tests; Xvfb, xdotool, xclip and ImageMagick to drive
-# both windows on a private display and take their pictures). The Windows
-# build also needs Debian's source packages of libpng, libjpeg-turbo,
-# libzip and qt6-base (scripts/build-windows.sh and scripts/windows-qt.sh
-# fetch them): without a deb-src entry in apt's sources, one is added for
+# both windows on a private display and take their pictures; xdelta3 and
+# zip, which the patch benchmark measures against). The Windows build also
+# needs Debian's source packages of libpng, libjpeg-turbo, libzip,
+# libdivsufsort and qt6-base (scripts/build-windows.sh and
+# scripts/windows-qt.sh fetch them): without a deb-src entry in apt's sources, one is added for
 # the suites already listed.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config dpkg-dev file
   qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev libpng-dev libcli11-dev
-  libzip-dev nlohmann-json3-dev libssl-dev zlib1g-dev
+  libzip-dev libdivsufsort-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev googletest
   fonts-wine
   clang-format clang-tidy
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 nasm
   xvfb xdotool xclip imagemagick
+  xdelta3 zip
 )
 
 sudo=""

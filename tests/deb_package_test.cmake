@@ -14,7 +14,7 @@ if(NOT count EQUAL 1)
 endif()
 
 execute_process(COMMAND dpkg-deb --field ${packages} Depends OUTPUT_VARIABLE depends)
-foreach(library libqt6widgets6 libqt6gui6 libjpeg62-turbo libpng16-16 libc6)
+foreach(library libqt6widgets6 libqt6gui6 libjpeg62-turbo libpng16-16 libdivsufsort3 libc6)
   if(NOT depends MATCHES "${library}")
     message(FATAL_ERROR "Depends lacks ${library}: ${depends}")
   endif()

@@ -2,7 +2,7 @@
 # licenses/ folder, and ЛИЦЕНЗИИ.txt, which lists them and says how the
 # window can be linked with another Qt (the LGPL's terms).
 
-# libpng, libjpeg-turbo, libzip: kept with the cross-built libraries
+# libpng, libjpeg-turbo, libzip, libdivsufsort: kept with the cross-built libraries
 # (scripts/build-windows.sh).
 if(IS_DIRECTORY "$ENV{C100PIC_WINDOWS_PREFIX}/share/licenses")
   install(DIRECTORY "$ENV{C100PIC_WINDOWS_PREFIX}/share/licenses/" DESTINATION licenses)
