@@ -93,6 +93,7 @@ TEST_F(CliBatchTest, ExportEditImportBuildAndUnpackAgain) {
     EXPECT_EQ(sheet.Pixel(4, 4), MakeColor(128, 128, 128));    // entry 0's frame
     EXPECT_EQ(sheet.Pixel(11, 8), MakeColor(248, 0, 0));       // its picture, 10 x 10
     EXPECT_EQ(sheet.Pixel(41, 10), MakeColor(160, 160, 160));  // entry 1, raw, 5 x 5
+    EXPECT_EQ(sheet.Pixel(15, 83), MakeColor(248, 0, 0));      // entry 6, the last, 4 x 4 on the last row
 
     // Two pictures edited as in an image editor: one with a transparent pixel.
     std::filesystem::create_directory(temp / "edited");

@@ -11,6 +11,7 @@
 #include "help_formatter.h"
 #include "localized.h"
 #include "platform/interruption.h"
+#include "platform/memory_reuse.h"
 #include "quiet_output.h"
 
 namespace {
@@ -114,6 +115,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::KeepFreedMemoryForReuse();
     cli::UseUtf8Console();
     try {
         cli::Utf8Arguments arguments(argc, argv);

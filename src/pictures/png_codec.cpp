@@ -14,12 +14,14 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "picture_codecs.h"
 #include "picture_files.h"
 #include "platform/interruption.h"
+#include "png_row_writer.h"
 
 namespace pictures {
 namespace {
@@ -239,42 +241,84 @@ Bitmap DecodePng(const PictureSource& source, std::vector<bool>* transparent) {
     return bitmap;
 }
 
+struct PngRowWriter::State {
+    ErrorState error;
+    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> row;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::uint32_t width = 0, height = 0, rowsAdded = 0;
+    bool withAlpha = false;
+};
+
+PngRowWriter::PngRowWriter(std::uint32_t width, std::uint32_t height, bool withAlpha)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.width = width;
+    s.height = height;
+    s.withAlpha = withAlpha;
+    s.row.resize(std::size_t{width} * (withAlpha ? 4 : 3));
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s.error, OnError, OnWarning);
+    if (s.png == nullptr) throw PictureFileError("libpng не запускается");
+    s.info = png_create_info_struct(s.png);
+    if (setjmp(png_jmpbuf(s.png))) {
+        // No destructor runs for an object that was never made.
+        png_destroy_write_struct(&s.png, &s.info);
+        throw PictureFileError("libpng: " + s.error.message);
+    }
+    if (s.info == nullptr) png_error(s.png, kOutOfMemory);
+    png_set_write_fn(s.png, &s.out, WriteToVector, FlushNothing);
+    png_set_compression_level(s.png, kFastestCompression);
+    png_set_IHDR(s.png, s.info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(s.png, s.info);
+}
+
+PngRowWriter::~PngRowWriter() { png_destroy_write_struct(&state_->png, &state_->info); }
+
+std::uint32_t PngRowWriter::rowsAdded() const { return state_->rowsAdded; }
+
+void PngRowWriter::AddRow(std::span<const Color> pixels, std::span<const bool> transparent) {
+    State& s = *state_;
+    const std::size_t channels = s.withAlpha ? 4 : 3;
+    for (std::uint32_t x = 0; x < s.width; ++x) {
+        std::uint8_t* p = s.row.data() + x * channels;
+        p[0] = RedOf(pixels[x]);
+        p[1] = GreenOf(pixels[x]);
+        p[2] = BlueOf(pixels[x]);
+        if (s.withAlpha) p[3] = x < transparent.size() && transparent[x] ? 0 : 255;
+    }
+    if (setjmp(png_jmpbuf(s.png))) throw PictureFileError("libpng: " + s.error.message);
+    png_write_row(s.png, s.row.data());
+    ++s.rowsAdded;
+}
+
+std::vector<std::uint8_t> PngRowWriter::Finish() {
+    State& s = *state_;
+    if (setjmp(png_jmpbuf(s.png))) throw PictureFileError("libpng: " + s.error.message);
+    png_write_end(s.png, nullptr);
+    return std::move(s.out);
+}
+
 // 8-bit RGB, or RGBA when any pixel is flagged transparent (alpha 0; the
 // others 255), not interlaced.
 std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, const std::vector<bool>& transparent) {
-    ErrorState error;
-    std::vector<std::uint8_t> out;
     const bool withAlpha = std::find(transparent.begin(), transparent.end(), true) != transparent.end();
-    const std::size_t channels = withAlpha ? 4 : 3;
-    std::vector<std::uint8_t> row(std::size_t{bitmap.width()} * channels);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
-    if (png == nullptr) throw PictureFileError("libpng не запускается");
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw PictureFileError("libpng: " + error.message);
-    }
-    if (info == nullptr) png_error(png, kOutOfMemory);
-    png_set_write_fn(png, &out, WriteToVector, FlushNothing);
-    png_set_compression_level(png, kFastestCompression);
-    png_set_IHDR(png, info, bitmap.width(), bitmap.height(), 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    PngRowWriter writer(bitmap.width(), bitmap.height(), withAlpha);
+    std::unique_ptr<bool[]> flags = withAlpha ? std::make_unique<bool[]>(bitmap.width()) : nullptr;
     for (std::uint32_t y = 0; y < bitmap.height(); ++y) {
-        for (std::uint32_t x = 0; x < bitmap.width(); ++x) {
-            const std::size_t i = std::size_t{y} * bitmap.width() + x;
-            const Color color = bitmap.pixels()[i];
-            std::uint8_t* p = row.data() + x * channels;
-            p[0] = RedOf(color);
-            p[1] = GreenOf(color);
-            p[2] = BlueOf(color);
-            if (withAlpha) p[3] = i < transparent.size() && transparent[i] ? 0 : 255;
+        const std::size_t start = std::size_t{y} * bitmap.width();
+        const std::span<const Color> row(bitmap.pixels().data() + start, bitmap.width());
+        if (!withAlpha) {
+            writer.AddRow(row);
+            continue;
         }
-        png_write_row(png, row.data());
+        for (std::uint32_t x = 0; x < bitmap.width(); ++x) {
+            flags[x] = start + x < transparent.size() && transparent[start + x];
+        }
+        writer.AddRow(row, std::span<const bool>(flags.get(), bitmap.width()));
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return writer.Finish();
 }
 
 }  // namespace pictures

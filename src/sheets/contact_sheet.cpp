@@ -123,8 +123,13 @@ pictures::Bitmap& ContactSheet::PageFor(std::size_t index) {
     return page;
 }
 
-pictures::Bitmap ContactSheet::TakePage(std::size_t page) {
+const pictures::Bitmap& ContactSheet::DrawnPage(std::size_t page) {
     if (pages_.at(page).empty()) PageFor(page * columns_ * rowsPerPage_);
+    return pages_[page];
+}
+
+pictures::Bitmap ContactSheet::TakePage(std::size_t page) {
+    DrawnPage(page);
     return std::move(pages_[page]);
 }
 

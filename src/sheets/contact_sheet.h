@@ -44,6 +44,8 @@ public:
 
     std::size_t pageCount() const { return pages_.size(); }
     std::size_t PageOf(std::size_t index) const { return index / (std::size_t{columns_} * rowsPerPage_); }
+    // The page as drawn so far (blank when nothing is drawn on it yet).
+    const pictures::Bitmap& DrawnPage(std::size_t page);
     // The page, drawn or not; the sheet keeps no copy.
     pictures::Bitmap TakePage(std::size_t page);
 

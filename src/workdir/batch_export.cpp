@@ -15,8 +15,8 @@
 #include "platform/interruption.h"
 #include "platform/output_path.h"
 #include "platform/path_lock.h"
+#include "platform/prepared_in_order.h"
 #include "platform/replacing_file_batch.h"
-#include "platform/two_stages.h"
 #include "required_files.h"
 #include "sheets/contact_sheet.h"
 #include "work_directory_edit.h"
@@ -27,14 +27,16 @@ namespace {
 
 using container::TImgEntry;
 
-// One picture on its way out: read and decoded on the helper thread, drawn
-// and written here.
+// Pictures on their way out at once: read, decoded and encoded on both
+// threads, drawn and written in order on this one.
+constexpr std::size_t kPicturesAtOnce = 16;
+
+// One picture on its way out.
 struct ExportTask {
     std::size_t index = 0;
-    std::vector<std::uint8_t> c10;
-    codec::DecodedPicture picture;
-    pictures::Bitmap shown;  // as the contact sheet shows it
-    std::string failure;     // empty: decoded
+    std::vector<std::uint8_t> file;  // as written: encoded, or the C10 file itself
+    pictures::Bitmap shown;          // as the contact sheet shows it
+    std::string failure;             // empty: ready to be written
 };
 
 // The picture-file format of an export, or nothing for C10 copies.
@@ -45,13 +47,13 @@ std::optional<pictures::PictureFormat> ExportFormat(const std::string& format) {
     return pictureFormat;
 }
 
-std::vector<std::uint8_t> EncodedFile(const ExportTask& task, std::optional<pictures::PictureFormat> format,
-                                      const ExportOptions& options) {
-    if (!format) return task.c10;
+std::vector<std::uint8_t> EncodedFile(std::vector<std::uint8_t> c10, const codec::DecodedPicture& picture,
+                                      std::optional<pictures::PictureFormat> format, const ExportOptions& options) {
+    if (!format) return c10;
     if (*format == pictures::PictureFormat::Png && !options.displayColor) {
-        return pictures::EncodePictureBytes(task.picture.bitmap, *format, task.picture.transparent);
+        return pictures::EncodePictureBytes(picture.bitmap, *format, picture.transparent);
     }
-    return pictures::EncodePictureBytes(task.picture.bitmap, *format);
+    return pictures::EncodePictureBytes(picture.bitmap, *format);
 }
 
 }  // namespace
@@ -70,22 +72,25 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
     // and sheets are written by one export at a time.
     const platform::PathLock writing = HoldForWriting(outDir);
 
-    std::vector<ExportTask> tasks;
+    std::vector<std::uint32_t> pictureEntries;
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (listing.Contains(PictureFileName(index))) tasks.push_back({index, {}, {}, {}, {}});
+        if (listing.Contains(PictureFileName(index))) pictureEntries.push_back(static_cast<std::uint32_t>(index));
     }
     ExportReport report;
-    report.withoutPicture = entries.size() - tasks.size();
+    report.withoutPicture = entries.size() - pictureEntries.size();
     platform::ReplacingFileBatch batch;
     ContactSheetPages sheet(listing, entries, outDir, batch);
 
-    auto decode = [&](std::size_t i) {
-        ExportTask& task = tasks[i];
+    std::vector<ExportTask> slots(kPicturesAtOnce);
+    auto prepare = [&](std::size_t i) {
+        ExportTask& task = slots[i % kPicturesAtOnce];
+        task = ExportTask{pictureEntries[i], {}, {}, {}};
         try {
-            task.c10 =
+            std::vector<std::uint8_t> c10 =
                 platform::ReadWholeFileUpTo(listing.PathFor(PictureFileName(task.index)), codec::kLongestC10File);
-            task.picture = codec::DecodePictureWithTransparency(task.c10, options.displayColor);
-            task.shown = sheets::ShownPicture(task.picture.bitmap, task.picture.transparent);
+            const codec::DecodedPicture picture = codec::DecodePictureWithTransparency(c10, options.displayColor);
+            task.shown = sheets::ShownPicture(picture.bitmap, picture.transparent);
+            task.file = EncodedFile(std::move(c10), picture, format, options);
         } catch (const platform::Interrupted&) {
             throw;
         } catch (const std::exception& e) {
@@ -93,29 +98,19 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
         }
     };
     auto write = [&](std::size_t i) {
-        ExportTask& task = tasks[i];
-        std::vector<std::uint8_t> file;
-        if (task.failure.empty()) {
-            try {
-                file = EncodedFile(task, format, options);
-            } catch (const pictures::PictureFileError& e) {
-                task.failure = e.what();
-            }
-        }
+        ExportTask& task = slots[i % kPicturesAtOnce];
         if (task.failure.empty()) {
             sheet.DrawPicture(task.index, task.shown);
-            batch.Add(outDir / ("Img" + std::to_string(task.index) + "." + options.format), {file});
+            batch.Add(outDir / ("Img" + std::to_string(task.index) + "." + options.format), {task.file});
             ++report.exported;
         } else {
             sheet.DrawUnreadable(task.index);
             report.skipped.push_back({PictureFileName(task.index), task.failure});
         }
         task = ExportTask{};
-        if (progress) progress(i + 1, tasks.size());
+        if (progress) progress(i + 1, pictureEntries.size());
     };
-    // C10 pictures are decoded on the helper thread; picture files are
-    // encoded here.
-    platform::RunTwoStages(tasks.size(), decode, write, platform::HelperStage::kFirst);
+    platform::RunPreparedInOrder(pictureEntries.size(), prepare, write, kPicturesAtOnce);
     sheet.Finish();
     report.contactSheets = sheet.names();
     batch.Commit();

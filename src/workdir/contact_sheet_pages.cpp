@@ -62,17 +62,25 @@ void ContactSheetPages::DrawCellsBefore(std::size_t end) {
             sheet_.DrawEmpty(nextCell_);
         }
     }
-    WriteFinishedPages();
+    WriteFinishedRows();
 }
 
-// The pages before the next cell's are complete.
-void ContactSheetPages::WriteFinishedPages() {
-    const std::size_t finished = nextCell_ >= entries_.size() ? sheet_.pageCount() : sheet_.PageOf(nextCell_);
-    for (; nextPage_ < finished; ++nextPage_) {
+void ContactSheetPages::WriteFinishedRows() {
+    while (nextPage_ < sheet_.pageCount()) {
+        const bool pageDone = nextCell_ >= entries_.size() || sheet_.PageOf(nextCell_) > nextPage_;
+        const pictures::Bitmap& page = sheet_.DrawnPage(nextPage_);
+        const std::uint32_t finalRows = pageDone ? page.height() : sheet_.CellTop(nextCell_);
+        if (!pageWriter_) pageWriter_ = std::make_unique<pictures::PngRowWriter>(page.width(), page.height(), false);
+        for (std::uint32_t y = pageWriter_->rowsAdded(); y < finalRows; ++y) {
+            pageWriter_->AddRow(std::span(page.pixels()).subspan(std::size_t{y} * page.width(), page.width()));
+        }
+        if (!pageDone) return;
         const std::string name = ContactSheetName(nextPage_, sheet_.pageCount());
-        batch_.Add(outDir_ / name,
-                   {pictures::EncodePictureBytes(sheet_.TakePage(nextPage_), pictures::PictureFormat::Png)});
+        batch_.Add(outDir_ / name, {pageWriter_->Finish()});
+        pageWriter_.reset();
+        sheet_.TakePage(nextPage_);  // let go
         names_.push_back(name);
+        ++nextPage_;
     }
 }
 

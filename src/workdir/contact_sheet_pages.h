@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "container/img_entry.h"
+#include "pictures/png_row_writer.h"
 #include "platform/directory_listing.h"
 #include "platform/replacing_file_batch.h"
 #include "sheets/contact_sheet.h"
@@ -19,8 +21,9 @@ std::string ContactSheetName(std::size_t page, std::size_t pages);
 
 // An export's contact sheet, drawn in index order: the caller draws the
 // entries that have a picture, this draws raw items and empty entries as it
-// passes them, and each page is encoded as PNG into the batch, and let go,
-// once its last cell is drawn.
+// passes them. Each page is encoded as PNG while it is drawn (the rows above
+// the next cell are final: cells are drawn in order, each within its own
+// frame), and put into the batch, and let go, once its last cell is drawn.
 class ContactSheetPages {
 public:
     ContactSheetPages(const platform::DirectoryListing& listing, const std::vector<container::TImgEntry>& entries,
@@ -38,7 +41,7 @@ public:
 
 private:
     void DrawCellsBefore(std::size_t end);
-    void WriteFinishedPages();
+    void WriteFinishedRows();
 
     const platform::DirectoryListing& listing_;
     const std::vector<container::TImgEntry>& entries_;
@@ -47,6 +50,7 @@ private:
     sheets::ContactSheet sheet_;
     std::size_t nextCell_ = 0;
     std::size_t nextPage_ = 0;
+    std::unique_ptr<pictures::PngRowWriter> pageWriter_;  // page nextPage_, its final rows so far
     std::vector<std::string> names_;
 };
 
