@@ -24,7 +24,19 @@
 #include "png_row_writer.h"
 
 namespace pictures {
+
+// What libpng's callbacks leave for the function that called it. Outside
+// the file's anonymous namespace: PngRowWriter's state holds one.
+struct PngErrorState {
+    std::string message;
+    // What stopped the library from our side (an interruption, a failed
+    // read): raised again once the library has been left.
+    std::exception_ptr stop;
+};
+
 namespace {
+
+using ErrorState = PngErrorState;
 
 // What the callbacks give libpng when memory runs out.
 constexpr const char* kOutOfMemory = "out of memory";
@@ -33,13 +45,6 @@ constexpr int kFastestCompression = 1;  // zlib level: pictures here are small, 
 constexpr std::size_t kMostAncillaryChunks = 64;
 constexpr png_alloc_size_t kLargestChunk = 1 << 20;
 constexpr std::uint8_t kTransparentBelow = 128;
-
-struct ErrorState {
-    std::string message;
-    // What stopped the library from our side (an interruption, a failed
-    // read): raised again once the library has been left.
-    std::exception_ptr stop;
-};
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message) {
     static_cast<ErrorState*>(png_get_error_ptr(png))->message = message;
@@ -242,7 +247,7 @@ Bitmap DecodePng(const PictureSource& source, std::vector<bool>* transparent) {
 }
 
 struct PngRowWriter::State {
-    ErrorState error;
+    PngErrorState error;
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> row;
     png_structp png = nullptr;
