@@ -6,11 +6,10 @@
 
 namespace platform {
 
-std::filesystem::path ReplacingFileBatch::StagedPathFor(const std::filesystem::path& target) {
-    const std::filesystem::path folder = target.parent_path();
-    std::unique_ptr<StagingFolder>& staging = stagingFolders_[folder];
-    if (!staging) staging = std::make_unique<StagingFolder>(folder);
-    return staging->NewFilePath();
+ReplacingFileBatch::StagedFile ReplacingFileBatch::StageFor(const std::filesystem::path& target) {
+    const auto [entry, added] = stagingFolders_.try_emplace(target.parent_path());
+    if (!entry->second) entry->second = std::make_unique<StagingFolder>(entry->first);
+    return {&entry->first, entry->second.get(), entry->second->NewFileNumber(), target.filename()};
 }
 
 void ReplacingFileBatch::Add(const std::filesystem::path& target,
@@ -22,18 +21,18 @@ void ReplacingFileBatch::Add(const std::filesystem::path& target,
 
 void ReplacingFileBatch::Add(const std::filesystem::path& target, const std::function<void(File& file)>& write) {
     CheckTargetWritable(target);
-    std::filesystem::path staged;
+    StagedFile staged;
     {
         std::lock_guard lock(mutex_);
-        staged = StagedPathFor(target);
+        staged = StageFor(target);
     }
-    File file = File::CreateNew(staged, target);
+    File file = File::CreateNew(staged.Staged(), target);
     write(file);
     // Where the file system cannot be flushed in one go, each file is.
     if (!kFileSystemFlushesAtOnce) file.Sync();
     file.Close();
     std::lock_guard lock(mutex_);
-    files_.push_back({staged, target});
+    files_.push_back(std::move(staged));
 }
 
 void ReplacingFileBatch::Commit() {
@@ -41,10 +40,10 @@ void ReplacingFileBatch::Commit() {
     // A target held open by another program (Windows) is refused before any
     // file moves, so that the folder is not left half old, half new.
     for (const StagedFile& file : files_) {
-        if (HeldOpenElsewhere(file.target)) throw FileError(kFileInUse, file.target);
+        if (HeldOpenElsewhere(file.Target())) throw FileError(kFileInUse, file.Target());
     }
     for (const auto& [folder, staging] : stagingFolders_) SyncFileSystemOf(staging->path());
-    for (const StagedFile& file : files_) MoveOver(file.staged, file.target);
+    for (const StagedFile& file : files_) MoveOver(file.Staged(), file.Target());
     for (const auto& [folder, staging] : stagingFolders_) SyncDirectory(folder);
     files_.clear();
     stagingFolders_.clear();  // each folder empty now, and removed

@@ -38,13 +38,19 @@ public:
     void Commit();
 
 private:
+    // A file written, kept small (an unpack adds one an entry): its
+    // target's folder and staging folder by their entry in
+    // stagingFolders_, its number there and the target's name.
     struct StagedFile {
-        std::filesystem::path staged;
-        std::filesystem::path target;
+        const std::filesystem::path* folder = nullptr;
+        StagingFolder* staging = nullptr;
+        std::uint64_t number = 0;
+        std::filesystem::path targetName;
+        std::filesystem::path Staged() const { return staging->FilePath(number); }
+        std::filesystem::path Target() const { return *folder / targetName; }
     };
-
     // A new name in the staging folder of `target`'s folder, made on first use.
-    std::filesystem::path StagedPathFor(const std::filesystem::path& target);
+    StagedFile StageFor(const std::filesystem::path& target);
 
     std::mutex mutex_;
     std::map<std::filesystem::path, std::unique_ptr<StagingFolder>> stagingFolders_;  // by target folder

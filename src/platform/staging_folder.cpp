@@ -44,6 +44,8 @@ StagingFolder::~StagingFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::filesystem::path StagingFolder::NewFilePath() { return path_ / std::to_string(nextFile_++); }
+std::filesystem::path StagingFolder::NewFilePath() { return FilePath(NewFileNumber()); }
+
+std::filesystem::path StagingFolder::FilePath(std::uint64_t number) const { return path_ / std::to_string(number); }
 
 }  // namespace platform

@@ -21,6 +21,10 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // A name in the folder that no other file of this batch has.
     std::filesystem::path NewFilePath();
+    // The same as a number, and the path it names: a batch of many files
+    // keeps the numbers rather than whole paths.
+    std::uint64_t NewFileNumber() { return nextFile_++; }
+    std::filesystem::path FilePath(std::uint64_t number) const;
 
 private:
     std::filesystem::path path_;
