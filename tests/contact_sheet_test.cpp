@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
+#include <stdexcept>
+#include <vector>
 
 #include "sheets/contact_sheet.h"
 #include "sheets/label_glyphs.h"
@@ -24,11 +27,32 @@ std::uint8_t Darkest(const Bitmap& page, std::uint32_t left, std::uint32_t top, 
     return darkest;
 }
 
+// The pages a sheet hands out, row by row, put together.
+struct CollectedPages {
+    std::vector<std::vector<Color>> pixels;  // by page
+    std::uint32_t width = 0;
+
+    sheets::ContactSheet::RowTaker Taker() {
+        return [this](std::size_t page, std::span<const Color> row) {
+            if (pixels.size() <= page) pixels.resize(page + 1);
+            pixels[page].insert(pixels[page].end(), row.begin(), row.end());
+            width = static_cast<std::uint32_t>(row.size());
+        };
+    }
+    std::uint32_t Rows(std::size_t page) const { return static_cast<std::uint32_t>(pixels[page].size() / width); }
+    Bitmap Page(std::size_t page) const {
+        Bitmap bitmap(width, Rows(page));
+        bitmap.pixels() = pixels[page];
+        return bitmap;
+    }
+};
+
 }  // namespace
 
 TEST(ContactSheet, SmallPicturesAtFullSizeLargeOnesReducedEachIndexInItsFrame) {
     // The largest picture, 176 x 220, is shown reduced by 4 (44 x 55).
-    sheets::ContactSheet sheet(3, sheets::ShownSizeOf(176, 220));
+    CollectedPages collected;
+    sheets::ContactSheet sheet(3, sheets::ShownSizeOf(176, 220), collected.Taker());
     EXPECT_EQ(sheets::ShownSizeOf(14, 14).reduction, 1u);
     EXPECT_EQ(sheet.cellWidth(), 44u + 8);
     EXPECT_EQ(sheet.cellHeight(), 55u + 8 + 2 + sheets::kLabelGlyphHeight);
@@ -41,8 +65,12 @@ TEST(ContactSheet, SmallPicturesAtFullSizeLargeOnesReducedEachIndexInItsFrame) {
     }
     sheet.DrawShownPicture(1, sheets::ShownPicture(large, {}));
     sheet.DrawEmpty(2);
+    sheet.Finish();
     ASSERT_EQ(sheet.pageCount(), 1u);
-    const Bitmap page = sheet.TakePage(0);
+    ASSERT_EQ(collected.pixels.size(), 1u);
+    const Bitmap page = collected.Page(0);
+    EXPECT_EQ(page.width(), sheet.PageWidth());
+    EXPECT_EQ(page.height(), sheet.PageHeight(0));
 
     // The icon is centred at its own size: 14 red pixels across.
     const std::uint32_t iconLeft = sheet.PictureLeft(0, 14), iconTop = sheet.PictureTop(0, 14);
@@ -65,18 +93,33 @@ TEST(ContactSheet, SmallPicturesAtFullSizeLargeOnesReducedEachIndexInItsFrame) {
     }
 }
 
-TEST(ContactSheet, LongSheetsGoOnPagesOfBoundedSize) {
-    sheets::ContactSheet sheet(3000, sheets::ShownSizeOf(64, 64));
+// Rows are handed out as soon as no later cell can touch them, a row of
+// cells at a time; every page comes out whole and within its bounds.
+TEST(ContactSheet, LongSheetsGoOnPagesOfBoundedSizeHandedOutAsTheyAreDrawn) {
+    CollectedPages collected;
+    sheets::ContactSheet sheet(3000, sheets::ShownSizeOf(64, 64), collected.Taker());
     ASSERT_GT(sheet.pageCount(), 1u);
+    sheet.DrawEmpty(0);
+    EXPECT_TRUE(collected.pixels.empty());  // the first row of cells is still open
+    sheet.DrawEmpty(sheet.columns());       // the second: the first row's rows are out
+    ASSERT_EQ(collected.pixels.size(), 1u);
+    EXPECT_EQ(collected.Rows(0), sheet.CellTop(sheet.columns()) - 4);
+    EXPECT_THROW(sheet.DrawEmpty(1), std::logic_error);  // behind what is out
+    sheet.DrawEmpty(2999);
+    sheet.Finish();
+    ASSERT_EQ(collected.pixels.size(), sheet.pageCount());
     std::size_t cells = 0;
     for (std::size_t page = 0; page < sheet.pageCount(); ++page) {
-        const Bitmap bitmap = sheet.TakePage(page);
-        EXPECT_LE(bitmap.width(), 2048u);
-        EXPECT_LE(bitmap.height(), 8192u);
+        EXPECT_EQ(collected.Rows(page), sheet.PageHeight(page));
+        EXPECT_LE(collected.width, 2048u);
+        EXPECT_LE(collected.Rows(page), 8192u);
         cells += std::size_t{sheet.columns()} * sheet.rowsPerPage();
     }
     EXPECT_GE(cells, 3000u);
     EXPECT_EQ(sheet.PageOf(2999), sheet.pageCount() - 1);
     EXPECT_EQ(sheet.CellTop(std::size_t{sheet.columns()} * sheet.rowsPerPage()),
               sheet.CellTop(0));  // a page's first row
+    // The last cell's frame on the last page.
+    const Bitmap last = collected.Page(sheet.pageCount() - 1);
+    EXPECT_NE(last.Pixel(sheet.CellLeft(2999), sheet.CellTop(2999)), kWhite);
 }

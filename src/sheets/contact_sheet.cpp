@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "label_glyphs.h"
@@ -78,7 +79,8 @@ pictures::Bitmap ShownPicture(const pictures::Bitmap& picture, const std::vector
     return result;
 }
 
-ContactSheet::ContactSheet(std::size_t entries, ShownSize largestShown) : entries_(entries) {
+ContactSheet::ContactSheet(std::size_t entries, ShownSize largestShown, RowTaker take)
+    : entries_(entries), take_(std::move(take)) {
     areaWidth_ =
         std::max({std::min(largestShown.width, kShownSide), LabelWidth(entries == 0 ? 0 : entries - 1), kMinAreaWidth});
     areaHeight_ = std::clamp<std::uint32_t>(largestShown.height, 1, kShownSide);
@@ -92,7 +94,20 @@ ContactSheet::ContactSheet(std::size_t entries, ShownSize largestShown) : entrie
                                          std::max<std::uint32_t>(1, (kMaxPageWidth - kGap) / pitchX));
     rowsPerPage_ = std::max<std::uint32_t>(1, (kMaxPageHeight - kGap) / pitchY);
     const std::size_t rows = std::max<std::size_t>(1, (entries + columns_ - 1) / columns_);
-    pages_.resize((rows + rowsPerPage_ - 1) / rowsPerPage_);
+    pageCount_ = (rows + rowsPerPage_ - 1) / rowsPerPage_;
+    blankRow_.assign(PageWidth(), pictures::kWhite);
+}
+
+std::uint32_t ContactSheet::PageWidth() const { return kGap + columns_ * (cellWidth_ + kGap); }
+
+std::size_t ContactSheet::CellRowsOf(std::size_t page) const {
+    const std::size_t rows = std::max<std::size_t>(1, (entries_ + columns_ - 1) / columns_);
+    return std::min<std::size_t>(rowsPerPage_, rows - page * rowsPerPage_);
+}
+
+// A page: a gap, then each row of cells followed by a gap.
+std::uint32_t ContactSheet::PageHeight(std::size_t page) const {
+    return kGap + static_cast<std::uint32_t>(CellRowsOf(page)) * (cellHeight_ + kGap);
 }
 
 std::uint32_t ContactSheet::CellLeft(std::size_t index) const {
@@ -111,70 +126,89 @@ std::uint32_t ContactSheet::PictureTop(std::size_t index, std::uint32_t shownHei
     return CellTop(index) + kFrame + kPadding + (areaHeight_ - std::min(shownHeight, areaHeight_)) / 2;
 }
 
-pictures::Bitmap& ContactSheet::PageFor(std::size_t index) {
-    pictures::Bitmap& page = pages_.at(PageOf(index));
-    if (page.empty()) {
-        const std::size_t first = PageOf(index) * columns_ * rowsPerPage_;
-        const std::size_t rows = std::min<std::size_t>(rowsPerPage_, (entries_ - first + columns_ - 1) / columns_);
-        page = pictures::Bitmap(
-            kGap + columns_ * (cellWidth_ + kGap),
-            kGap + static_cast<std::uint32_t>(std::max<std::size_t>(rows, 1)) * (cellHeight_ + kGap), pictures::kWhite);
+void ContactSheet::HandOutUntil(std::size_t page, std::uint32_t row) {
+    while (takenPage_ < page || (takenPage_ == page && takenRow_ < row)) {
+        const bool inBand =
+            !band_.empty() && takenPage_ == bandPage_ && takenRow_ >= bandTop_ && takenRow_ < bandTop_ + band_.height();
+        if (inBand) {
+            take_(takenPage_,
+                  std::span(band_.pixels()).subspan(std::size_t{takenRow_ - bandTop_} * band_.width(), band_.width()));
+        } else {
+            take_(takenPage_, blankRow_);
+        }
+        if (++takenRow_ == PageHeight(takenPage_)) {
+            ++takenPage_;
+            takenRow_ = 0;
+        }
     }
-    return page;
 }
 
-const pictures::Bitmap& ContactSheet::DrawnPage(std::size_t page) {
-    if (pages_.at(page).empty()) PageFor(page * columns_ * rowsPerPage_);
-    return pages_[page];
+// A band is the gap above a row of cells and the cells: its top is the
+// cells' top less the gap.
+void ContactSheet::HoldBandOf(std::size_t index) {
+    const std::size_t page = PageOf(index);
+    const std::uint32_t top = CellTop(index) - kGap;
+    if (!band_.empty() && page == bandPage_ && top == bandTop_) return;
+    if (page < takenPage_ || (page == takenPage_ && top < takenRow_)) {
+        throw std::logic_error("contact sheet: cells are drawn in index order");
+    }
+    HandOutUntil(page, top);
+    if (band_.empty()) {
+        band_ = pictures::Bitmap(PageWidth(), cellHeight_ + kGap, pictures::kWhite);
+    } else {
+        std::fill(band_.pixels().begin(), band_.pixels().end(), pictures::kWhite);
+    }
+    bandPage_ = page;
+    bandTop_ = top;
 }
 
-pictures::Bitmap ContactSheet::TakePage(std::size_t page) {
-    DrawnPage(page);
-    return std::move(pages_[page]);
+void ContactSheet::Finish() { HandOutUntil(pageCount_, 0); }
+
+void ContactSheet::Set(std::uint32_t x, std::uint32_t y, pictures::Color color) {
+    band_.SetPixel(x, y - bandTop_, color);
 }
 
 void ContactSheet::DrawShownPicture(std::size_t index, const pictures::Bitmap& shown) {
     DrawFrameAndIndex(index);
-    pictures::Bitmap& page = PageFor(index);
     const std::uint32_t width = std::min(shown.width(), areaWidth_), height = std::min(shown.height(), areaHeight_);
-    const std::uint32_t left = PictureLeft(index, width), top = PictureTop(index, height);
+    const std::uint32_t left = PictureLeft(index, width), top = PictureTop(index, height) - bandTop_;
     for (std::uint32_t y = 0; y < height; ++y) {
         const auto row = shown.pixels().begin() + std::ptrdiff_t{y} * shown.width();
-        std::copy(row, row + width, page.pixels().begin() + static_cast<std::ptrdiff_t>(top + y) * page.width() + left);
+        std::copy(row, row + width,
+                  band_.pixels().begin() + static_cast<std::ptrdiff_t>(top + y) * band_.width() + left);
     }
 }
 
 void ContactSheet::DrawRawItem(std::size_t index, std::uint32_t width, std::uint32_t height) {
     DrawFrameAndIndex(index);
-    pictures::Bitmap& page = PageFor(index);
     const ShownSize shown = ShownSizeOf(std::max<std::uint32_t>(width, 1), std::max<std::uint32_t>(height, 1));
     const std::uint32_t shownWidth = std::min(shown.width, areaWidth_);
     const std::uint32_t shownHeight = std::min(shown.height, areaHeight_);
     const std::uint32_t left = PictureLeft(index, shownWidth), top = PictureTop(index, shownHeight);
     for (std::uint32_t y = 0; y < shownHeight; ++y) {
-        for (std::uint32_t x = 0; x < shownWidth; ++x) page.SetPixel(left + x, top + y, kRawGrey);
+        for (std::uint32_t x = 0; x < shownWidth; ++x) Set(left + x, top + y, kRawGrey);
     }
 }
 
 void ContactSheet::DrawEmpty(std::size_t index) { DrawFrameAndIndex(index); }
 
 void ContactSheet::DrawFrameAndIndex(std::size_t index) {
-    pictures::Bitmap& page = PageFor(index);
+    HoldBandOf(index);
     const std::uint32_t left = CellLeft(index), top = CellTop(index);
     const std::uint32_t right = left + cellWidth_ - 1, bottom = top + cellHeight_ - 1;
     for (std::uint32_t x = left; x <= right; ++x) {
-        page.SetPixel(x, top, kFrameGrey);
-        page.SetPixel(x, bottom, kFrameGrey);
+        Set(x, top, kFrameGrey);
+        Set(x, bottom, kFrameGrey);
     }
     for (std::uint32_t y = top; y <= bottom; ++y) {
-        page.SetPixel(left, y, kFrameGrey);
-        page.SetPixel(right, y, kFrameGrey);
+        Set(left, y, kFrameGrey);
+        Set(right, y, kFrameGrey);
     }
-    DrawIndex(page, index);
+    DrawIndex(index);
 }
 
 // The digits centred under the picture area, black ink on the white paper.
-void ContactSheet::DrawIndex(pictures::Bitmap& page, std::size_t index) {
+void ContactSheet::DrawIndex(std::size_t index) {
     const std::string digits = std::to_string(index);
     const std::uint32_t left = CellLeft(index) + kFrame + kPadding + (areaWidth_ - LabelWidth(index)) / 2;
     const std::uint32_t top = CellTop(index) + kFrame + kPadding + areaHeight_ + kLabelGap;
@@ -184,7 +218,7 @@ void ContactSheet::DrawIndex(pictures::Bitmap& page, std::size_t index) {
         for (std::uint32_t y = 0; y < kLabelGlyphHeight; ++y) {
             for (std::uint32_t x = 0; x < kLabelGlyphWidth; ++x) {
                 const auto paper = static_cast<std::uint8_t>(255 - glyph[y * kLabelGlyphWidth + x]);
-                if (paper != 255) page.SetPixel(glyphLeft + x, top + y, pictures::MakeColor(paper, paper, paper));
+                if (paper != 255) Set(glyphLeft + x, top + y, pictures::MakeColor(paper, paper, paper));
             }
         }
     }

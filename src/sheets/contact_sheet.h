@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "pictures/bitmap.h"
@@ -29,25 +31,34 @@ pictures::Bitmap ShownPicture(const pictures::Bitmap& picture, const std::vector
 // box for a raw item, or nothing for an entry without an item, and the
 // entry's index under it inside the same frame, in the window's font.
 // A page is at most 2,048 pixels wide and 8,192 tall; longer sheets go on
-// as further pages. A page's bitmap is made when a cell is first drawn on
-// it, and can be taken once its cells are drawn.
+// as further pages.
+//
+// Cells are drawn in index order (one left out stays blank paper), and the
+// sheet holds one row of cells at a time: the rows of each page are handed
+// out, top to bottom, as soon as no later cell can touch them, so a sheet
+// of any length costs one row of cells of memory.
 class ContactSheet {
 public:
-    // Cells fit pictures shown at up to largestShown (larger ones show
-    // their top-left part).
-    ContactSheet(std::size_t entries, ShownSize largestShown);
+    // Takes one row of pixels of page `page`, `PageWidth()` long.
+    using RowTaker = std::function<void(std::size_t page, std::span<const pictures::Color> row)>;
 
-    // An entry's picture, as ShownPicture made it.
+    // Cells fit pictures shown at up to largestShown (larger ones show
+    // their top-left part). `take` gets every row of every page, in order.
+    ContactSheet(std::size_t entries, ShownSize largestShown, RowTaker take);
+
+    // An entry's picture, as ShownPicture made it. Each draw is of an index
+    // later than the ones drawn before (std::logic_error otherwise).
     void DrawShownPicture(std::size_t index, const pictures::Bitmap& shown);
     void DrawRawItem(std::size_t index, std::uint32_t width, std::uint32_t height);
     void DrawEmpty(std::size_t index);
 
-    std::size_t pageCount() const { return pages_.size(); }
+    // Hands out every row left: nothing more is drawn.
+    void Finish();
+
+    std::size_t pageCount() const { return pageCount_; }
     std::size_t PageOf(std::size_t index) const { return index / (std::size_t{columns_} * rowsPerPage_); }
-    // The page as drawn so far (blank when nothing is drawn on it yet).
-    const pictures::Bitmap& DrawnPage(std::size_t page);
-    // The page, drawn or not; the sheet keeps no copy.
-    pictures::Bitmap TakePage(std::size_t page);
+    std::uint32_t PageWidth() const;
+    std::uint32_t PageHeight(std::size_t page) const;
 
     std::uint32_t columns() const { return columns_; }
     std::uint32_t rowsPerPage() const { return rowsPerPage_; }
@@ -61,9 +72,17 @@ public:
     std::uint32_t PictureTop(std::size_t index, std::uint32_t shownHeight) const;
 
 private:
-    pictures::Bitmap& PageFor(std::size_t index);
+    // The band of `index`'s row of cells, made the held one: the rows
+    // before it are handed out.
+    void HoldBandOf(std::size_t index);
+    // Hands out the rows before row `row` of page `page`.
+    void HandOutUntil(std::size_t page, std::uint32_t row);
+    // Sets a pixel of the held band, given in page coordinates.
+    void Set(std::uint32_t x, std::uint32_t y, pictures::Color color);
     void DrawFrameAndIndex(std::size_t index);
-    void DrawIndex(pictures::Bitmap& page, std::size_t index);
+    void DrawIndex(std::size_t index);
+    // Rows per page: its cell rows (the last page's may be fewer).
+    std::size_t CellRowsOf(std::size_t page) const;
 
     std::size_t entries_;
     std::uint32_t areaWidth_;  // of the picture inside a cell
@@ -72,7 +91,17 @@ private:
     std::uint32_t cellHeight_;
     std::uint32_t columns_;
     std::uint32_t rowsPerPage_;
-    std::vector<pictures::Bitmap> pages_;  // empty until drawn on, or after being taken
+    std::size_t pageCount_;
+    RowTaker take_;
+    // The held band: a row of cells with the gap above it, on page
+    // `bandPage_` from page row `bandTop_`. Rows before it are final.
+    pictures::Bitmap band_;
+    std::size_t bandPage_ = 0;
+    std::uint32_t bandTop_ = 0;
+    // The next row to hand out: page and row.
+    std::size_t takenPage_ = 0;
+    std::uint32_t takenRow_ = 0;
+    std::vector<pictures::Color> blankRow_;  // rows outside the held band: white paper
 };
 
 }  // namespace sheets

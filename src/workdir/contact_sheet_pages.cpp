@@ -37,7 +37,8 @@ ContactSheetPages::ContactSheetPages(const platform::DirectoryListing& listing, 
       entries_(entries),
       outDir_(std::move(outDir)),
       batch_(batch),
-      sheet_(entries.size(), LargestShown(entries)) {}
+      sheet_(entries.size(), LargestShown(entries),
+             [this](std::size_t page, std::span<const pictures::Color> row) { TakeRow(page, row); }) {}
 
 void ContactSheetPages::DrawPicture(std::size_t index, const pictures::Bitmap& shown) {
     DrawCellsBefore(index);
@@ -51,7 +52,10 @@ void ContactSheetPages::DrawUnreadable(std::size_t index) {
     nextCell_ = index + 1;
 }
 
-void ContactSheetPages::Finish() { DrawCellsBefore(entries_.size()); }
+void ContactSheetPages::Finish() {
+    DrawCellsBefore(entries_.size());
+    sheet_.Finish();
+}
 
 void ContactSheetPages::DrawCellsBefore(std::size_t end) {
     for (; nextCell_ < end; ++nextCell_) {
@@ -62,26 +66,18 @@ void ContactSheetPages::DrawCellsBefore(std::size_t end) {
             sheet_.DrawEmpty(nextCell_);
         }
     }
-    WriteFinishedRows();
 }
 
-void ContactSheetPages::WriteFinishedRows() {
-    while (nextPage_ < sheet_.pageCount()) {
-        const bool pageDone = nextCell_ >= entries_.size() || sheet_.PageOf(nextCell_) > nextPage_;
-        const pictures::Bitmap& page = sheet_.DrawnPage(nextPage_);
-        const std::uint32_t finalRows = pageDone ? page.height() : sheet_.CellTop(nextCell_);
-        if (!pageWriter_) pageWriter_ = std::make_unique<pictures::PngRowWriter>(page.width(), page.height(), false);
-        for (std::uint32_t y = pageWriter_->rowsAdded(); y < finalRows; ++y) {
-            pageWriter_->AddRow(std::span(page.pixels()).subspan(std::size_t{y} * page.width(), page.width()));
-        }
-        if (!pageDone) return;
-        const std::string name = ContactSheetName(nextPage_, sheet_.pageCount());
-        batch_.Add(outDir_ / name, {pageWriter_->Finish()});
-        pageWriter_.reset();
-        sheet_.TakePage(nextPage_);  // let go
-        names_.push_back(name);
-        ++nextPage_;
+void ContactSheetPages::TakeRow(std::size_t page, std::span<const pictures::Color> row) {
+    if (!pageWriter_) {
+        pageWriter_ = std::make_unique<pictures::PngRowWriter>(sheet_.PageWidth(), sheet_.PageHeight(page), false);
     }
+    pageWriter_->AddRow(row);
+    if (pageWriter_->rowsAdded() < sheet_.PageHeight(page)) return;
+    const std::string name = ContactSheetName(page, sheet_.pageCount());
+    batch_.Add(outDir_ / name, {pageWriter_->Finish()});
+    pageWriter_.reset();
+    names_.push_back(name);
 }
 
 }  // namespace workdir

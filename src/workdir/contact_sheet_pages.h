@@ -21,9 +21,8 @@ std::string ContactSheetName(std::size_t page, std::size_t pages);
 
 // An export's contact sheet, drawn in index order: the caller draws the
 // entries that have a picture, this draws raw items and empty entries as it
-// passes them. Each page is encoded as PNG while it is drawn (the rows above
-// the next cell are final: cells are drawn in order, each within its own
-// frame), and put into the batch, and let go, once its last cell is drawn.
+// passes them. Each page is encoded as PNG row by row as the sheet hands
+// its rows out, and put into the batch once its last row is in.
 class ContactSheetPages {
 public:
     ContactSheetPages(const platform::DirectoryListing& listing, const std::vector<container::TImgEntry>& entries,
@@ -41,17 +40,16 @@ public:
 
 private:
     void DrawCellsBefore(std::size_t end);
-    void WriteFinishedRows();
+    void TakeRow(std::size_t page, std::span<const pictures::Color> row);
 
     const platform::DirectoryListing& listing_;
     const std::vector<container::TImgEntry>& entries_;
     std::filesystem::path outDir_;
     platform::ReplacingFileBatch& batch_;
-    sheets::ContactSheet sheet_;
-    std::size_t nextCell_ = 0;
-    std::size_t nextPage_ = 0;
-    std::unique_ptr<pictures::PngRowWriter> pageWriter_;  // page nextPage_, its final rows so far
+    std::unique_ptr<pictures::PngRowWriter> pageWriter_;  // the page whose rows come in
     std::vector<std::string> names_;
+    sheets::ContactSheet sheet_;  // after what it hands its rows to
+    std::size_t nextCell_ = 0;
 };
 
 }  // namespace workdir
