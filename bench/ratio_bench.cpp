@@ -5,6 +5,8 @@
 //   export (PNG) of a firmware's 1,500 pictures   <= 1.1 x unpack of it, <= 64 MB
 //     (the sample firmware, whose pictures are alike, and one whose
 //     pictures all differ)
+//   unpack, build, diff, list, export of 65,535 entries  <= 32 MB each
+//     (peak memory only: no baseline)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +32,9 @@ void RunOrFail(const Command& command) {
     if (Run(command).status != 0) throw std::runtime_error("failed: " + command[0] + " " + command[1]);
 }
 
-// A command measured against its baseline. `before` runs ahead of each
-// timed run, untimed (it removes what the last run wrote).
+// A command measured against its baseline (none: its memory alone).
+// `before` runs ahead of each timed run, untimed (it removes what the last
+// run wrote).
 struct Comparison {
     std::string name;
     Command command, baseline;
@@ -55,17 +58,24 @@ void Measure(const Comparison& comparison, int runs) {
         const bench::ProcessRun tool = Run(comparison.command);
         if (tool.status != 0)
             throw std::runtime_error(comparison.name + ": exit status " + std::to_string(tool.status));
+        ours.push_back(tool.seconds);
+        peak = std::max(peak, tool.peakMegabytes);
+        if (comparison.baseline.empty()) continue;
         comparison.before();
         const bench::ProcessRun base = Run(comparison.baseline);
         if (base.status != 0) throw std::runtime_error(comparison.name + ": the baseline failed");
-        ours.push_back(tool.seconds);
         theirs.push_back(base.seconds);
-        peak = std::max(peak, tool.peakMegabytes);
     }
-    const double ratio = Median(ours) / Median(theirs);
-    std::printf("%-44s %8.1f %8.1f %8.1f %8.1f %6.2f %5s  %7.1f %5s\n", comparison.name.c_str(), Median(ours) * 1000,
-                Least(ours) * 1000, Median(theirs) * 1000, Least(theirs) * 1000, ratio,
-                ratio <= comparison.mostRatio ? "ok" : "OVER", peak, peak <= comparison.mostMegabytes ? "ok" : "OVER");
+    const char* memoryGoal = peak <= comparison.mostMegabytes ? "ok" : "OVER";
+    if (theirs.empty()) {
+        std::printf("%-44s %8.1f %8.1f %8s %8s %6s %5s  %7.1f %5s\n", comparison.name.c_str(), Median(ours) * 1000,
+                    Least(ours) * 1000, "-", "-", "-", "", peak, memoryGoal);
+    } else {
+        const double ratio = Median(ours) / Median(theirs);
+        std::printf("%-44s %8.1f %8.1f %8.1f %8.1f %6.2f %5s  %7.1f %5s\n", comparison.name.c_str(),
+                    Median(ours) * 1000, Least(ours) * 1000, Median(theirs) * 1000, Least(theirs) * 1000, ratio,
+                    ratio <= comparison.mostRatio ? "ok" : "OVER", peak, memoryGoal);
+    }
     std::fflush(stdout);
 }
 
@@ -92,6 +102,24 @@ int main(int argc, char** argv) {
                                    },
                                    1.1,
                                    64});
+        }
+        // 65,535 entries of small items: the memory a command keeps per entry.
+        const Path many = scratch / "many", manyFw = many / "fw.bin", manyWork = many / "work";
+        std::filesystem::create_directories(many);
+        bench::WriteBytes(manyFw, bench::MakeFirmware(65535, 16, 64).bytes);
+        RunOrFail({kCli, "-q", "unpack", manyFw.string(), manyWork.string()});
+        const auto clean = [=] {
+            for (const char* name : {"again", "new.bin", "out"}) removeAll(many / name);
+        };
+        const std::vector<std::pair<std::string, Command>> manyCommands = {
+            {"unpack", {kCli, "-q", "unpack", manyFw.string(), (many / "again").string()}},
+            {"build", {kCli, "-q", "build", "--no-backup", manyWork.string(), (many / "new.bin").string()}},
+            {"diff", {kCli, "-q", "diff", manyWork.string(), manyWork.string()}},
+            {"list", {kCli, "-q", "list", manyWork.string()}},
+            {"export", {kCli, "-q", "export", manyWork.string(), (many / "out").string()}},
+        };
+        for (const auto& [name, command] : manyCommands) {
+            comparisons.push_back({name + " of 65,535 entries", command, {}, clean, 0, 32});
         }
         std::printf("%d runs each, alternated; times in ms, ratio of medians\n", runs);
         std::printf("%-44s %8s %8s %8s %8s %6s %5s  %7s %5s\n", "command / baseline", "median", "least", "base med",

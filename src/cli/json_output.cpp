@@ -23,17 +23,18 @@ std::string InfoJson(const container::FirmwareInfo& info, std::uint64_t pictures
     return json.dump() + "\n";
 }
 
-std::string ListJson(const std::vector<workdir::ListedEntry>& entries, const std::vector<std::uintmax_t>& lengths) {
+std::string ListJson(const std::vector<ListedLine>& lines) {
     std::string text = "[";
-    for (const workdir::ListedEntry& e : entries) {
-        const Json entry = {{"index", e.index},
-                            {"width", e.entry.Width},
-                            {"height", e.entry.Height},
-                            {"kind", KindLabel(e.file)},
-                            {"bytes", lengths[e.index]}};
-        text += (e.index == 0 ? "\n  " : ",\n  ") + entry.dump();
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const ListedLine& line = lines[index];
+        const Json entry = {{"index", index},
+                            {"width", line.width},
+                            {"height", line.height},
+                            {"kind", line.kind},
+                            {"bytes", line.bytes}};
+        text += (index == 0 ? "\n  " : ",\n  ") + entry.dump();
     }
-    return text + (entries.empty() ? "]\n" : "\n]\n");
+    return text + (lines.empty() ? "]\n" : "\n]\n");
 }
 
 }  // namespace cli

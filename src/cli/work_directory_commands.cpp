@@ -103,18 +103,24 @@ std::uintmax_t FileLength(const std::optional<workdir::ItemFile>& file) {
 int RunList(const Options& options) {
     const platform::DirectoryListing listing = OpenWorkDir(options.workDir);
     const platform::PathLock reading(listing.directory(), platform::PathLock::Mode::kShared);
-    const std::vector<workdir::ListedEntry> entries = workdir::ListEntries(listing);
-    std::vector<std::uintmax_t> lengths;  // all looked at before anything is printed
-    lengths.reserve(entries.size());
-    for (const workdir::ListedEntry& e : entries) lengths.push_back(FileLength(e.file));
+    // Every file looked at before anything is printed, each entry kept in a
+    // few bytes.
+    const std::vector<container::TImgEntry> table = workdir::ReadPictureTable(listing);
+    std::vector<ListedLine> lines;
+    lines.reserve(table.size());
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        const std::optional<workdir::ItemFile> file = workdir::FindItemFile(listing, index);
+        lines.push_back({table[index].Width, table[index].Height, KindLabel(file), FileLength(file)});
+    }
     if (options.json) {
-        std::cout << ListJson(entries, lengths);
+        std::cout << ListJson(lines);
         return 0;
     }
     std::cout << "index\twidth\theight\tkind\tbytes\n";
-    for (const workdir::ListedEntry& e : entries) {
-        std::cout << e.index << '\t' << e.entry.Width << '\t' << e.entry.Height << '\t' << KindLabel(e.file) << '\t'
-                  << lengths[e.index] << '\n';
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const ListedLine& line = lines[index];
+        std::cout << index << '\t' << line.width << '\t' << line.height << '\t' << line.kind << '\t' << line.bytes
+                  << '\n';
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/path_lock.h"
 #include "sheets/contact_sheet.h"
 #include "workdir/entry_list.h"
+#include "workdir/picture_table_file.h"
 #include "workdir/required_files.h"
 
 namespace sharing {
@@ -102,7 +103,10 @@ std::vector<EntryChange> DiffWorkDirectories(const std::filesystem::path& first,
     const platform::DirectoryListing listingB = workdir::OpenWorkDirectory(second);
     const platform::PathLock readingA(first, platform::PathLock::Mode::kShared);
     const platform::PathLock readingB(second, platform::PathLock::Mode::kShared);
-    const std::vector<ListedEntry> a = workdir::ListEntries(listingA), b = workdir::ListEntries(listingB);
+    // The tables only; each entry's file is looked up as it comes, so that
+    // memory stays flat in the number of entries.
+    const std::vector<container::TImgEntry> a = workdir::ReadPictureTable(listingA);
+    const std::vector<container::TImgEntry> b = workdir::ReadPictureTable(listingB);
     std::vector<EntryChange> changes;
     PicturePairs pairs(static_cast<bool>(onChangedPictures));
     for (std::size_t index = 0; index < std::max(a.size(), b.size()); ++index) {
@@ -112,7 +116,8 @@ std::vector<EntryChange> DiffWorkDirectories(const std::filesystem::path& first,
             change.change = EntryChangeKind::kRemoved;
         } else if (index >= a.size()) {
             change.change = EntryChangeKind::kAdded;
-        } else if (SameItem(index, a[index], b[index], pairs, onChangedPictures)) {
+        } else if (SameItem(index, {index, a[index], workdir::FindItemFile(listingA, index)},
+                            {index, b[index], workdir::FindItemFile(listingB, index)}, pairs, onChangedPictures)) {
             continue;
         }
         changes.push_back(change);
