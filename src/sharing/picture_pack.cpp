@@ -71,6 +71,26 @@ struct Occurrences {
     std::vector<std::string> hashes;  // by index; empty: no picture
     std::map<std::string, std::vector<std::size_t>> entries;
 
+    // Each distinct file decoded and hashed once, its picture let go at
+    // once: the hashes of a whole firmware's pictures in little memory.
+    explicit Occurrences(const PictureFiles& files) {
+        hashes.resize(files.size());
+        std::map<const std::vector<std::uint8_t>*, std::string> hashed;
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            if (!files[index]) continue;
+            const auto known = hashed.find(files[index].get());
+            if (known == hashed.end()) {
+                platform::ThrowIfInterrupted();
+                const auto picture = DecodeC10File(*files[index]);
+                std::string hash = picture ? PictureHash(*picture) : std::string();
+                hashes[index] = hashed.emplace(files[index].get(), std::move(hash)).first->second;
+            } else {
+                hashes[index] = known->second;
+            }
+            if (!hashes[index].empty()) entries[hashes[index]].push_back(index);
+        }
+    }
+
     // Each distinct picture hashed once.
     explicit Occurrences(const Pictures& pictures) {
         hashes.resize(pictures.size());
@@ -163,9 +183,20 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
         return report;
     }
     const OriginalPictures& originals = *read;
-    const auto before = Decoded(originals.files);
-    const auto after = Decoded(changedFiles);
-    const Occurrences occurrences(before);
+    // Files compared by their bytes first; only those that differ are
+    // decoded and kept, the others only hashed.
+    const Occurrences occurrences(originals.files);
+    std::map<const std::vector<std::uint8_t>*, SharedPicture> decoded;
+    const auto decode = [&decoded](const SharedBytes& file) -> SharedPicture {
+        if (!file) return nullptr;
+        SharedPicture& picture = decoded[file.get()];
+        if (!picture) {
+            platform::ThrowIfInterrupted();
+            auto made = DecodeC10File(*file);
+            if (made) picture = std::make_shared<const codec::DecodedPicture>(std::move(*made));
+        }
+        return picture;
+    };
 
     PackManifest manifest{options.name,
                           options.author,
@@ -175,16 +206,17 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
                           info.LoadAddress,
                           {}};
     ZipFiles files;
-    for (std::size_t index = 0; index < std::min(before.size(), after.size()); ++index) {
+    for (std::size_t index = 0; index < std::min(originals.files.size(), changedFiles.size()); ++index) {
         if (SameContent(changedFiles[index], originals.files[index])) continue;
-        if (!before[index] || !after[index]) {
+        const SharedPicture before = decode(originals.files[index]), after = decode(changedFiles[index]);
+        if (!before || !after) {
             report.notPictures.push_back(index);
             continue;
         }
-        if (codec::SamePicture(*before[index], *after[index])) continue;
+        if (codec::SamePicture(*before, *after)) continue;
         report.entries.push_back(index);
         if (options.dryRun) continue;
-        AddPicture(manifest, files, Record(index, *before[index], occurrences), *changedFiles[index], *after[index]);
+        AddPicture(manifest, files, Record(index, *before, occurrences), *changedFiles[index], *after);
     }
     report.pictures = report.entries.size();
     if (report.pictures == 0) {
