@@ -40,18 +40,26 @@ struct Tasks {
     std::exception_ptr error;
 };
 
-// Prepares `task` with the lock released; false when it failed.
-bool Prepare(Tasks& tasks, std::unique_lock<std::mutex>& lock, std::size_t task,
-             const std::function<void(std::size_t)>& prepare) {
+// Runs `step` on `task` with the lock released; false when it raised (the
+// error is kept and everything stops).
+bool RunUnlocked(Tasks& tasks, std::unique_lock<std::mutex>& lock, std::size_t task,
+                 const std::function<void(std::size_t)>& step) {
     lock.unlock();
+    bool done = true;
     try {
-        prepare(task);
+        step(task);
     } catch (...) {
         tasks.Fail(std::current_exception());
-        lock.lock();
-        return false;
+        done = false;
     }
     lock.lock();
+    return done;
+}
+
+// Prepares `task`; false when it failed.
+bool Prepare(Tasks& tasks, std::unique_lock<std::mutex>& lock, std::size_t task,
+             const std::function<void(std::size_t)>& prepare) {
+    if (!RunUnlocked(tasks, lock, task, prepare)) return false;
     tasks.prepared[task % tasks.lead] = true;
     tasks.changed.notify_all();
     return true;
@@ -81,15 +89,7 @@ void RunPreparedInOrder(std::size_t count, const std::function<void(std::size_t)
             // Finishing comes first; this thread prepares while it waits.
             if (tasks.NextIsPrepared()) {
                 const std::size_t task = tasks.finished;
-                lock.unlock();
-                try {
-                    finish(task);
-                } catch (...) {
-                    tasks.Fail(std::current_exception());
-                    lock.lock();
-                    break;
-                }
-                lock.lock();
+                if (!RunUnlocked(tasks, lock, task, finish)) break;
                 tasks.prepared[task % tasks.lead] = false;
                 ++tasks.finished;
                 tasks.changed.notify_all();
