@@ -35,72 +35,57 @@ constexpr std::uint8_t kZipSignature[] = {'P', 'K', 3, 4};
 // The name of every undo pack begins so.
 constexpr const char* kUndoNamePrefix = "Отмена: ";
 
-// Decoded pictures by entry, one copy shared by the entries of one file
-// (null: no picture, or one that does not decode).
 using SharedPicture = std::shared_ptr<const codec::DecodedPicture>;
-using Pictures = std::vector<SharedPicture>;
 
-// Each distinct file decoded once.
-Pictures Decoded(const PictureFiles& files) {
-    Pictures pictures;
-    pictures.reserve(files.size());
-    std::map<const std::vector<std::uint8_t>*, SharedPicture> decoded;
-    for (const SharedBytes& file : files) {
-        if (!file) {
-            pictures.emplace_back();
-            continue;
-        }
-        const auto known = decoded.find(file.get());
-        if (known != decoded.end()) {
-            pictures.push_back(known->second);
+// Files decoded on demand, each distinct one once (null: no picture, or one
+// that does not decode).
+class PictureDecoder {
+public:
+    SharedPicture operator()(const SharedBytes& file) {
+        if (!file) return nullptr;
+        const auto known = decoded_.find(file.get());
+        if (known != decoded_.end()) return known->second;
+        platform::ThrowIfInterrupted();
+        auto made = DecodeC10File(*file);
+        SharedPicture picture = made ? std::make_shared<const codec::DecodedPicture>(std::move(*made)) : nullptr;
+        decoded_.emplace(file.get(), picture);
+        return picture;
+    }
+
+private:
+    std::map<const std::vector<std::uint8_t>*, SharedPicture> decoded_;
+};
+
+bool SameContent(const SharedBytes& a, const SharedBytes& b) { return a && b ? *a == *b : a == b; }
+
+// Each distinct file decoded and hashed once, its picture let go at once:
+// the hashes of a whole firmware's pictures in little memory (empty: no
+// picture).
+std::vector<std::string> PictureHashes(const PictureFiles& files) {
+    std::vector<std::string> hashes(files.size());
+    std::map<const std::vector<std::uint8_t>*, std::string> hashed;
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        if (!files[index]) continue;
+        const auto known = hashed.find(files[index].get());
+        if (known != hashed.end()) {
+            hashes[index] = known->second;
             continue;
         }
         platform::ThrowIfInterrupted();
-        auto picture = DecodeC10File(*file);
-        SharedPicture shared = picture ? std::make_shared<const codec::DecodedPicture>(std::move(*picture)) : nullptr;
-        decoded.emplace(file.get(), shared);
-        pictures.push_back(std::move(shared));
+        const auto picture = DecodeC10File(*files[index]);
+        hashes[index] = hashed.emplace(files[index].get(), picture ? PictureHash(*picture) : "").first->second;
     }
-    return pictures;
+    return hashes;
 }
-
-bool SameContent(const SharedBytes& a, const SharedBytes& b) { return a && b ? *a == *b : a == b; }
 
 // For each picture hash, the entries that show it, in index order.
 struct Occurrences {
     std::vector<std::string> hashes;  // by index; empty: no picture
     std::map<std::string, std::vector<std::size_t>> entries;
 
-    // Each distinct file decoded and hashed once, its picture let go at
-    // once: the hashes of a whole firmware's pictures in little memory.
-    explicit Occurrences(const PictureFiles& files) {
-        hashes.resize(files.size());
-        std::map<const std::vector<std::uint8_t>*, std::string> hashed;
-        for (std::size_t index = 0; index < files.size(); ++index) {
-            if (!files[index]) continue;
-            const auto known = hashed.find(files[index].get());
-            if (known == hashed.end()) {
-                platform::ThrowIfInterrupted();
-                const auto picture = DecodeC10File(*files[index]);
-                std::string hash = picture ? PictureHash(*picture) : std::string();
-                hashes[index] = hashed.emplace(files[index].get(), std::move(hash)).first->second;
-            } else {
-                hashes[index] = known->second;
-            }
+    explicit Occurrences(std::vector<std::string> byIndex) : hashes(std::move(byIndex)) {
+        for (std::size_t index = 0; index < hashes.size(); ++index) {
             if (!hashes[index].empty()) entries[hashes[index]].push_back(index);
-        }
-    }
-
-    // Each distinct picture hashed once.
-    explicit Occurrences(const Pictures& pictures) {
-        hashes.resize(pictures.size());
-        std::map<const codec::DecodedPicture*, std::string> hashed;
-        for (std::size_t index = 0; index < pictures.size(); ++index) {
-            if (!pictures[index]) continue;
-            std::string& hash = hashed[pictures[index].get()];
-            if (hash.empty()) hash = PictureHash(*pictures[index]);
-            hashes[index] = hash;
-            entries[hash].push_back(index);
         }
     }
 
@@ -117,6 +102,20 @@ struct Occurrences {
         if (same.size() < 2) return std::nullopt;
         return static_cast<std::size_t>(std::find(same.begin(), same.end(), index) - same.begin());
     }
+};
+
+// A work directory's pictures as apply needs them: every one hashed (kept
+// as its hash alone), and decoded again only for the entries it touches.
+struct FolderPictures {
+    const PictureFiles& files;
+    Occurrences occurrences;
+    mutable PictureDecoder decode;
+
+    explicit FolderPictures(const PictureFiles& pictureFiles)
+        : files(pictureFiles), occurrences(PictureHashes(pictureFiles)) {}
+    std::size_t size() const { return files.size(); }
+    bool HasPicture(std::size_t index) const { return !occurrences.hashes[index].empty(); }
+    SharedPicture Picture(std::size_t index) const { return decode(files[index]); }
 };
 
 PackPicture Record(std::size_t index, const codec::DecodedPicture& original, const Occurrences& occurrences) {
@@ -185,18 +184,8 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
     const OriginalPictures& originals = *read;
     // Files compared by their bytes first; only those that differ are
     // decoded and kept, the others only hashed.
-    const Occurrences occurrences(originals.files);
-    std::map<const std::vector<std::uint8_t>*, SharedPicture> decoded;
-    const auto decode = [&decoded](const SharedBytes& file) -> SharedPicture {
-        if (!file) return nullptr;
-        SharedPicture& picture = decoded[file.get()];
-        if (!picture) {
-            platform::ThrowIfInterrupted();
-            auto made = DecodeC10File(*file);
-            if (made) picture = std::make_shared<const codec::DecodedPicture>(std::move(*made));
-        }
-        return picture;
-    };
+    const Occurrences occurrences(PictureHashes(originals.files));
+    PictureDecoder decode;
 
     PackManifest manifest{options.name,
                           options.author,
@@ -390,10 +379,10 @@ bool ShowsNewPicture(const PackRecord& read, const std::optional<std::size_t>& e
 // no longer there but whose entry shows it already is reported as there
 // (the folder cannot tell an entry that showed the new picture from the
 // start from one that an apply gave it, so an original still present wins).
-std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip, const Pictures& current,
+std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip, const FolderPictures& current,
                                      const EntryPictureReader& entryPicture, const ApplyOptions& options,
                                      ApplyReport& report) {
-    const Occurrences occurrences(current);
+    const Occurrences& occurrences = current.occurrences;
     std::vector<PackRecord> records;
     std::map<std::string, SharedPackFile> files;
     for (const PackPicture& record : pack.manifest.pictures) {
@@ -419,7 +408,7 @@ std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip, con
         // By the original's content; else, when asked, at the pack's own index.
         std::optional<std::size_t> entry = applied ? read.byOriginalOrNew : read.byOriginal;
         if (!entry && ShowsNewPicture(read, read.byOriginalOrNew, occurrences)) entry = read.byOriginalOrNew;
-        if (!entry && options.byIndex && record.index < current.size() && current[record.index]) {
+        if (!entry && options.byIndex && record.index < current.size() && current.HasPicture(record.index)) {
             entry = record.index;
         }
         if (!entry) {
@@ -439,7 +428,7 @@ std::vector<Placement> PlacePictures(const Pack& pack, const ZipReader& zip, con
         try {
             replacement = workdir::PrepareC10Replacement(entryPicture(*entry), *read.file->picture, read.file->c10);
         } catch (const workdir::PictureSizeDiffers&) {
-            line.reason = OtherSize(*entry, current[*entry]->bitmap, read.file->picture->bitmap);
+            line.reason = OtherSize(*entry, current.Picture(*entry)->bitmap, read.file->picture->bitmap);
         } catch (const workdir::ReplaceRefused& e) {
             line.reason = e.what();
         }
@@ -479,19 +468,17 @@ bool NothingReplaced(const ApplyReport& report) {
 // The pack that puts the old pictures back, matched by the new ones as
 // they will stand.
 std::vector<std::uint8_t> UndoPack(const Pack& pack, const container::FirmwareInfo& info,
-                                   const PictureFiles& currentFiles, const Pictures& current,
+                                   const PictureFiles& currentFiles, const FolderPictures& current,
                                    const std::vector<Placement>& placements) {
-    auto after = current;
-    for (const Placement& placement : placements) {
-        after[placement.entry] = SharedPicture(placement.file, &*placement.file->picture);
-    }
-    const Occurrences afterwards(after);
+    std::vector<std::string> after = current.occurrences.hashes;
+    for (const Placement& placement : placements) after[placement.entry] = placement.file->hash;
+    const Occurrences afterwards(std::move(after));
     PackManifest undo{
         kUndoNamePrefix + pack.manifest.name, pack.manifest.author, {}, {}, info.TableOffset, info.LoadAddress, {}};
     ZipFiles files;
     for (const Placement& placement : placements) {
         AddPicture(undo, files, Record(placement.entry, *placement.file->picture, afterwards),
-                   *currentFiles[placement.entry], *current[placement.entry]);
+                   *currentFiles[placement.entry], *current.Picture(placement.entry));
     }
     return PackBytes(undo, std::move(files));
 }
@@ -523,7 +510,7 @@ namespace {
 
 // Where the pack's pictures go in a work directory held as `held`.
 std::vector<Placement> PlanApply(const Pack& pack, const ZipReader& zip, const workdir::HeldWorkDirectory& held,
-                                 const Pictures& current, const ApplyOptions& options, ApplyReport& report) {
+                                 const FolderPictures& current, const ApplyOptions& options, ApplyReport& report) {
     report.packName = pack.manifest.name;
     report.packAuthor = pack.manifest.author;
     const EntryPictureReader entryPicture = [&held](std::size_t entry) {
@@ -543,13 +530,14 @@ ApplyReport ApplyPack(const std::filesystem::path& packFile, const std::filesyst
     ApplyReport report;
     if (options.dryRun) {
         const workdir::HeldWorkDirectory held = workdir::HoldWorkDirectory(workDir, platform::PathLock::Mode::kShared);
-        PlanApply(pack, zip, held, Decoded(WorkDirectoryPictures(held.listing)), options, report);
+        const PictureFiles files = WorkDirectoryPictures(held.listing);
+        PlanApply(pack, zip, held, FolderPictures(files), options, report);
         return report;
     }
     workdir::WorkDirectoryEdit edit(workDir);
     const workdir::HeldWorkDirectory& held = edit.held();
     const PictureFiles currentFiles = WorkDirectoryPictures(held.listing);
-    const Pictures current = Decoded(currentFiles);
+    const FolderPictures current(currentFiles);
     const std::vector<Placement> placements = PlanApply(pack, zip, held, current, options, report);
     if (placements.empty()) return report;
 
