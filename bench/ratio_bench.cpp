@@ -7,6 +7,10 @@
 //     pictures all differ)
 //   unpack, build, diff, list, export of 65,535 entries  <= 32 MB each
 //     (peak memory only: no baseline)
+//   pack of 10 changed pictures   <= 3 x zip -0 of the 20 files and the two tables
+//   pack of 1,500 changed pictures <= 2 x zip -0 of the 3,000 files
+//   apply of those 1,500           <= 2 x cp + sync of the 1,500 files
+//     (on the firmware whose pictures all differ; peak memory <= 32 MB)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +83,85 @@ void Measure(const Comparison& comparison, int runs) {
     std::fflush(stdout);
 }
 
+// The Img<N>.c10 files of a work directory, by name.
+std::vector<std::string> PictureFileNames(const Path& work) {
+    std::vector<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(work)) {
+        if (file.path().extension() == ".c10") names.push_back(file.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A copy of `work` in which `count` pictures show others of the same size
+// (each the next one's file; the pictures of this firmware all differ):
+// the names changed.
+std::vector<std::string> ChangedCopy(const Path& work, const Path& copy, std::size_t count) {
+    std::filesystem::copy(work, copy);
+    const std::vector<std::string> names = PictureFileNames(work);
+    std::vector<std::string> changed;
+    const std::size_t step = std::max<std::size_t>(1, names.size() / count);
+    for (std::size_t i = 0; i + 1 < names.size() && changed.size() < count; i += step) {
+        std::filesystem::copy_file(work / names[i + 1], copy / names[i],
+                                   std::filesystem::copy_options::overwrite_existing);
+        changed.push_back(names[i]);
+    }
+    return changed;
+}
+
+// zip -0 of `folder`'s work/ and changed/: the changed files on both
+// sides and the two tables, gathered there beforehand.
+Command ZipOfBoth(const Path& folder) {
+    return {"sh", "-c", "cd \"$0\" && zip -0 -q -r baseline.zip work changed", folder.string()};
+}
+
+void AddPackAndApply(const Path& folder, std::vector<Comparison>& comparisons) {
+    const Path work = folder / "work", fw = folder / "fw.bin";
+    const auto removeAll = [](const Path& path) { std::filesystem::remove_all(path); };
+    for (const std::size_t count : {std::size_t{10}, std::size_t{1500}}) {
+        const Path changed = folder / ("changed-" + std::to_string(count));
+        const std::vector<std::string> names = ChangedCopy(work, changed, count);
+        // The baseline zips folders of just those files.
+        const Path baseWork = folder / ("base-" + std::to_string(count)), base = baseWork / "work",
+                   baseChanged = baseWork / "changed";
+        std::filesystem::create_directories(base);
+        std::filesystem::create_directories(baseChanged);
+        for (const std::string& name : names) {
+            std::filesystem::copy_file(work / name, base / name);
+            std::filesystem::copy_file(changed / name, baseChanged / name);
+        }
+        std::filesystem::copy_file(work / "ImgTbl.bin", base / "ImgTbl.bin");
+        std::filesystem::copy_file(changed / "ImgTbl.bin", baseChanged / "ImgTbl.bin");
+        const Path pack = folder / ("pack-" + std::to_string(count) + ".zip");
+        comparisons.push_back({"pack of " + std::to_string(names.size()) + " changed pictures / zip -0",
+                               {kCli, "-q", "pack", fw.string(), changed.string(), pack.string(), "--overwrite"},
+                               ZipOfBoth(baseWork),
+                               [=] {
+                                   removeAll(pack);
+                                   removeAll(baseWork / "baseline.zip");
+                               },
+                               count == 10 ? 3.0 : 2.0,
+                               32});
+        if (count != 1500) continue;
+        // A pack of its own: the one above is removed between runs.
+        const Path applied = folder / "apply.zip";
+        RunOrFail({kCli, "-q", "pack", fw.string(), changed.string(), applied.string(), "--overwrite"});
+        const Path target = folder / "target", copied = folder / "copied";
+        comparisons.push_back({"apply of 1,500 pictures / cp + sync",
+                               {kCli, "-q", "apply", applied.string(), target.string()},
+                               {"sh", "-c", "cp \"$0\"/*.c10 \"$1\"/ && sync", baseChanged.string(), copied.string()},
+                               [=] {
+                                   removeAll(target);
+                                   removeAll(folder / "target.undo.zip");
+                                   removeAll(copied);
+                                   std::filesystem::copy(work, target);
+                                   std::filesystem::create_directories(copied);
+                               },
+                               2.0,
+                               32});
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +186,7 @@ int main(int argc, char** argv) {
                                    1.1,
                                    64});
         }
+        AddPackAndApply(scratch / "text", comparisons);
         // 65,535 entries of small items: the memory a command keeps per entry.
         const Path many = scratch / "many", manyFw = many / "fw.bin", manyWork = many / "work";
         std::filesystem::create_directories(many);
