@@ -39,13 +39,7 @@ bench::ProcessRun Run(const std::vector<std::string>& command) {
     return bench::RunProcess(C100PIC_PEAK_MEMORY, command);
 }
 
-void RunOrFail(const std::vector<std::string>& command) {
-    if (Run(command).status != 0) {
-        std::string line;
-        for (const auto& part : command) line += part + " ";
-        throw std::runtime_error("failed: " + line);
-    }
-}
+void RunOrFail(const std::vector<std::string>& command) { bench::RunProcessOrFail(C100PIC_PEAK_MEMORY, command); }
 
 bool Installed(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -102,14 +96,6 @@ struct Pair {
 
 std::uint64_t SizeOf(const Path& file) { return std::filesystem::file_size(file); }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
-
 struct Figures {
     std::vector<double> bpsSeconds, xdeltaSeconds;
     double peakMegabytes = 0;
@@ -150,14 +136,15 @@ void PrintHeader() {
 }
 
 void Print(const std::string& name, const Figures& f) {
-    const double median = Median(f.bpsSeconds), theirs = Median(f.xdeltaSeconds);
+    const double median = bench::MedianOf(f.bpsSeconds), theirs = bench::MedianOf(f.xdeltaSeconds);
     const double inputs = static_cast<double>(f.source + f.target) / (1 << 20);
     std::printf("%-26s %9llu %9llu %6.2f %6.2f  %9llu %9llu  %8.1f %8.1f %8.1f %6.2f  %7.1f %6.2f\n", name.c_str(),
                 static_cast<unsigned long long>(f.bps), static_cast<unsigned long long>(f.xdeltaPlain),
                 static_cast<double>(f.bps) / static_cast<double>(f.xdeltaPlain),
                 static_cast<double>(f.bps - f.metadata) / static_cast<double>(f.xdeltaPlain),
                 static_cast<unsigned long long>(f.bpsZipped), static_cast<unsigned long long>(f.xdelta), median * 1000,
-                Least(f.bpsSeconds) * 1000, theirs * 1000, median / theirs, f.peakMegabytes, f.peakMegabytes / inputs);
+                bench::LeastOf(f.bpsSeconds) * 1000, theirs * 1000, median / theirs, f.peakMegabytes,
+                f.peakMegabytes / inputs);
     std::fflush(stdout);
 }
 

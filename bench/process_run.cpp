@@ -4,9 +4,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 extern char** environ;
 
@@ -38,5 +40,20 @@ ProcessRun RunProcess(const std::string& peakMemoryProgram, const std::vector<st
     posix_spawn_file_actions_destroy(&actions);
     return run;
 }
+
+void RunProcessOrFail(const std::string& peakMemoryProgram, const std::vector<std::string>& command) {
+    if (RunProcess(peakMemoryProgram, command).status == 0) return;
+    std::string line = "failed:";
+    for (const auto& part : command) line += " " + part;
+    throw std::runtime_error(line);
+}
+
+double MedianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double LeastOf(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 }  // namespace bench

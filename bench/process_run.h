@@ -16,4 +16,11 @@ struct ProcessRun {
 // to exit. `peakMemoryProgram` is peak_memory's path.
 ProcessRun RunProcess(const std::string& peakMemoryProgram, const std::vector<std::string>& command);
 
+// The same, for a step that must succeed: a failure raises, naming the command.
+void RunProcessOrFail(const std::string& peakMemoryProgram, const std::vector<std::string>& command);
+
+// Figures of several runs: the median and the least.
+double MedianOf(std::vector<double> values);
+double LeastOf(const std::vector<double>& values);
+
 }  // namespace bench

@@ -32,9 +32,10 @@ const std::string kCli = C100PIC_CLI;
 
 bench::ProcessRun Run(const Command& command) { return bench::RunProcess(C100PIC_PEAK_MEMORY, command); }
 
-void RunOrFail(const Command& command) {
-    if (Run(command).status != 0) throw std::runtime_error("failed: " + command[0] + " " + command[1]);
-}
+void RunOrFail(const std::vector<std::string>& command) { bench::RunProcessOrFail(C100PIC_PEAK_MEMORY, command); }
+
+// What a timed run wrote, gone before the next one.
+void RemoveAll(const Path& path) { std::filesystem::remove_all(path); }
 
 // A command measured against its baseline (none: its memory alone).
 // `before` runs ahead of each timed run, untimed (it removes what the last
@@ -45,14 +46,6 @@ struct Comparison {
     std::function<void()> before;
     double mostRatio, mostMegabytes;
 };
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void Measure(const Comparison& comparison, int runs) {
     std::vector<double> ours, theirs;
@@ -72,13 +65,14 @@ void Measure(const Comparison& comparison, int runs) {
     }
     const char* memoryGoal = peak <= comparison.mostMegabytes ? "ok" : "OVER";
     if (theirs.empty()) {
-        std::printf("%-44s %8.1f %8.1f %8s %8s %6s %5s  %7.1f %5s\n", comparison.name.c_str(), Median(ours) * 1000,
-                    Least(ours) * 1000, "-", "-", "-", "", peak, memoryGoal);
+        std::printf("%-44s %8.1f %8.1f %8s %8s %6s %5s  %7.1f %5s\n", comparison.name.c_str(),
+                    bench::MedianOf(ours) * 1000, bench::LeastOf(ours) * 1000, "-", "-", "-", "", peak, memoryGoal);
     } else {
-        const double ratio = Median(ours) / Median(theirs);
+        const double ratio = bench::MedianOf(ours) / bench::MedianOf(theirs);
         std::printf("%-44s %8.1f %8.1f %8.1f %8.1f %6.2f %5s  %7.1f %5s\n", comparison.name.c_str(),
-                    Median(ours) * 1000, Least(ours) * 1000, Median(theirs) * 1000, Least(theirs) * 1000, ratio,
-                    ratio <= comparison.mostRatio ? "ok" : "OVER", peak, memoryGoal);
+                    bench::MedianOf(ours) * 1000, bench::LeastOf(ours) * 1000, bench::MedianOf(theirs) * 1000,
+                    bench::LeastOf(theirs) * 1000, ratio, ratio <= comparison.mostRatio ? "ok" : "OVER", peak,
+                    memoryGoal);
     }
     std::fflush(stdout);
 }
@@ -117,7 +111,6 @@ Command ZipOfBoth(const Path& folder) {
 
 void AddPackAndApply(const Path& folder, std::vector<Comparison>& comparisons) {
     const Path work = folder / "work", fw = folder / "fw.bin";
-    const auto removeAll = [](const Path& path) { std::filesystem::remove_all(path); };
     for (const std::size_t count : {std::size_t{10}, std::size_t{1500}}) {
         const Path changed = folder / ("changed-" + std::to_string(count));
         const std::vector<std::string> names = ChangedCopy(work, changed, count);
@@ -137,8 +130,8 @@ void AddPackAndApply(const Path& folder, std::vector<Comparison>& comparisons) {
                                {kCli, "-q", "pack", fw.string(), changed.string(), pack.string(), "--overwrite"},
                                ZipOfBoth(baseWork),
                                [=] {
-                                   removeAll(pack);
-                                   removeAll(baseWork / "baseline.zip");
+                                   RemoveAll(pack);
+                                   RemoveAll(baseWork / "baseline.zip");
                                },
                                count == 10 ? 3.0 : 2.0,
                                32});
@@ -151,9 +144,9 @@ void AddPackAndApply(const Path& folder, std::vector<Comparison>& comparisons) {
                                {kCli, "-q", "apply", applied.string(), target.string()},
                                {"sh", "-c", "cp \"$0\"/*.c10 \"$1\"/ && sync", baseChanged.string(), copied.string()},
                                [=] {
-                                   removeAll(target);
-                                   removeAll(folder / "target.undo.zip");
-                                   removeAll(copied);
+                                   RemoveAll(target);
+                                   RemoveAll(folder / "target.undo.zip");
+                                   RemoveAll(copied);
                                    std::filesystem::copy(work, target);
                                    std::filesystem::create_directories(copied);
                                },
@@ -167,7 +160,6 @@ void AddPackAndApply(const Path& folder, std::vector<Comparison>& comparisons) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     bench::ScratchDir scratch;
-    const auto removeAll = [](const Path& path) { std::filesystem::remove_all(path); };
     try {
         std::vector<Comparison> comparisons;
         for (const auto& [kind, firmware] : {std::pair{"sample", bench::MakeFirmware(3000, 80, 4000)},
@@ -180,8 +172,8 @@ int main(int argc, char** argv) {
                                    {kCli, "-q", "export", work.string(), (folder / "out").string()},
                                    {kCli, "-q", "unpack", fw.string(), (folder / "again").string()},
                                    [=] {
-                                       removeAll(folder / "out");
-                                       removeAll(folder / "again");
+                                       RemoveAll(folder / "out");
+                                       RemoveAll(folder / "again");
                                    },
                                    1.1,
                                    64});
@@ -193,7 +185,7 @@ int main(int argc, char** argv) {
         bench::WriteBytes(manyFw, bench::MakeFirmware(65535, 16, 64).bytes);
         RunOrFail({kCli, "-q", "unpack", manyFw.string(), manyWork.string()});
         const auto clean = [=] {
-            for (const char* name : {"again", "new.bin", "out"}) removeAll(many / name);
+            for (const char* name : {"again", "new.bin", "out"}) RemoveAll(many / name);
         };
         const std::vector<std::pair<std::string, Command>> manyCommands = {
             {"unpack", {kCli, "-q", "unpack", manyFw.string(), (many / "again").string()}},

@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cstring>
 #include <functional>
 #include <optional>
 

@@ -28,7 +28,7 @@ std::size_t CommonPrefix(std::span<const std::uint8_t> a, std::span<const std::u
     return length;
 }
 
-SourceIndex::SourceIndex(std::span<const std::uint8_t> source) : source_(source), size_(source.size()) {
+SourceIndex::SourceIndex(std::span<const std::uint8_t> source) : source_(source) {
     static_assert(sizeof(saidx_t) == sizeof(std::int32_t));
     if (source.size() > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("source longer than 2 GB");
     if (source.empty()) return;
@@ -44,8 +44,8 @@ SourceMatch SourceIndex::Longest(std::span<const std::uint8_t> bytes) const {
     // longest match is one of the two suffixes around that place. Every
     // suffix between two others shares at least the bytes both share with
     // `bytes`, so each comparison starts past them.
-    std::size_t low = 0, high = size_;          // `bytes` sorts at an index in [low, high]
-    std::size_t lowShared = 0, highShared = 0;  // with suffixes low - 1 and high
+    std::size_t low = 0, high = source_.size();  // `bytes` sorts at an index in [low, high]
+    std::size_t lowShared = 0, highShared = 0;   // with suffixes low - 1 and high
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         const std::size_t at = static_cast<std::size_t>(suffixes_[middle]);
@@ -63,7 +63,7 @@ SourceMatch SourceIndex::Longest(std::span<const std::uint8_t> bytes) const {
     }
     SourceMatch best;
     if (low > 0 && lowShared > 0) best = {static_cast<std::size_t>(suffixes_[low - 1]), lowShared};
-    if (high < size_ && highShared > best.length) {
+    if (high < source_.size() && highShared > best.length) {
         best = {static_cast<std::size_t>(suffixes_[high]), highShared};
     }
     return best;

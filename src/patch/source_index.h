@@ -26,7 +26,6 @@ public:
 
 private:
     std::span<const std::uint8_t> source_;
-    std::size_t size_ = 0;
     platform::LargeArray<std::int32_t> suffixes_;  // source positions, in the order of their suffixes
 };
 

@@ -252,7 +252,7 @@ struct PngRowWriter::State {
     std::vector<std::uint8_t> row;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::uint32_t width = 0, height = 0, rowsAdded = 0;
+    std::uint32_t width = 0, rowsAdded = 0;
     bool withAlpha = false;
 };
 
@@ -260,7 +260,6 @@ PngRowWriter::PngRowWriter(std::uint32_t width, std::uint32_t height, bool withA
     : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.width = width;
-    s.height = height;
     s.withAlpha = withAlpha;
     s.row.resize(std::size_t{width} * (withAlpha ? 4 : 3));
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s.error, OnError, OnWarning);

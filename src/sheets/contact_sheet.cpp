@@ -79,8 +79,7 @@ pictures::Bitmap ShownPicture(const pictures::Bitmap& picture, const std::vector
     return result;
 }
 
-ContactSheet::ContactSheet(std::size_t entries, ShownSize largestShown, RowTaker take)
-    : entries_(entries), take_(std::move(take)) {
+ContactSheet::ContactSheet(std::size_t entries, ShownSize largestShown, RowTaker take) : take_(std::move(take)) {
     areaWidth_ =
         std::max({std::min(largestShown.width, kShownSide), LabelWidth(entries == 0 ? 0 : entries - 1), kMinAreaWidth});
     areaHeight_ = std::clamp<std::uint32_t>(largestShown.height, 1, kShownSide);
@@ -93,16 +92,15 @@ ContactSheet::ContactSheet(std::size_t entries, ShownSize largestShown, RowTaker
     columns_ = std::clamp<std::uint32_t>(static_cast<std::uint32_t>(std::lround(ideal)), 1,
                                          std::max<std::uint32_t>(1, (kMaxPageWidth - kGap) / pitchX));
     rowsPerPage_ = std::max<std::uint32_t>(1, (kMaxPageHeight - kGap) / pitchY);
-    const std::size_t rows = std::max<std::size_t>(1, (entries + columns_ - 1) / columns_);
-    pageCount_ = (rows + rowsPerPage_ - 1) / rowsPerPage_;
+    cellRows_ = std::max<std::size_t>(1, (entries + columns_ - 1) / columns_);
+    pageCount_ = (cellRows_ + rowsPerPage_ - 1) / rowsPerPage_;
     blankRow_.assign(PageWidth(), pictures::kWhite);
 }
 
 std::uint32_t ContactSheet::PageWidth() const { return kGap + columns_ * (cellWidth_ + kGap); }
 
 std::size_t ContactSheet::CellRowsOf(std::size_t page) const {
-    const std::size_t rows = std::max<std::size_t>(1, (entries_ + columns_ - 1) / columns_);
-    return std::min<std::size_t>(rowsPerPage_, rows - page * rowsPerPage_);
+    return std::min<std::size_t>(rowsPerPage_, cellRows_ - page * rowsPerPage_);
 }
 
 // A page: a gap, then each row of cells followed by a gap.

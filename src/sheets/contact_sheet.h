@@ -84,13 +84,13 @@ private:
     // Rows per page: its cell rows (the last page's may be fewer).
     std::size_t CellRowsOf(std::size_t page) const;
 
-    std::size_t entries_;
     std::uint32_t areaWidth_;  // of the picture inside a cell
     std::uint32_t areaHeight_;
     std::uint32_t cellWidth_;  // frame included
     std::uint32_t cellHeight_;
     std::uint32_t columns_;
     std::uint32_t rowsPerPage_;
+    std::size_t cellRows_;  // of the whole sheet, at least one
     std::size_t pageCount_;
     RowTaker take_;
     // The held band: a row of cells with the gap above it, on page
