@@ -1,7 +1,10 @@
-// The C10 decoder on arbitrary bytes, display colour and transparency switch.
+// The C10 decoder on arbitrary bytes, display colour and transparency switch;
+// the picture's hash and fingerprint read straight from the operations must
+// agree with the decoded picture.
 #include "codec/c10_format.h"
 #include "codec/decoder.h"
 #include "fuzz_input.h"
+#include "sharing/picture_identity.h"
 
 #include <vector>
 
@@ -22,5 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             picture, showTransparency ? std::optional(displayColor) : std::nullopt);
         if (decoded.bitmap.pixels().size() != decoded.transparent.size()) __builtin_trap();
     } catch (const codec::PictureFormatError&) {}
+    const auto whole = sharing::DecodeC10File(picture);
+    const auto hash = sharing::PictureHashOfFile(picture);
+    if (hash != (whole ? std::optional(sharing::PictureHash(*whole)) : std::nullopt)) __builtin_trap();
+    if (sharing::PictureFingerprint(picture).has_value() != whole.has_value()) __builtin_trap();
     return 0;
 }

@@ -232,6 +232,62 @@ TEST_F(SharingTest, DryRunsSayWhatAPackCarriesAndWhereEachPictureGoes) {
 }
 
 // Source "ABCDEFGH" becomes "ABCDxyGHCDxy" through each of the four actions.
+// A 4 x 1 C10 file: tag, palette, operations, trailer.
+Bytes C10File(const std::vector<std::uint16_t>& palette, const Bytes& operations) {
+    Bytes file = {9, static_cast<std::uint8_t>(palette.size())};
+    for (const std::uint16_t color : palette) {
+        file.push_back(static_cast<std::uint8_t>(color));
+        file.push_back(static_cast<std::uint8_t>(color >> 8));
+    }
+    file.insert(file.end(), operations.begin(), operations.end());
+    if (file.size() % 2 != 0) file.push_back(0);
+    file.insert(file.end(), {4, 0, 1, 0});
+    return file;
+}
+
+// Red, red, transparent, blue, however the operations make them, has one
+// hash and one fingerprint; each read straight from the file agrees with
+// the decoded picture's hash.
+TEST(PictureIdentity, ThePicturesPixelsDecideNotItsEncoding) {
+    constexpr std::uint8_t kLiteralColors = 0x00, kLiteralIndices = 0x40, kColorRun = 0x80, kPaletteRun = 0xC0;
+    const std::vector<std::uint16_t> palette = {0xF800, 0x0001, 0x001F};  // red, marker, blue
+    const std::vector<Bytes> same = {
+        C10File(palette, {kPaletteRun | 2, 0, kLiteralIndices | 2, 1, 2}),
+        C10File({0x0001}, {kColorRun | 2, 0x00, 0xF8, kPaletteRun | 1, 0, kLiteralColors | 1, 0x1F, 0x00}),
+        // A run split in two, an empty run, and one cut at the last pixel.
+        C10File(palette, {kLiteralColors | 1, 0x00, 0xF8, kColorRun | 0, 0, 0, kColorRun | 1, 0x00, 0xF8,
+                          kLiteralIndices | 1, 1, kPaletteRun | 5, 2}),
+    };
+    const std::vector<Bytes> others = {
+        C10File(palette, {kPaletteRun | 2, 0, kLiteralIndices | 1, 1, kLiteralColors | 1, 0xE0, 0x07}),  // green
+        C10File(palette, {kPaletteRun | 2, 0, kLiteralColors | 1, 0x01, 0x00, kPaletteRun | 1, 2}),      // 0x0001 shown
+    };
+    const std::vector<Bytes> notPictures = {
+        C10File(palette, {kPaletteRun | 2, 0, kLiteralIndices | 2, 1, 3}),  // index beyond the palette
+        C10File(palette, {kPaletteRun | 2, 0}),                             // too few pixels
+        {9, 4, 0, 0},                                                       // shorter than its palette
+    };
+    const auto hashOf = [](const Bytes& file) { return sharing::PictureHashOfFile(file); };
+    const std::optional<std::uint64_t> fingerprint = sharing::PictureFingerprint(same[0]);
+    ASSERT_TRUE(fingerprint.has_value());
+    for (const Bytes& file : same) {
+        EXPECT_EQ(hashOf(file), sharing::PictureHash(*sharing::DecodeC10File(file)));
+        EXPECT_EQ(hashOf(file), hashOf(same[0]));
+        EXPECT_EQ(sharing::PictureFingerprint(file), fingerprint);
+    }
+    for (const Bytes& file : others) {
+        ASSERT_TRUE(sharing::DecodeC10File(file).has_value());
+        EXPECT_EQ(hashOf(file), sharing::PictureHash(*sharing::DecodeC10File(file)));
+        EXPECT_NE(hashOf(file), hashOf(same[0]));
+        EXPECT_NE(sharing::PictureFingerprint(file), fingerprint);
+    }
+    for (const Bytes& file : notPictures) {
+        EXPECT_FALSE(sharing::DecodeC10File(file).has_value());
+        EXPECT_FALSE(hashOf(file).has_value());
+        EXPECT_FALSE(sharing::PictureFingerprint(file).has_value());
+    }
+}
+
 TEST(BpsByHand, APatchWrittenFromTheFormatApplies) {
     const Bytes source = TextBytes("ABCDEFGH");
     const Bytes target = TextBytes("ABCDxyGHCDxy");

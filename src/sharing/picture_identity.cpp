@@ -1,11 +1,38 @@
 #include "picture_identity.h"
 
+#include <array>
 #include <vector>
 
+#include "codec/pixel_runs.h"
+#include "codec/rgb565.h"
 #include "sha256.h"
 #include "text/number_text.h"
 
 namespace sharing {
+namespace {
+
+std::string HashText(const Sha256Digest& digest) {
+    return "sha256:" + text::FormatHexBytes(digest, text::HexLetters::kLower);
+}
+
+// The layout of a file the decoder would read, else nothing.
+std::optional<codec::C10Layout> LayoutOf(std::span<const std::uint8_t> file) {
+    try {
+        return codec::ReadC10Layout(file, codec::kMaxDecodedPixels);
+    } catch (const codec::PictureFormatError&) {
+        return std::nullopt;
+    }
+}
+
+// One step of a 64-bit mix (the finaliser of SplitMix64 over the sum).
+std::uint64_t Mix(std::uint64_t state, std::uint64_t value) {
+    std::uint64_t z = state + value + 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
 
 // Hashed: the width and height (16 bits each, little-endian), then each
 // pixel's red, green, blue and a byte 1 when it is transparent, row by row.
@@ -31,7 +58,7 @@ std::string PictureHash(const codec::DecodedPicture& picture) {
             add(bytes);
         }
     });
-    return "sha256:" + text::FormatHexBytes(digest, text::HexLetters::kLower);
+    return HashText(digest);
 }
 
 std::optional<codec::DecodedPicture> DecodeC10File(std::span<const std::uint8_t> file) {
@@ -42,6 +69,60 @@ std::optional<codec::DecodedPicture> DecodeC10File(std::span<const std::uint8_t>
     } catch (const codec::PictureFormatError&) {
         return std::nullopt;
     }
+}
+
+std::optional<std::string> PictureHashOfFile(std::span<const std::uint8_t> file) {
+    const std::optional<codec::C10Layout> layout = LayoutOf(file);
+    if (!layout) return std::nullopt;
+    bool complete = false;
+    const Sha256Digest digest = Sha256([&](const auto& add) {
+        const std::array<std::uint8_t, 4> size = {
+            static_cast<std::uint8_t>(layout->width), static_cast<std::uint8_t>(layout->width >> 8),
+            static_cast<std::uint8_t>(layout->height), static_cast<std::uint8_t>(layout->height >> 8)};
+        add(size);
+        // Pixels as PictureHash hashes them, gathered 1,024 at a time.
+        std::array<std::uint8_t, 4096> pixels;
+        std::size_t filled = 0;
+        complete = codec::ForEachPixelRun(file, *layout, [&](codec::PixelValue value, std::size_t count) {
+            const pictures::Color color = codec::Rgb565ToColor(value.rgb565);
+            const std::array<std::uint8_t, 4> pixel = {pictures::RedOf(color), pictures::GreenOf(color),
+                                                       pictures::BlueOf(color),
+                                                       value.transparent ? std::uint8_t{1} : std::uint8_t{0}};
+            for (; count > 0; --count) {
+                std::copy(pixel.begin(), pixel.end(), pixels.begin() + static_cast<std::ptrdiff_t>(filled));
+                filled += pixel.size();
+                if (filled == pixels.size()) {
+                    add(pixels);
+                    filled = 0;
+                }
+            }
+        });
+        add(std::span<const std::uint8_t>(pixels.data(), filled));
+    });
+    if (!complete) return std::nullopt;
+    return HashText(digest);
+}
+
+std::optional<std::uint64_t> PictureFingerprint(std::span<const std::uint8_t> file) {
+    const std::optional<codec::C10Layout> layout = LayoutOf(file);
+    if (!layout) return std::nullopt;
+    std::uint64_t state = Mix(0, (std::uint64_t{layout->width} << 16) | layout->height);
+    // The run being gathered: equal pixels from several operations make one.
+    codec::PixelValue runValue;
+    std::uint64_t runLength = 0;
+    const auto value = [](codec::PixelValue pixel) { return pixel.rgb565 | (pixel.transparent ? 0x10000u : 0u); };
+    const bool complete = codec::ForEachPixelRun(file, *layout, [&](codec::PixelValue pixel, std::size_t count) {
+        if (runLength > 0 && pixel == runValue) {
+            runLength += count;
+            return;
+        }
+        if (runLength > 0) state = Mix(state, (runLength << 17) | value(runValue));
+        runValue = pixel;
+        runLength = count;
+    });
+    if (!complete) return std::nullopt;
+    if (runLength > 0) state = Mix(state, (runLength << 17) | value(runValue));
+    return state;
 }
 
 }  // namespace sharing
