@@ -61,6 +61,8 @@ std::vector<std::uint8_t> CreateBpsPatch(std::span<const std::uint8_t> source, s
 std::vector<std::uint8_t> ApplyBpsPatch(std::span<const std::uint8_t> patch, std::span<const std::uint8_t> source,
                                         std::uint64_t longestTarget);
 
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
+// CRC-32 of `bytes`; of a file read in pieces, each piece's CRC-32 from
+// the one before.
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t before = 0);
 
 }  // namespace patch

@@ -4,8 +4,8 @@
 
 namespace patch {
 
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t before) {
+    uLong crc = before;
     // zlib takes at most 4 GiB a call.
     constexpr std::size_t kMostPerCall = 1u << 30;
     for (std::size_t at = 0; at < bytes.size(); at += kMostPerCall) {

@@ -1,19 +1,21 @@
 #include "original_pictures.h"
 
 #include <algorithm>
-#include <string_view>
+#include <mutex>
 
 #include "codec/decoder.h"
 #include "container/firmware_bytes.h"
+#include "container/firmware_info.h"
 #include "container/firmware_items.h"
 #include "container/firmware_layout.h"
 #include "container/firmware_tables.h"
-#include "firmware_patch.h"
 #include "patch/bps_patch.h"
 #include "platform/file.h"
+#include "platform/file_error.h"
 #include "platform/path_lock.h"
-#include "workdir/entry_list.h"
+#include "workdir/picture_table_file.h"
 #include "workdir/required_files.h"
+#include "workdir/work_directory_files.h"
 
 namespace sharing {
 namespace {
@@ -26,110 +28,177 @@ bool SameSizes(const std::vector<TImgEntry>& entries, const workdir::WorkDirecto
         [](const TImgEntry& a, const TImgEntry& b) { return a.Width == b.Width && a.Height == b.Height; });
 }
 
-// A firmware file held in memory, and its tables at the folder's offset;
-// none when they cannot be read there.
-struct FirmwareFile {
-    std::vector<std::uint8_t> bytes;
-    std::optional<container::FirmwareTables> tables;
+// A picture of the firmware file: where its C10 bytes lie, and the size its
+// trailer gets (length 0: the entry holds no picture).
+struct PictureExtent {
+    std::uint64_t offset = 0;
+    std::uint32_t length = 0;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
 };
 
-FirmwareFile ReadFirmwareFile(const std::filesystem::path& path, const container::FirmwareInfo& info) {
-    FirmwareFile file{platform::ReadWholeFileUpTo(path, kLongestPatchedFile), {}};
-    try {
-        file.tables =
-            container::ReadFirmwareTables(container::FirmwareReader(file.bytes), info.TableOffset, info.LoadAddress);
-    } catch (const std::runtime_error&) {
-        // Tables that run past the end, or too long a table: not this firmware.
-    }
-    return file;
-}
+// A firmware file read through positioned reads, one at a time.
+class FirmwareFile {
+public:
+    explicit FirmwareFile(const std::filesystem::path& path)
+        : file_(platform::File::OpenForReading(path)), length_(file_.Length()) {}
 
-bool FileIsFirmwareOf(const FirmwareFile& file, const workdir::WorkDirectoryContents& folder) {
-    return container::SameHeaderBesideSizeField(file.bytes, folder.header) && file.tables &&
-           SameSizes(file.tables->entries, folder);
-}
+    std::uint64_t length() const { return length_; }
 
-OriginalPictures PicturesOf(const FirmwareFile& file) {
-    const container::FirmwareReader firmware(file.bytes);
-    const std::vector<TImgEntry>& table = file.tables->entries;
-    const container::FirmwareItems items = file.tables->Items(firmware);
-    OriginalPictures pictures{{}, file.bytes.size(), patch::Crc32(file.bytes)};
-    SharedContents contents;
-    for (std::size_t index = 0; index < table.size(); ++index) {
-        if (!table[index].HasItem()) {
-            pictures.files.emplace_back();
-            continue;
-        }
-        const container::ItemExtent item = items.Locate(index);
-        if (item.kind != container::ItemKind::kPicture) {
-            pictures.files.emplace_back();
-            continue;
-        }
-        const auto picture = firmware.Bytes(item.offset, item.length);
-        std::vector<std::uint8_t> bytes(picture.begin(), picture.end());
-        const auto trailer = container::SerializeTrailer(table[index].Width, table[index].Height);
-        bytes.insert(bytes.end(), trailer.begin(), trailer.end());
-        pictures.files.push_back(contents.Share(std::move(bytes)));
+    void ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+        const std::lock_guard<std::mutex> lock(reading_);
+        file_.ReadExactAt(offset, out.data(), out.size());
     }
-    return pictures;
-}
+
+    container::FirmwareReader Reader() const {
+        return container::FirmwareReader(
+            length_, [this](std::uint64_t offset, std::span<std::uint8_t> out) { ReadAt(offset, out); });
+    }
+
+    // The file's header and tables at the folder's offset, when they are
+    // those of `folder`'s firmware; nothing otherwise.
+    std::optional<container::FirmwareTables> TablesOf(const workdir::WorkDirectoryContents& folder) const {
+        const container::FirmwareReader reader = Reader();
+        try {
+            if (!container::SameHeaderBesideSizeField(
+                    reader.Bytes(0, std::min<std::uint64_t>(length_, container::kHeaderSize)), folder.header)) {
+                return std::nullopt;
+            }
+            container::FirmwareTables tables =
+                container::ReadFirmwareTables(reader, folder.info.TableOffset, folder.info.LoadAddress);
+            if (!SameSizes(tables.entries, folder)) return std::nullopt;
+            return tables;
+        } catch (const platform::FileError&) {
+            throw;  // the file cannot be read
+        } catch (const std::runtime_error&) {
+            return std::nullopt;  // tables that run past the end, or too long a table: not this firmware
+        }
+    }
+
+    std::uint32_t Crc32() const {
+        std::uint32_t crc = 0;
+        Reader().ForEachPiece(0, length_, [&](std::span<const std::uint8_t> piece) { crc = patch::Crc32(piece, crc); });
+        return crc;
+    }
+
+private:
+    mutable platform::File file_;
+    std::uint64_t length_;
+    mutable std::mutex reading_;
+};
+
+class FirmwarePictures : public EntryPictureFiles {
+public:
+    FirmwarePictures(std::unique_ptr<FirmwareFile> file, const container::FirmwareTables& tables)
+        : file_(std::move(file)) {
+        const container::FirmwareReader reader = file_->Reader();
+        const container::FirmwareItems items = tables.Items(reader);
+        extents_.resize(tables.entries.size());
+        for (std::size_t index = 0; index < tables.entries.size(); ++index) {
+            const TImgEntry& entry = tables.entries[index];
+            if (!entry.HasItem()) continue;
+            const container::ItemExtent item = items.Locate(index);
+            if (item.kind != container::ItemKind::kPicture) continue;
+            extents_[index] = {item.offset, static_cast<std::uint32_t>(item.length), entry.Width, entry.Height};
+        }
+    }
+
+    std::size_t size() const override { return extents_.size(); }
+
+    bool Read(std::size_t index, std::vector<std::uint8_t>& out) const override {
+        const PictureExtent& extent = extents_.at(index);
+        out.clear();
+        if (extent.length == 0) return false;
+        out.resize(extent.length + codec::kTrailerSize);
+        file_->ReadAt(extent.offset, std::span(out.data(), extent.length));
+        const auto trailer = container::SerializeTrailer(extent.width, extent.height);
+        std::copy(trailer.begin(), trailer.end(), out.begin() + extent.length);
+        return true;
+    }
+
+private:
+    std::unique_ptr<FirmwareFile> file_;
+    std::vector<PictureExtent> extents_;
+};
+
+class FolderPictureFiles : public EntryPictureFiles {
+public:
+    explicit FolderPictureFiles(const platform::DirectoryListing& listing)
+        : listing_(listing), size_(workdir::ReadPictureTable(listing).size()) {}
+
+    std::size_t size() const override { return size_; }
+
+    bool Read(std::size_t index, std::vector<std::uint8_t>& out) const override {
+        out.clear();
+        const std::optional<workdir::ItemFile> file = workdir::FindItemFile(listing_, index);
+        if (!file || file->kind != container::ItemKind::kPicture) return false;
+        out = platform::ReadWholeFileUpTo(file->path, codec::kLongestC10File);
+        return true;
+    }
+
+private:
+    const platform::DirectoryListing& listing_;
+    std::size_t size_;
+};
+
+// A work directory as the original: its own listing, held with a shared
+// lock for as long as its pictures are read.
+class OriginalFolderPictures : public EntryPictureFiles {
+public:
+    OriginalFolderPictures(platform::DirectoryListing listing, const std::filesystem::path& path)
+        : listing_(std::move(listing)), lock_(path, platform::PathLock::Mode::kShared), files_(listing_) {}
+
+    std::size_t size() const override { return files_.size(); }
+    bool Read(std::size_t index, std::vector<std::uint8_t>& out) const override { return files_.Read(index, out); }
+    const platform::DirectoryListing& listing() const { return listing_; }
+
+private:
+    platform::DirectoryListing listing_;
+    platform::PathLock lock_;
+    FolderPictureFiles files_;
+};
 
 bool IsDirectory(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
 }
 
-// A work directory as the original, read under one lock: nothing when it is
-// not of `folder`'s firmware; its pictures when `withPictures`.
-std::optional<OriginalPictures> ReadWorkDirectoryOriginal(const std::filesystem::path& original,
-                                                          const workdir::WorkDirectoryContents& folder,
-                                                          bool withPictures) {
-    const platform::DirectoryListing listing = workdir::OpenWorkDirectory(original);
-    const platform::PathLock reading(original, platform::PathLock::Mode::kShared);
-    const workdir::WorkDirectoryContents contents = workdir::ReadWorkDirectory(listing);
+// A work directory as the original: nothing when it is not of `folder`'s
+// firmware.
+std::unique_ptr<OriginalFolderPictures> OpenOriginalFolder(const std::filesystem::path& original,
+                                                           const workdir::WorkDirectoryContents& folder) {
+    auto pictures = std::make_unique<OriginalFolderPictures>(workdir::OpenWorkDirectory(original), original);
+    const workdir::WorkDirectoryContents contents = workdir::ReadWorkDirectory(pictures->listing());
     if (!container::SameHeaderBesideSizeField(contents.header, folder.header) || !SameSizes(contents.entries, folder)) {
-        return std::nullopt;
+        return nullptr;
     }
-    return OriginalPictures{withPictures ? WorkDirectoryPictures(listing) : PictureFiles{}, {}, {}};
+    return pictures;
 }
 
 }  // namespace
 
-SharedBytes SharedContents::Share(std::vector<std::uint8_t> bytes) {
-    const std::size_t key =
-        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    std::vector<SharedBytes>& known = byHash_[key];
-    for (const SharedBytes& same : known) {
-        if (*same == bytes) return same;
-    }
-    known.push_back(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
-    return known.back();
-}
-
-PictureFiles WorkDirectoryPictures(const platform::DirectoryListing& listing) {
-    PictureFiles files;
-    SharedContents contents;
-    for (const workdir::ListedEntry& entry : workdir::ListEntries(listing)) {
-        if (entry.file && entry.file->kind == container::ItemKind::kPicture) {
-            files.push_back(contents.Share(platform::ReadWholeFileUpTo(entry.file->path, codec::kLongestC10File)));
-        } else {
-            files.emplace_back();
-        }
-    }
-    return files;
+std::unique_ptr<const EntryPictureFiles> WorkDirectoryPictures(const platform::DirectoryListing& listing) {
+    return std::make_unique<FolderPictureFiles>(listing);
 }
 
 bool IsFirmwareOf(const std::filesystem::path& original, const workdir::WorkDirectoryContents& folder) {
-    if (IsDirectory(original)) return ReadWorkDirectoryOriginal(original, folder, false).has_value();
-    return FileIsFirmwareOf(ReadFirmwareFile(original, folder.info), folder);
+    if (IsDirectory(original)) return OpenOriginalFolder(original, folder) != nullptr;
+    return FirmwareFile(original).TablesOf(folder).has_value();
 }
 
 std::optional<OriginalPictures> ReadOriginalPictures(const std::filesystem::path& original,
                                                      const workdir::WorkDirectoryContents& folder) {
-    if (IsDirectory(original)) return ReadWorkDirectoryOriginal(original, folder, true);
-    const FirmwareFile file = ReadFirmwareFile(original, folder.info);
-    if (!FileIsFirmwareOf(file, folder)) return std::nullopt;
-    return PicturesOf(file);
+    if (IsDirectory(original)) {
+        std::unique_ptr<OriginalFolderPictures> pictures = OpenOriginalFolder(original, folder);
+        if (!pictures) return std::nullopt;
+        return OriginalPictures{std::move(pictures), {}, {}};
+    }
+    auto file = std::make_unique<FirmwareFile>(original);
+    const std::optional<container::FirmwareTables> tables = file->TablesOf(folder);
+    if (!tables) return std::nullopt;
+    const std::uint64_t length = file->length();
+    const std::uint32_t crc = file->Crc32();
+    return OriginalPictures{std::make_unique<FirmwarePictures>(std::move(file), *tables), length, crc};
 }
 
 }  // namespace sharing

@@ -1,39 +1,32 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
-#include "container/firmware_info.h"
 #include "platform/directory_listing.h"
 #include "workdir/work_directory_contents.h"
 
 namespace sharing {
 
-// A picture file's bytes, one copy shared by every entry whose file holds
-// the same bytes (tables may point many entries at one picture).
-using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
-// By entry: its whole Img<N>.c10 (C10 bytes and trailer), or null (a raw
-// item, or no item).
-using PictureFiles = std::vector<SharedBytes>;
-
-// Hands out one shared copy of each distinct content.
-class SharedContents {
+// The picture files of a firmware's entries, each read when asked: memory
+// stays that of one file whatever the number of entries.
+class EntryPictureFiles {
 public:
-    SharedBytes Share(std::vector<std::uint8_t> bytes);
-
-private:
-    std::unordered_map<std::size_t, std::vector<SharedBytes>> byHash_;
+    virtual ~EntryPictureFiles() = default;
+    virtual std::size_t size() const = 0;
+    // Entry `index`'s whole Img<N>.c10 (C10 bytes, then the trailer) into
+    // `out`, reusing its memory; false, `out` empty, when the entry holds no
+    // C10 picture. Two threads may read at once.
+    virtual bool Read(std::size_t index, std::vector<std::uint8_t>& out) const = 0;
 };
 
 // The pictures of the firmware a pack is made from; for a firmware file
 // also its size and CRC32.
 struct OriginalPictures {
-    PictureFiles files;
+    std::unique_ptr<const EntryPictureFiles> files;
     std::optional<std::uint64_t> sourceSize;
     std::optional<std::uint32_t> sourceCrc;
 };
@@ -44,14 +37,15 @@ struct OriginalPictures {
 // table offset of as many entries, each of the same width and height.
 bool IsFirmwareOf(const std::filesystem::path& original, const workdir::WorkDirectoryContents& folder);
 
-// The pictures of `original`, a firmware file unpacked in memory at
-// `folder`'s table offset and load address, or a work directory unpacked
-// from it; nothing when it is not the firmware `folder` was unpacked from
-// (IsFirmwareOf).
+// The pictures of `original`, a firmware file read at `folder`'s table
+// offset and load address (the file is kept open), or a work directory
+// unpacked from it (held with a shared lock while they are read); nothing
+// when it is not the firmware `folder` was unpacked from (IsFirmwareOf).
 std::optional<OriginalPictures> ReadOriginalPictures(const std::filesystem::path& original,
                                                      const workdir::WorkDirectoryContents& folder);
 
-// The same for a work directory, which the caller holds.
-PictureFiles WorkDirectoryPictures(const platform::DirectoryListing& listing);
+// The picture files of a work directory, which the caller holds while they
+// are read; `listing` must outlive them.
+std::unique_ptr<const EntryPictureFiles> WorkDirectoryPictures(const platform::DirectoryListing& listing);
 
 }  // namespace sharing

@@ -68,7 +68,7 @@ struct ApplyReport {
         std::size_t entry = 0;      // where it went (applied)
         std::string reason;         // why not (not found, refused)
         // The pack's picture (applied, already there, or refused by its
-        // entry); null when it could not be read.
+        // entry), in a dry run; null otherwise, and when it could not be read.
         std::shared_ptr<const codec::DecodedPicture> picture;
     };
     std::vector<Line> applied;
