@@ -206,6 +206,33 @@ TEST_F(SharingTest, ApplyWarnsWhereTheTrailerIsNotTheTablesSize) {
     EXPECT_EQ(ReadFile(work / "Img0.c10"), blue);
 }
 
+// An undo pack puts a picture back even where the picture it takes away
+// shows on an earlier entry too (there from the start, not put there by
+// an apply): the picture it restores is still missing, so it is not taken
+// as applied.
+TEST_F(SharingTest, AnUndoPackPutsBackAPictureWhoseReplacementShowsElsewhere) {
+    const auto put = [](const std::filesystem::path& folder, std::size_t entry, pictures::Color color) {
+        workdir::WorkDirectoryEdit edit(folder);
+        edit.Put(entry, {pictures::Bitmap(2, 2, color), {}, true}, {});
+        edit.Commit();
+    };
+    const pictures::Color red = pictures::MakeColor(255, 0, 0), green = pictures::MakeColor(0, 255, 0);
+    put(work, 3, red);
+    put(work, 4, red);
+    const Bytes before = ReadFile(work / "Img4.c10");
+    std::filesystem::copy(work, temp / "green");
+    put(temp / "green", 4, green);
+    ASSERT_EQ(sharing::CreatePack(work, temp / "green", temp / "green.zip", {}).pictures, 1u);
+
+    const sharing::ApplyReport applied = sharing::ApplyPack(temp / "green.zip", work, {});
+    ASSERT_EQ(applied.applied.size(), 1u);
+    EXPECT_NE(ReadFile(work / "Img4.c10"), before);
+    const sharing::ApplyReport undone = sharing::ApplyPack(applied.undoFile, work, {});
+    ASSERT_EQ(undone.applied.size(), 1u);
+    EXPECT_EQ(undone.applied[0].entry, 4u);
+    EXPECT_EQ(ReadFile(work / "Img4.c10"), before);
+}
+
 // What the window shows before it writes: a dry-run pack names the entries
 // it would carry and writes nothing; a dry-run apply gives each line the
 // pack's picture and the pack's name and author.

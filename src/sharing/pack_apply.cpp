@@ -316,8 +316,12 @@ Pairing PairRecords(const PackManifest& manifest, const std::map<std::string, Sh
     const auto& records = pairing.records;
     const bool anyReadable =
         std::any_of(records.begin(), records.end(), [](const PackRecord& read) { return read.file->usable(); });
+    // Where an earlier apply put it: its entry shows the new picture, and an
+    // original the pack took for the only one is gone (one still there
+    // means the new picture showed on that entry before, not by an apply).
     pairing.applied = anyReadable && std::all_of(records.begin(), records.end(), [&](const PackRecord& read) {
-                          return !read.file->usable() || ShowsNewPicture(read, read.byOriginalOrNew, occurrences);
+                          return !read.file->usable() || (ShowsNewPicture(read, read.byOriginalOrNew, occurrences) &&
+                                                          (read.record->occurrence || !read.byOriginal));
                       });
     return pairing;
 }
