@@ -1,6 +1,7 @@
 // Whole-process ratios of c100pic-cli commands against their baselines,
 // each pair alternated run by run in one run (5 runs, or as many as the
-// argument says): the median and the least time of each, the ratio of the
+// first argument says; a second one keeps the rows whose name holds it):
+// the median and the least time of each, the ratio of the
 // medians against its goal, and the command's peak memory against its goal.
 //   export (PNG) of a firmware's 1,500 pictures   <= 1.1 x unpack of it, <= 64 MB
 //     (the sample firmware, whose pictures are alike, and one whose
@@ -11,6 +12,8 @@
 //   pack of 1,500 changed pictures <= 2 x zip -0 of the 3,000 files
 //   apply of those 1,500           <= 2 x cp + sync of the 1,500 files
 //     (on the firmware whose pictures all differ; peak memory <= 32 MB)
+//   pack of 10 changed pictures, apply of it and its dry run, at 48,000
+//     entries of pictures that all differ      <= 32 MB each (memory only)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +158,40 @@ void AddPackAndApply(const Path& folder, std::vector<Comparison>& comparisons) {
     }
 }
 
+// Pack and apply in a firmware of 48,000 entries (24,000 pictures): the
+// memory they keep per entry.
+void AddManyEntryPackAndApply(const Path& folder, std::vector<Comparison>& comparisons) {
+    const Path fw = folder / "fw.bin", work = folder / "work", changed = folder / "changed", pack = folder / "pack.zip",
+               target = folder / "target";
+    std::filesystem::create_directories(folder);
+    bench::WriteBytes(fw, bench::MakeTextFirmware(48000, 16, 64).bytes);
+    RunOrFail({kCli, "-q", "unpack", fw.string(), work.string()});
+    ChangedCopy(work, changed, 10);
+    comparisons.push_back({"pack of 10 pictures, 48,000 entries",
+                           {kCli, "-q", "pack", fw.string(), changed.string(), pack.string(), "--overwrite"},
+                           {},
+                           [] {},
+                           0,
+                           32});
+    RunOrFail({kCli, "-q", "pack", fw.string(), changed.string(), pack.string(), "--overwrite"});
+    comparisons.push_back({"apply --dry-run of them, 48,000 entries",
+                           {kCli, "-q", "apply", "--dry-run", pack.string(), work.string()},
+                           {},
+                           [] {},
+                           0,
+                           32});
+    comparisons.push_back({"apply of them, 48,000 entries",
+                           {kCli, "-q", "apply", pack.string(), target.string()},
+                           {},
+                           [=] {
+                               RemoveAll(target);
+                               RemoveAll(folder / "target.undo.zip");
+                               std::filesystem::copy(work, target);
+                           },
+                           0,
+                           32});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +216,7 @@ int main(int argc, char** argv) {
                                    64});
         }
         AddPackAndApply(scratch / "text", comparisons);
+        AddManyEntryPackAndApply(scratch / "many-pictures", comparisons);
         // 65,535 entries of small items: the memory a command keeps per entry.
         const Path many = scratch / "many", manyFw = many / "fw.bin", manyWork = many / "work";
         std::filesystem::create_directories(many);
@@ -200,7 +238,10 @@ int main(int argc, char** argv) {
         std::printf("%d runs each, alternated; times in ms, ratio of medians\n", runs);
         std::printf("%-44s %8s %8s %8s %8s %6s %5s  %7s %5s\n", "command / baseline", "median", "least", "base med",
                     "base min", "ratio", "goal", "peak MB", "goal");
-        for (const Comparison& comparison : comparisons) Measure(comparison, runs);
+        const std::string only = argc > 2 ? argv[2] : "";
+        for (const Comparison& comparison : comparisons) {
+            if (comparison.name.find(only) != std::string::npos) Measure(comparison, runs);
+        }
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

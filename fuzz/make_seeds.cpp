@@ -104,8 +104,16 @@ int main(int argc, char** argv) {
     manifest.pictures.push_back(
         {0, 4, 4, sharing::PictureHash(*sharing::DecodeC10File(red)), std::nullopt, "pictures/Img0.c10", ""});
     const std::string json = sharing::ManifestJson(manifest);
-    const Bytes pack =
-        sharing::MakeStoredZip({{"manifest.json", Bytes(json.begin(), json.end())}, {"pictures/Img0.c10", blue}});
+    const std::filesystem::path zipFile = corpus / "pack.zip";
+    {
+        platform::File file = platform::File::Create(zipFile);
+        sharing::WriteStoredZip({{"manifest.json", {reinterpret_cast<const std::uint8_t*>(json.data()), json.size()}},
+                                 {"pictures/Img0.c10", blue}},
+                                file);
+        file.Close();
+    }
+    const Bytes pack = platform::ReadWholeFile(zipFile);
+    std::filesystem::remove(zipFile);
     Seed(corpus / "pack", "apply", {0}, pack);
     Seed(corpus / "pack", "dry-run", {1}, pack);
     Seed(corpus / "pack", "by-index", {2}, pack);

@@ -12,6 +12,7 @@
 #include "localized.h"
 #include "platform/interruption.h"
 #include "platform/memory_reuse.h"
+#include "platform/time_zone.h"
 #include "quiet_output.h"
 
 namespace {
@@ -116,6 +117,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     platform::KeepFreedMemoryForReuse();
+    platform::ReadTimeZoneOnce();
     cli::UseUtf8Console();
     try {
         cli::Utf8Arguments arguments(argc, argv);

@@ -9,6 +9,7 @@
 
 #include "bitmap.h"
 #include "picture_source.h"
+#include "png_row_writer.h"
 
 namespace pictures {
 
@@ -24,6 +25,7 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
 // there: set where its alpha is below 128 (none when the file has no alpha
 // and no tRNS).
 Bitmap DecodePng(const PictureSource& source, std::vector<bool>* transparent);
-std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, const std::vector<bool>& transparent);
+std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, const std::vector<bool>& transparent,
+                                    PngFilters filters = PngFilters::kChosenPerRow);
 
 }  // namespace pictures

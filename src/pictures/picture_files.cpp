@@ -93,4 +93,8 @@ void WritePictureFile(const std::filesystem::path& path, const Bitmap& bitmap, c
     platform::ReplaceWholeFile(path, {bytes});
 }
 
+std::vector<std::uint8_t> EncodePreviewPng(const Bitmap& bitmap, const std::vector<bool>& transparent) {
+    return EncodePng(bitmap, transparent, PngFilters::kNone);
+}
+
 }  // namespace pictures

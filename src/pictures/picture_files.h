@@ -57,5 +57,8 @@ Bitmap DecodePictureBytes(std::span<const std::uint8_t> bytes, PictureFormat for
                           std::vector<bool>* transparent = nullptr);
 std::vector<std::uint8_t> EncodePictureBytes(const Bitmap& bitmap, PictureFormat format,
                                              const std::vector<bool>& transparent = {});
+// A PNG for a quick look: what EncodePictureBytes gives as PNG, its rows
+// left unfiltered (a few times faster to make, somewhat larger).
+std::vector<std::uint8_t> EncodePreviewPng(const Bitmap& bitmap, const std::vector<bool>& transparent);
 
 }  // namespace pictures

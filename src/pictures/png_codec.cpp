@@ -256,7 +256,7 @@ struct PngRowWriter::State {
     bool withAlpha = false;
 };
 
-PngRowWriter::PngRowWriter(std::uint32_t width, std::uint32_t height, bool withAlpha)
+PngRowWriter::PngRowWriter(std::uint32_t width, std::uint32_t height, bool withAlpha, PngFilters filters)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.width = width;
@@ -273,6 +273,7 @@ PngRowWriter::PngRowWriter(std::uint32_t width, std::uint32_t height, bool withA
     if (s.info == nullptr) png_error(s.png, kOutOfMemory);
     png_set_write_fn(s.png, &s.out, WriteToVector, FlushNothing);
     png_set_compression_level(s.png, kFastestCompression);
+    if (filters == PngFilters::kNone) png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(s.png, s.info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(s.png, s.info);
@@ -306,9 +307,9 @@ std::vector<std::uint8_t> PngRowWriter::Finish() {
 
 // 8-bit RGB, or RGBA when any pixel is flagged transparent (alpha 0; the
 // others 255), not interlaced.
-std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, const std::vector<bool>& transparent) {
+std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, const std::vector<bool>& transparent, PngFilters filters) {
     const bool withAlpha = std::find(transparent.begin(), transparent.end(), true) != transparent.end();
-    PngRowWriter writer(bitmap.width(), bitmap.height(), withAlpha);
+    PngRowWriter writer(bitmap.width(), bitmap.height(), withAlpha, filters);
     std::unique_ptr<bool[]> flags = withAlpha ? std::make_unique<bool[]>(bitmap.width()) : nullptr;
     for (std::uint32_t y = 0; y < bitmap.height(); ++y) {
         const std::size_t start = std::size_t{y} * bitmap.width();

@@ -9,6 +9,11 @@
 
 namespace pictures {
 
+// How rows are filtered before they are compressed: as libpng chooses for
+// each row (the smallest files; what export writes), or not at all (a few
+// times faster, somewhat larger: for previews).
+enum class PngFilters { kChosenPerRow, kNone };
+
 // A PNG made row by row in memory, so that a large picture can be encoded
 // while it is still being drawn: 8-bit RGB, or RGBA with `withAlpha`
 // (alpha 0 where a row's pixel is flagged transparent, 255 elsewhere), not
@@ -16,7 +21,8 @@ namespace pictures {
 // so both give the same bytes. Errors are PictureFileError.
 class PngRowWriter {
 public:
-    PngRowWriter(std::uint32_t width, std::uint32_t height, bool withAlpha);
+    PngRowWriter(std::uint32_t width, std::uint32_t height, bool withAlpha,
+                 PngFilters filters = PngFilters::kChosenPerRow);
     ~PngRowWriter();
     PngRowWriter(const PngRowWriter&) = delete;
     PngRowWriter& operator=(const PngRowWriter&) = delete;

@@ -15,6 +15,7 @@
 #include "picture_pack.h"
 #include "platform/file.h"
 #include "platform/interruption.h"
+#include "platform/large_buffer.h"
 #include "platform/output_path.h"
 #include "platform/path_lock.h"
 #include "platform/replacing_file.h"
@@ -33,17 +34,28 @@ constexpr const char* kUndoNamePrefix = "Отмена: ";
 
 using PictureSize = std::pair<std::uint16_t, std::uint16_t>;
 
-// A pack read from its file.
+// A pack read from its file, whole, into a buffer that is not cleared
+// first (in huge pages where the system has them: a pack of thousands of
+// pictures is tens of MB).
 struct Pack {
-    std::vector<std::uint8_t> bytes;
+    platform::LargeArray<std::uint8_t> buffer;
+    std::size_t size = 0;
     PackManifest manifest;
+
+    std::span<const std::uint8_t> bytes() const { return {buffer.get(), size}; }
 };
 
-// A pack read whole; every refusal names the file.
+// Every refusal names the file.
 Pack ReadPack(const std::filesystem::path& path) {
-    Pack pack{platform::ReadWholeFileUpTo(path, kLongestPack), {}};
+    Pack pack;
+    platform::File file = platform::File::OpenForReading(path);
+    const std::uint64_t length = file.Length();
+    if (length > kLongestPack) throw platform::FileTooLarge(path, length, kLongestPack);
+    pack.size = static_cast<std::size_t>(length);
+    pack.buffer = platform::AllocateLarge<std::uint8_t>(pack.size);
+    file.ReadExactAt(0, pack.buffer.get(), pack.size);
     try {
-        const ZipReader zip(pack.bytes);
+        const ZipReader zip(pack.bytes());
         const auto manifest = zip.Read(kManifestName, kLongestManifest);
         if (!manifest) throw std::runtime_error("в архиве нет manifest.json: это не набор картинок");
         pack.manifest = ParseManifest(std::string(manifest->begin(), manifest->end()));
@@ -421,16 +433,17 @@ bool NothingReplaced(const ApplyReport& report) {
     });
 }
 
-// The pack that puts the old pictures back, matched by the new ones as
-// they will stand; the old pictures' previews are made on both cores.
-std::vector<std::uint8_t> UndoPack(const Pack& pack, const container::FirmwareInfo& info, const FolderPictures& current,
-                                   const std::vector<Placement>& placements) {
+// Writes the pack that puts the old pictures back, matched by the new ones
+// as they will stand; the old pictures' previews are made on both cores.
+void WriteUndoPack(const std::filesystem::path& path, const Pack& pack, const container::FirmwareInfo& info,
+                   const FolderPictures& current, const std::vector<Placement>& placements) {
     std::vector<std::string> after = current.occurrences.hashes;
     for (const Placement& placement : placements) after[placement.entry] = placement.file->hash;
     const Occurrences afterwards(std::move(after));
     PackManifest undo{
         kUndoNamePrefix + pack.manifest.name, pack.manifest.author, {}, {}, info.TableOffset, info.LoadAddress, {}};
     ZipFiles files;
+    std::vector<std::vector<std::uint8_t>> previews;  // until they are written
     LookAtEach<std::vector<std::uint8_t>>(
         placements.size(),
         [&](std::size_t k) {
@@ -440,12 +453,13 @@ std::vector<std::uint8_t> UndoPack(const Pack& pack, const container::FirmwareIn
         [&](std::size_t k, std::vector<std::uint8_t>& preview) {
             const Placement& placement = placements[k];
             const auto [width, height] = placement.file->size;
+            previews.push_back(std::move(preview));
             AddPicture(undo, files,
                        PictureRecord(placement.entry, width, height, placement.file->hash,
                                      afterwards.OccurrenceOf(placement.entry)),
-                       placement.before, std::move(preview));
+                       placement.before, previews.back());
         });
-    return PackBytes(undo, std::move(files));
+    WritePack(path, undo, std::move(files));
 }
 
 // Where apply writes its undo pack (ApplyOptions::undoFile).
@@ -481,7 +495,7 @@ PlannedApply PlanApply(const Pack& pack, const workdir::HeldWorkDirectory& held,
                        const StagePicture& stage, ApplyReport& report) {
     report.packName = pack.manifest.name;
     report.packAuthor = pack.manifest.author;
-    const ZipReader zip(pack.bytes);
+    const ZipReader zip(pack.bytes());
     const std::map<std::string, SharedPackFile> packFiles = ReadPackFiles(pack.manifest, zip, options.dryRun);
     PlannedApply planned;
     planned.files = WorkDirectoryPictures(held.listing);
@@ -517,8 +531,7 @@ ApplyReport ApplyPack(const std::filesystem::path& packFile, const std::filesyst
         report);
     if (planned.placements.empty()) return report;
     const platform::PathLock undoWriting(undoFile, platform::PathLock::Mode::kExclusive);
-    platform::ReplaceWholeFile(
-        undoFile, {UndoPack(pack, workdir::ReadFirmwareInfo(held.listing), *planned.current, planned.placements)});
+    WriteUndoPack(undoFile, pack, workdir::ReadFirmwareInfo(held.listing), *planned.current, planned.placements);
     for (Placement& placement : planned.placements) {
         report.replaced.push_back({placement.entry, placement.target, std::move(placement.before)});
     }

@@ -1,6 +1,7 @@
 #include "pack_writing.h"
 
 #include "pictures/picture_files.h"
+#include "platform/replacing_file.h"
 #include "workdir/work_directory_files.h"
 #include "zip_archive.h"
 
@@ -20,20 +21,22 @@ PackPicture PictureRecord(std::size_t index, std::uint16_t width, std::uint16_t 
 }
 
 std::vector<std::uint8_t> PreviewPng(const codec::DecodedPicture& picture) {
-    return pictures::EncodePictureBytes(picture.bitmap, pictures::PictureFormat::Png, picture.transparent);
+    return pictures::EncodePreviewPng(picture.bitmap, picture.transparent);
 }
 
-void AddPicture(PackManifest& manifest, ZipFiles& files, PackPicture record, std::vector<std::uint8_t> c10,
-                std::vector<std::uint8_t> preview) {
-    files.emplace_back(record.file, std::move(c10));
-    files.emplace_back(record.preview, std::move(preview));
+void AddPicture(PackManifest& manifest, ZipFiles& files, PackPicture record, std::span<const std::uint8_t> c10,
+                std::span<const std::uint8_t> preview) {
+    files.emplace_back(record.file, c10);
+    files.emplace_back(record.preview, preview);
     manifest.pictures.push_back(std::move(record));
 }
 
-std::vector<std::uint8_t> PackBytes(const PackManifest& manifest, ZipFiles files) {
+void WritePack(const std::filesystem::path& path, const PackManifest& manifest, ZipFiles files) {
     const std::string json = ManifestJson(manifest);
-    files.insert(files.begin(), {kManifestName, std::vector<std::uint8_t>(json.begin(), json.end())});
-    return MakeStoredZip(files);
+    files.insert(files.begin(), {kManifestName, {reinterpret_cast<const std::uint8_t*>(json.data()), json.size()}});
+    platform::ReplacingFile output(path);
+    WriteStoredZip(files, output.file());
+    output.Commit();
 }
 
 }  // namespace sharing

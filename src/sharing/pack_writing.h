@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +14,9 @@
 // What packs and undo packs are made of: a record and two files per picture.
 namespace sharing {
 
-// The files of a pack besides its manifest (name, bytes), in order.
-using ZipFiles = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+// The files of a pack besides its manifest (name, bytes), in order; the
+// bytes are held by the caller until the pack is written.
+using ZipFiles = std::vector<std::pair<std::string, std::span<const std::uint8_t>>>;
 
 // The record of a picture going to entry `index` in place of a picture of
 // `width` x `height` whose hash is `original` (`occurrence`: which of the
@@ -25,10 +28,11 @@ PackPicture PictureRecord(std::size_t index, std::uint16_t width, std::uint16_t 
 std::vector<std::uint8_t> PreviewPng(const codec::DecodedPicture& picture);
 
 // Adds a picture's record and its files (the C10 file and its preview).
-void AddPicture(PackManifest& manifest, ZipFiles& files, PackPicture record, std::vector<std::uint8_t> c10,
-                std::vector<std::uint8_t> preview);
+void AddPicture(PackManifest& manifest, ZipFiles& files, PackPicture record, std::span<const std::uint8_t> c10,
+                std::span<const std::uint8_t> preview);
 
-// The zip: the manifest first, then the files.
-std::vector<std::uint8_t> PackBytes(const PackManifest& manifest, ZipFiles files);
+// Writes the pack's zip over `path` (replaced whole, never half-written):
+// the manifest first, then the files.
+void WritePack(const std::filesystem::path& path, const PackManifest& manifest, ZipFiles files);
 
 }  // namespace sharing

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "codec/decoder.h"
+#include "codec/pixel_runs.h"
 #include "entry_pass.h"
 #include "original_pictures.h"
 #include "pack_manifest.h"
@@ -89,22 +90,28 @@ struct ChangedEntry {
     std::vector<std::uint8_t> c10, preview;
 };
 
+// Entry `index`, whose files differ in their bytes, compared by its
+// pictures: by their fingerprints, their hashes deciding where those agree;
+// only a picture carried is decoded (for its preview).
 ChangedEntry CompareChanged(std::size_t index, const EntryPictureFiles& originals, const EntryPictureFiles& folder,
                             bool withFiles) {
     std::vector<std::uint8_t> originalFile;
     ChangedEntry changed;
     originals.Read(index, originalFile);
     folder.Read(index, changed.c10);
-    const auto before = DecodeC10File(originalFile), after = DecodeC10File(changed.c10);
+    const auto before = PictureFingerprint(originalFile), after = PictureFingerprint(changed.c10);
     if (!before || !after) return changed;
-    changed.kind =
-        codec::SamePicture(*before, *after) ? ChangedEntry::Kind::kSamePicture : ChangedEntry::Kind::kCarried;
-    if (changed.kind != ChangedEntry::Kind::kCarried) return changed;
-    changed.width = static_cast<std::uint16_t>(before->bitmap.width());
-    changed.height = static_cast<std::uint16_t>(before->bitmap.height());
-    changed.original = PictureHash(*before);
+    changed.original = *PictureHashOfFile(originalFile);
+    if (*before == *after && changed.original == PictureHashOfFile(changed.c10)) {
+        changed.kind = ChangedEntry::Kind::kSamePicture;
+        return changed;
+    }
+    changed.kind = ChangedEntry::Kind::kCarried;
+    const codec::C10Layout layout = codec::ReadC10Layout(originalFile, codec::kMaxDecodedPixels);
+    changed.width = layout.width;
+    changed.height = layout.height;
     if (withFiles) {
-        changed.preview = PreviewPng(*after);
+        changed.preview = PreviewPng(*DecodeC10File(changed.c10));
     } else {
         changed.c10.clear();
     }
@@ -171,6 +178,7 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
                           folder.info.LoadAddress,
                           {}};
     ZipFiles files;
+    std::vector<ChangedEntry> carried;  // the files' bytes, until they are written
     LookAtEach<ChangedEntry>(
         differing.size(),
         [&](std::size_t k) { return CompareChanged(differing[k], originals, *changedFiles, !options.dryRun); },
@@ -181,9 +189,10 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
             report.entries.push_back(index);
             if (options.dryRun) return;
             const std::optional<std::size_t> occurrence = occurrences.OccurrenceOf(index, changed.original);
-            AddPicture(manifest, files,
-                       PictureRecord(index, changed.width, changed.height, std::move(changed.original), occurrence),
-                       std::move(changed.c10), std::move(changed.preview));
+            carried.push_back(std::move(changed));
+            const ChangedEntry& kept = carried.back();
+            AddPicture(manifest, files, PictureRecord(index, kept.width, kept.height, kept.original, occurrence),
+                       kept.c10, kept.preview);
         });
     report.pictures = report.entries.size();
     if (report.pictures == 0) {
@@ -192,7 +201,7 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
         return report;
     }
     if (options.dryRun) return report;
-    platform::ReplaceWholeFile(out, {PackBytes(manifest, std::move(files))});
+    WritePack(out, manifest, std::move(files));
     return report;
 }
 

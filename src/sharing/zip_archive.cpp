@@ -2,6 +2,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <exception>
+
 namespace sharing {
 namespace {
 
@@ -27,44 +30,135 @@ namespace {
 
 }  // namespace
 
-std::vector<std::uint8_t> MakeStoredZip(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files) {
+namespace {
+
+// The file libzip writes the archive into: a source that reads as an empty
+// archive and takes libzip's writes at their positions. libzip goes back to
+// complete each entry's header once its data is written, so the writes are
+// gathered in a window of the file (up to 1 MB) and go out in large pieces.
+// Errors of the file are kept and raised again once libzip has returned
+// (they never cross it).
+struct FileTarget {
+    static constexpr std::size_t kWindow = 1 << 20;
+
+    platform::File& file;
+    std::uint64_t position = 0;  // where libzip writes next
+    std::uint64_t windowStart = 0;
+    std::vector<std::uint8_t> window;
+    std::exception_ptr failure;
+    zip_error_t error;
+
+    void Flush() {
+        if (!window.empty()) file.WriteAt(windowStart, window);
+        windowStart += window.size();
+        window.clear();
+    }
+
+    void Write(std::span<const std::uint8_t> bytes) {
+        if (position < windowStart || position > windowStart + window.size()) {
+            Flush();
+            windowStart = position;
+        }
+        const std::size_t at = static_cast<std::size_t>(position - windowStart);
+        if (at + bytes.size() > window.size()) window.resize(at + bytes.size());
+        std::copy(bytes.begin(), bytes.end(), window.begin() + static_cast<std::ptrdiff_t>(at));
+        position += bytes.size();
+        if (window.size() >= kWindow) Flush();
+    }
+
+    zip_int64_t Fail(int code) {
+        zip_error_set(&error, code, 0);
+        return -1;
+    }
+
+    zip_int64_t Run(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+            case ZIP_SOURCE_SUPPORTS:
+                return zip_source_make_command_bitmap(
+                    ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+                    ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE,
+                    ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                    ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+            case ZIP_SOURCE_STAT: {
+                // An archive of no bytes, to be written anew.
+                auto* stat = static_cast<zip_stat_t*>(data);
+                zip_stat_init(stat);
+                stat->size = 0;
+                stat->valid |= ZIP_STAT_SIZE;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_ERROR: return zip_error_to_data(&error, data, length);
+            case ZIP_SOURCE_COMMIT_WRITE: try { Flush();
+                } catch (...) {
+                    failure = std::current_exception();
+                    return Fail(ZIP_ER_WRITE);
+                }
+                return 0;
+            case ZIP_SOURCE_OPEN:
+            case ZIP_SOURCE_CLOSE:
+            case ZIP_SOURCE_FREE:
+            case ZIP_SOURCE_ROLLBACK_WRITE:
+            case ZIP_SOURCE_REMOVE: return 0;
+            case ZIP_SOURCE_READ: return 0;  // nothing to read: the archive is new
+            case ZIP_SOURCE_SEEK:
+            case ZIP_SOURCE_TELL: return 0;
+            case ZIP_SOURCE_BEGIN_WRITE:
+                position = windowStart = 0;
+                window.clear();
+                return 0;
+            case ZIP_SOURCE_TELL_WRITE: return static_cast<zip_int64_t>(position);
+            case ZIP_SOURCE_SEEK_WRITE: {
+                const zip_int64_t to = zip_source_seek_compute_offset(position, UINT64_MAX, data, length, &error);
+                if (to < 0) return -1;
+                position = static_cast<std::uint64_t>(to);
+                return 0;
+            }
+            case ZIP_SOURCE_WRITE:
+                try {
+                    Write({static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length)});
+                } catch (...) {
+                    failure = std::current_exception();
+                    return Fail(ZIP_ER_WRITE);
+                }
+                return static_cast<zip_int64_t>(length);
+            default: return Fail(ZIP_ER_OPNOTSUPP);
+        }
+    }
+
+    static zip_int64_t Callback(void* target, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        return static_cast<FileTarget*>(target)->Run(data, length, command);
+    }
+};
+
+}  // namespace
+
+void WriteStoredZip(const std::vector<std::pair<std::string, std::span<const std::uint8_t>>>& files,
+                    platform::File& out) {
+    FileTarget target{out, 0, 0, {}, nullptr, {}};
+    zip_error_init(&target.error);
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer) Fail("нет памяти", &error);
-    zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    zip_source_t* source = zip_source_function_create(FileTarget::Callback, &target, &error);
+    if (!source) Fail("нет памяти", &error);
+    zip_t* zip = zip_open_from_source(source, ZIP_TRUNCATE, &error);
     if (!zip) {
-        zip_source_free(buffer);
+        zip_source_free(source);
         Fail("не создаётся", &error);
     }
-    zip_source_keep(buffer);  // read back after the archive is closed
     for (const auto& [name, bytes] : files) {
         zip_source_t* file = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
         const zip_int64_t index = file ? zip_file_add(zip, name.c_str(), file, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0 || zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0) {
             if (file && index < 0) zip_source_free(file);
             zip_discard(zip);
-            zip_source_free(buffer);
             Fail("файл " + name + " не добавляется", nullptr);
         }
     }
     if (zip_close(zip) != 0) {
         zip_discard(zip);
-        zip_source_free(buffer);
+        if (target.failure) std::rethrow_exception(target.failure);
         Fail("не записывается", nullptr);
     }
-    std::vector<std::uint8_t> out;
-    zip_stat_t stat;
-    if (zip_source_stat(buffer, &stat) != 0 || zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
-        Fail("не читается", nullptr);
-    }
-    out.resize(stat.size);
-    const zip_int64_t read = zip_source_read(buffer, out.data(), out.size());
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    if (read < 0 || static_cast<std::uint64_t>(read) != out.size()) Fail("не читается", nullptr);
-    return out;
 }
 
 struct ZipReader::Archive {

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
-// Zip archives in memory, through libzip.
+#include "platform/file.h"
+
+// Zip archives through libzip: written into a file, read from memory.
 namespace sharing {
 
 class ZipError : public std::runtime_error {
@@ -17,9 +19,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A zip holding `files` (name, bytes) in that order, each stored
-// uncompressed.
-std::vector<std::uint8_t> MakeStoredZip(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files);
+// Writes into `out`, from its start, a zip holding `files` (name, bytes)
+// in that order, each stored uncompressed. The file's own errors are
+// raised as they are.
+void WriteStoredZip(const std::vector<std::pair<std::string, std::span<const std::uint8_t>>>& files,
+                    platform::File& out);
 
 // Reads the files of a zip held in memory (the bytes must outlive it).
 class ZipReader {
