@@ -3,6 +3,7 @@
 // agree with the decoded picture.
 #include "codec/c10_format.h"
 #include "codec/decoder.h"
+#include "codec/picture_fingerprint.h"
 #include "fuzz_input.h"
 #include "sharing/picture_identity.h"
 
@@ -28,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto whole = sharing::DecodeC10File(picture);
     const auto hash = sharing::PictureHashOfFile(picture);
     if (hash != (whole ? std::optional(sharing::PictureHash(*whole)) : std::nullopt)) __builtin_trap();
-    if (sharing::PictureFingerprint(picture).has_value() != whole.has_value()) __builtin_trap();
+    if (codec::PictureFingerprint(picture).has_value() != whole.has_value()) __builtin_trap();
     return 0;
 }

@@ -153,6 +153,37 @@ TEST_F(CliSharingTest, APackFindsItsPicturesInAnotherVersionAndItsUndoRestoresTh
     EXPECT_EQ(restored, before);
 }
 
+// 300 pictures more (4 x 4, each colour on six entries), 100 of them
+// changed: the pack, its apply and its undo go through many batches on both
+// cores and pair each picture with its own occurrence.
+TEST_F(CliSharingTest, APackOfManyPicturesFindsEachOccurrenceAndItsUndoRestoresThem) {
+    constexpr int kFirst = 7, kMore = 300;
+    Bytes table = ReadFile(original / "ImgTbl.bin");
+    for (int n = 0; n < kMore; ++n) {
+        table.insert(table.end(), {4, 0, 4, 0, 0, 0, 0, 2});
+        WriteFile(original / ("Img" + std::to_string(kFirst + n) + ".c10"),
+                  WithTrailer(SolidC10(4, 4, static_cast<std::uint16_t>(0x0841 * (n % 50 + 1))), 4, 4));
+    }
+    WriteFile(original / "ImgTbl.bin", table);
+    const auto changed = temp / "changed", target = temp / "target";
+    std::filesystem::copy(original, changed);
+    std::filesystem::copy(original, target);
+    for (int n = 0; n < kMore; n += 3) {
+        WriteFile(changed / ("Img" + std::to_string(kFirst + n) + ".c10"),
+                  WithTrailer(SolidC10(4, 4, static_cast<std::uint16_t>(0xF800 + n)), 4, 4));
+    }
+    CommandResult run = RunCli("pack " + Quoted(original) + " " + Quoted(changed) + " " + Quoted(temp / "many.zip"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("картинок в наборе: 100"), std::string::npos) << run.output;
+
+    run = RunCli("apply " + Quoted(temp / "many.zip") + " " + Quoted(target));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Everything(target), Everything(changed));
+    run = RunCli("apply " + Quoted(temp / "target.undo.zip") + " " + Quoted(target));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Everything(target), Everything(original));
+}
+
 TEST_F(CliSharingTest, APictureWithoutItsOriginalFallsBackToItsIndexOnlyWhenAsked) {
     const CommandResult packed =
         RunCli("pack " + Quoted(original) + " " + Quoted(work) + " " + Quoted(temp / "theme.zip"));

@@ -8,13 +8,16 @@
 #include <functional>
 #include <optional>
 
+#include "codec/picture_fingerprint.h"
 #include "container/byte_order.h"
 #include "firmware_builder.h"
 #include "pack_builder.h"
 #include "pictures/bitmap.h"
+#include "pictures/picture_files.h"
 #include "sharing/firmware_patch.h"
 #include "sharing/picture_identity.h"
 #include "sharing/picture_pack.h"
+#include "sharing/zip_archive.h"
 #include "temp_dir.h"
 #include "unpack_runner.h"
 #include "workdir/work_directory_edit.h"
@@ -233,6 +236,24 @@ TEST_F(SharingTest, AnUndoPackPutsBackAPictureWhoseReplacementShowsElsewhere) {
     EXPECT_EQ(ReadFile(work / "Img4.c10"), before);
 }
 
+// A pack and its undo pack carry beside each C10 file a PNG showing its
+// picture: the new one, and the old one it puts back.
+TEST_F(SharingTest, EachPictureOfAPackComesWithAPreviewOfIt) {
+    const auto preview = [](const std::filesystem::path& pack) {
+        const Bytes zip = ReadFile(pack);
+        const auto png = sharing::ZipReader(zip).Read("pictures/Img0.png", 1 << 20);
+        EXPECT_TRUE(png.has_value());
+        std::vector<bool> transparent;
+        return png ? pictures::DecodePictureBytes(*png, pictures::PictureFormat::Png, &transparent)
+                   : pictures::Bitmap();
+    };
+    const pictures::Bitmap before = sharing::DecodeC10File(ReadFile(work / "Img0.c10"))->bitmap;
+    ASSERT_EQ(sharing::CreatePack(work, temp / "mod", temp / "blue.zip", {}).pictures, 1u);
+    EXPECT_EQ(preview(temp / "blue.zip"), sharing::DecodeC10File(blue)->bitmap);
+    const sharing::ApplyReport applied = sharing::ApplyPack(temp / "blue.zip", work, {});
+    EXPECT_EQ(preview(applied.undoFile), before);
+}
+
 // What the window shows before it writes: a dry-run pack names the entries
 // it would carry and writes nothing; a dry-run apply gives each line the
 // pack's picture and the pack's name and author.
@@ -295,23 +316,23 @@ TEST(PictureIdentity, ThePicturesPixelsDecideNotItsEncoding) {
         {9, 4, 0, 0},                                                       // shorter than its palette
     };
     const auto hashOf = [](const Bytes& file) { return sharing::PictureHashOfFile(file); };
-    const std::optional<std::uint64_t> fingerprint = sharing::PictureFingerprint(same[0]);
+    const std::optional<std::uint64_t> fingerprint = codec::PictureFingerprint(same[0]);
     ASSERT_TRUE(fingerprint.has_value());
     for (const Bytes& file : same) {
         EXPECT_EQ(hashOf(file), sharing::PictureHash(*sharing::DecodeC10File(file)));
         EXPECT_EQ(hashOf(file), hashOf(same[0]));
-        EXPECT_EQ(sharing::PictureFingerprint(file), fingerprint);
+        EXPECT_EQ(codec::PictureFingerprint(file), fingerprint);
     }
     for (const Bytes& file : others) {
         ASSERT_TRUE(sharing::DecodeC10File(file).has_value());
         EXPECT_EQ(hashOf(file), sharing::PictureHash(*sharing::DecodeC10File(file)));
         EXPECT_NE(hashOf(file), hashOf(same[0]));
-        EXPECT_NE(sharing::PictureFingerprint(file), fingerprint);
+        EXPECT_NE(codec::PictureFingerprint(file), fingerprint);
     }
     for (const Bytes& file : notPictures) {
         EXPECT_FALSE(sharing::DecodeC10File(file).has_value());
         EXPECT_FALSE(hashOf(file).has_value());
-        EXPECT_FALSE(sharing::PictureFingerprint(file).has_value());
+        EXPECT_FALSE(codec::PictureFingerprint(file).has_value());
     }
 }
 

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 #include "codec/decoder.h"
@@ -200,22 +201,26 @@ PackFile Hashed(PackFile file, const std::string& name, bool withPicture) {
     return file;
 }
 
-// Each file the records name, read from the zip in turn and hashed on both
-// cores.
+// Each file the records name, read and hashed on both cores (the zip
+// itself read by one at a time).
 std::map<std::string, SharedPackFile> ReadPackFiles(const PackManifest& manifest, const ZipReader& zip,
                                                     bool withPictures) {
     std::vector<std::string> names;
     for (const PackPicture& record : manifest.pictures) names.push_back(record.file);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    std::vector<PackFile> files;
-    for (const std::string& name : names) {
-        platform::ThrowIfInterrupted();
-        files.push_back(ReadPackFile(name, zip));
-    }
+    std::mutex reading;
     std::map<std::string, SharedPackFile> byName;
     LookAtEach<PackFile>(
-        names.size(), [&](std::size_t k) { return Hashed(std::move(files[k]), names[k], withPictures); },
+        names.size(),
+        [&](std::size_t k) {
+            PackFile file;
+            {
+                const std::lock_guard<std::mutex> lock(reading);
+                file = ReadPackFile(names[k], zip);
+            }
+            return Hashed(std::move(file), names[k], withPictures);
+        },
         [&](std::size_t k, PackFile& file) { byName[names[k]] = std::make_shared<const PackFile>(std::move(file)); });
     return byName;
 }
@@ -271,11 +276,13 @@ using EntryPictureReader = std::function<workdir::EntryPicture(std::size_t entry
 // the pack's file taken byte for byte; or why it is refused.
 struct PreparedPicture {
     std::optional<workdir::EntryReplacement> replacement;
-    std::vector<std::uint8_t> before;  // the entry's file as it is
+    std::vector<std::uint8_t> before;   // the entry's file as it is
+    std::vector<std::uint8_t> preview;  // of its picture, for the undo pack (not in a dry run)
     std::string refusal;
 };
 
-PreparedPicture Prepare(std::size_t entry, const PackFile& file, const EntryPictureReader& entryPicture) {
+PreparedPicture Prepare(std::size_t entry, const PackFile& file, const EntryPictureReader& entryPicture,
+                        bool withPreview) {
     PreparedPicture prepared;
     try {
         workdir::EntryPicture current = entryPicture(entry);
@@ -289,6 +296,10 @@ PreparedPicture Prepare(std::size_t entry, const PackFile& file, const EntryPict
         prepared.replacement = workdir::PrepareC10Replacement(current, *DecodeC10File(file.c10), file.c10);
         prepared.replacement->picture = {};  // only its encoding is written
         prepared.before = std::move(current.bytes);
+        if (withPreview && !prepared.replacement->unchanged) {
+            const auto old = DecodeC10File(prepared.before);
+            if (old) prepared.preview = PreviewPng(*old);
+        }
     } catch (const workdir::ReplaceRefused& e) {
         prepared.refusal = e.what();
     }
@@ -300,6 +311,7 @@ struct PlannedPicture {
     std::optional<std::size_t> entry;  // none: no place found
     bool showsNew = false;             // the entry shows the pack's picture already
     std::optional<PreparedPicture> prepared;
+    bool staged = false;  // its new file is written to the staging folder already
 };
 
 // A pack picture that goes to an entry.
@@ -307,10 +319,12 @@ struct Placement {
     std::size_t entry = 0;
     SharedPackFile file;
     std::filesystem::path target;
-    std::vector<std::uint8_t> before;  // the entry's file before
+    std::vector<std::uint8_t> before;   // the entry's file before
+    std::vector<std::uint8_t> preview;  // of its picture before
 };
 
-// Hands each new picture to the folder's edit (none in a dry run).
+// Hands each new picture to the folder's edit (none in a dry run); called
+// from either core.
 using StagePicture = std::function<void(const workdir::EntryReplacement&)>;
 
 // What the pairing decides for all the pack's pictures at once.
@@ -346,27 +360,42 @@ Pairing PairRecords(const PackManifest& manifest, const std::map<std::string, Sh
 // no longer there but whose entry shows it already is reported as there
 // (the folder cannot tell an entry that showed the new picture from the
 // start from one that an apply gave it, so an original still present wins).
-// The entries are read and the new files prepared on both cores; the
-// decisions are taken in the pack's order.
+// The entries are read, the new files prepared and the old pictures' previews
+// made on both cores; the decisions are taken in the pack's order.
 std::vector<Placement> PlacePictures(const Pairing& pairing, const FolderPictures& current,
                                      const EntryPictureReader& entryPicture, const ApplyOptions& options,
                                      const StagePicture& stage, ApplyReport& report) {
     const Occurrences& occurrences = current.occurrences;
-    const auto plan = [&](const PackRecord& read) {
-        PlannedPicture planned;
-        if (!read.file->usable()) return planned;
-        // By the original's content; else, when asked, at the pack's own index.
-        planned.entry = pairing.applied ? read.byOriginalOrNew : read.byOriginal;
-        if (!planned.entry && ShowsNewPicture(read, read.byOriginalOrNew, occurrences)) {
-            planned.entry = read.byOriginalOrNew;
-        }
+    // By the original's content; else, when asked, at the pack's own index.
+    const auto entryFor = [&](const PackRecord& read) -> std::optional<std::size_t> {
+        if (!read.file->usable()) return std::nullopt;
+        std::optional<std::size_t> entry = pairing.applied ? read.byOriginalOrNew : read.byOriginal;
+        if (!entry && ShowsNewPicture(read, read.byOriginalOrNew, occurrences)) entry = read.byOriginalOrNew;
         const std::size_t index = read.record->index;
-        if (!planned.entry && options.byIndex && index < current.size() && current.HasPicture(index)) {
-            planned.entry = index;
-        }
+        if (!entry && options.byIndex && index < current.size() && current.HasPicture(index)) entry = index;
+        return entry;
+    };
+    std::vector<std::optional<std::size_t>> entries;
+    std::map<std::size_t, std::size_t> claims;  // by entry: how many pictures it may get
+    for (const PackRecord& read : pairing.records) {
+        entries.push_back(entryFor(read));
+        if (entries.back()) ++claims[*entries.back()];
+    }
+    // A picture that alone claims its entry is staged as soon as it is
+    // prepared, on either core; the others once the decision is taken.
+    const auto plan = [&](std::size_t k) {
+        const PackRecord& read = pairing.records[k];
+        PlannedPicture planned;
+        planned.entry = entries[k];
         if (!planned.entry) return planned;
         planned.showsNew = ShowsNewPicture(read, planned.entry, occurrences);
-        if (!planned.showsNew) planned.prepared = Prepare(*planned.entry, *read.file, entryPicture);
+        if (planned.showsNew) return planned;
+        planned.prepared = Prepare(*planned.entry, *read.file, entryPicture, stage != nullptr);
+        const PreparedPicture& prepared = *planned.prepared;
+        if (stage && claims.at(*planned.entry) == 1 && prepared.refusal.empty() && !prepared.replacement->unchanged) {
+            stage(*prepared.replacement);
+            planned.staged = true;
+        }
         return planned;
     };
 
@@ -393,7 +422,7 @@ std::vector<Placement> PlacePictures(const Pairing& pairing, const FolderPicture
             report.alreadyThere.push_back(line);
             return;
         }
-        if (!planned.prepared) planned.prepared = Prepare(entry, *read.file, entryPicture);
+        if (!planned.prepared) planned.prepared = Prepare(entry, *read.file, entryPicture, stage != nullptr);
         PreparedPicture& prepared = *planned.prepared;
         if (!prepared.refusal.empty()) {
             line.reason = prepared.refusal;
@@ -414,11 +443,11 @@ std::vector<Placement> PlacePictures(const Pairing& pairing, const FolderPicture
             return;
         }
         report.applied.push_back(line);
-        if (stage) stage(replacement);
-        placements.push_back({entry, read.file, replacement.target, std::move(prepared.before)});
+        if (stage && !planned.staged) stage(replacement);
+        placements.push_back(
+            {entry, read.file, replacement.target, std::move(prepared.before), std::move(prepared.preview)});
     };
-    LookAtEach<PlannedPicture>(
-        pairing.records.size(), [&](std::size_t k) { return plan(pairing.records[k]); }, decide);
+    LookAtEach<PlannedPicture>(pairing.records.size(), plan, decide);
     return placements;
 }
 
@@ -434,7 +463,7 @@ bool NothingReplaced(const ApplyReport& report) {
 }
 
 // Writes the pack that puts the old pictures back, matched by the new ones
-// as they will stand; the old pictures' previews are made on both cores.
+// as they will stand.
 void WriteUndoPack(const std::filesystem::path& path, const Pack& pack, const container::FirmwareInfo& info,
                    const FolderPictures& current, const std::vector<Placement>& placements) {
     std::vector<std::string> after = current.occurrences.hashes;
@@ -443,22 +472,13 @@ void WriteUndoPack(const std::filesystem::path& path, const Pack& pack, const co
     PackManifest undo{
         kUndoNamePrefix + pack.manifest.name, pack.manifest.author, {}, {}, info.TableOffset, info.LoadAddress, {}};
     ZipFiles files;
-    std::vector<std::vector<std::uint8_t>> previews;  // until they are written
-    LookAtEach<std::vector<std::uint8_t>>(
-        placements.size(),
-        [&](std::size_t k) {
-            const auto old = DecodeC10File(placements[k].before);
-            return old ? PreviewPng(*old) : std::vector<std::uint8_t>{};
-        },
-        [&](std::size_t k, std::vector<std::uint8_t>& preview) {
-            const Placement& placement = placements[k];
-            const auto [width, height] = placement.file->size;
-            previews.push_back(std::move(preview));
-            AddPicture(undo, files,
-                       PictureRecord(placement.entry, width, height, placement.file->hash,
-                                     afterwards.OccurrenceOf(placement.entry)),
-                       placement.before, previews.back());
-        });
+    for (const Placement& placement : placements) {
+        const auto [width, height] = placement.file->size;
+        AddPicture(undo, files,
+                   PictureRecord(placement.entry, width, height, placement.file->hash,
+                                 afterwards.OccurrenceOf(placement.entry)),
+                   placement.before, placement.preview);
+    }
     WritePack(path, undo, std::move(files));
 }
 

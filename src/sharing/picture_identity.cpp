@@ -24,17 +24,6 @@ std::optional<codec::C10Layout> LayoutOf(std::span<const std::uint8_t> file) {
     }
 }
 
-// One step of the fingerprint: a multiply-add over 64 bits, cheap enough
-// for a picture of single-pixel runs; the sum is mixed once at the end.
-std::uint64_t Step(std::uint64_t state, std::uint64_t value) { return (state + value) * 0x9E3779B97F4A7C15ULL; }
-
-// The finaliser of SplitMix64.
-std::uint64_t Finished(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 }  // namespace
 
 // Hashed: the width and height (16 bits each, little-endian), then each
@@ -104,28 +93,6 @@ std::optional<std::string> PictureHashOfFile(std::span<const std::uint8_t> file)
     });
     if (!complete) return std::nullopt;
     return HashText(digest);
-}
-
-std::optional<std::uint64_t> PictureFingerprint(std::span<const std::uint8_t> file) {
-    const std::optional<codec::C10Layout> layout = LayoutOf(file);
-    if (!layout) return std::nullopt;
-    std::uint64_t state = Step(0, (std::uint64_t{layout->width} << 16) | layout->height);
-    // The run being gathered: equal pixels from several operations make one.
-    codec::PixelValue runValue;
-    std::uint64_t runLength = 0;
-    const auto value = [](codec::PixelValue pixel) { return pixel.rgb565 | (pixel.transparent ? 0x10000u : 0u); };
-    const bool complete = codec::ForEachPixelRun(file, *layout, [&](codec::PixelValue pixel, std::size_t count) {
-        if (runLength > 0 && pixel == runValue) {
-            runLength += count;
-            return;
-        }
-        if (runLength > 0) state = Step(state, (runLength << 17) | value(runValue));
-        runValue = pixel;
-        runLength = count;
-    });
-    if (!complete) return std::nullopt;
-    if (runLength > 0) state = Step(state, (runLength << 17) | value(runValue));
-    return Finished(state);
 }
 
 }  // namespace sharing

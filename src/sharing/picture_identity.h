@@ -25,12 +25,4 @@ std::optional<codec::DecodedPicture> DecodeC10File(std::span<const std::uint8_t>
 // (no bitmap is made); nothing when it is not a whole C10 picture.
 std::optional<std::string> PictureHashOfFile(std::span<const std::uint8_t> file);
 
-// A 64-bit summary of a C10 file's picture, made from its runs of equal
-// pixels (merged across operations) in the time of reading its operations:
-// the same picture, however encoded, gives the same number; different
-// numbers are different pictures. Equal numbers are the same picture only
-// almost always: PictureHashOfFile decides. Nothing when it is not a whole
-// C10 picture.
-std::optional<std::uint64_t> PictureFingerprint(std::span<const std::uint8_t> file);
-
 }  // namespace sharing

@@ -1,4 +1,5 @@
 #include "picture_pack.h"
+#include "codec/picture_fingerprint.h"
 
 #include <algorithm>
 #include <map>
@@ -99,7 +100,7 @@ ChangedEntry CompareChanged(std::size_t index, const EntryPictureFiles& original
     ChangedEntry changed;
     originals.Read(index, originalFile);
     folder.Read(index, changed.c10);
-    const auto before = PictureFingerprint(originalFile), after = PictureFingerprint(changed.c10);
+    const auto before = codec::PictureFingerprint(originalFile), after = codec::PictureFingerprint(changed.c10);
     if (!before || !after) return changed;
     changed.original = *PictureHashOfFile(originalFile);
     if (*before == *after && changed.original == PictureHashOfFile(changed.c10)) {
@@ -161,7 +162,7 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
         [&](std::size_t index) {
             std::vector<std::uint8_t> before, after;
             const bool hasBefore = originals.Read(index, before), hasAfter = changedFiles->Read(index, after);
-            return EntryCompared{hasBefore ? PictureFingerprint(before) : std::nullopt,
+            return EntryCompared{hasBefore ? codec::PictureFingerprint(before) : std::nullopt,
                                  hasBefore != hasAfter || before != after};
         },
         [&](std::size_t index, EntryCompared& compared) {

@@ -5,6 +5,8 @@
 #include "codec/decoder.h"
 #include "codec/encoder.h"
 #include "codec/fitted_picture.h"
+#include "codec/picture_fingerprint.h"
+#include "codec/pixel_runs.h"
 #include "container/byte_order.h"
 #include "container/firmware_info.h"
 #include "picture_io/load_picture.h"
@@ -41,25 +43,25 @@ void ReadCurrentPicture(EntryPicture& current, const std::string& name) {
 }
 
 // A whole C10 file: its operations cover every pixel of its trailer's size
-// before the trailer, each palette index within the palette.
-bool IsWholeC10File(const std::vector<std::uint8_t>& file, const codec::DecodedPicture& decoded) {
+// before the trailer, each palette index within the palette (its
+// fingerprint says that much).
+bool IsWholeC10File(const std::vector<std::uint8_t>& file, const std::optional<std::uint64_t>& fingerprint) {
+    if (!fingerprint) return false;
+    const codec::C10Layout layout = codec::ReadC10Layout(file, codec::kMaxDecodedPixels);
     const std::span<const std::uint8_t> picture(file.data(), file.size() - codec::kTrailerSize);
-    const auto length = codec::WalkC10Operations(picture, static_cast<std::uint16_t>(decoded.bitmap.width()),
-                                                 static_cast<std::uint16_t>(decoded.bitmap.height()));
-    return decoded.complete && length && *length <= picture.size();
+    const auto length = codec::WalkC10Operations(picture, layout.width, layout.height);
+    return length && *length <= picture.size();
 }
 
-// Whether the entry's current file already shows the new picture.
+// Whether the entry's current file already shows the new picture: compared
+// by fingerprints first, decoded only where those agree.
 bool ShowsSamePicture(const std::vector<std::uint8_t>& current, const std::vector<std::uint8_t>& encoded) {
-    try {
-        const codec::DecodedPicture now = codec::DecodePictureWithTransparency(current);
-        if (!IsWholeC10File(current, now)) return false;
-        if (current == encoded) return true;
-        const codec::DecodedPicture next = codec::DecodePictureWithTransparency(encoded);
-        return codec::SamePicture(now, next);
-    } catch (const codec::PictureFormatError&) {
-        return false;
-    }
+    const std::optional<std::uint64_t> now = codec::PictureFingerprint(current);
+    if (!IsWholeC10File(current, now)) return false;
+    if (current == encoded) return true;
+    if (codec::PictureFingerprint(encoded) != now) return false;
+    return codec::SamePicture(codec::DecodePictureWithTransparency(current),
+                              codec::DecodePictureWithTransparency(encoded));
 }
 
 }  // namespace
