@@ -6,6 +6,7 @@
 #include <set>
 
 #include "codec/decoder.h"
+#include "codec/picture_fingerprint.h"
 #include "container/byte_order.h"
 #include "container/firmware_layout.h"
 #include "entry_pass.h"
@@ -135,7 +136,7 @@ struct FolderPictures {
     bool HasPicture(std::size_t index) const {
         if (!occurrences.hashes[index].empty()) return true;
         std::vector<std::uint8_t> file;
-        return files.Read(index, file) && PictureHashOfFile(file).has_value();
+        return files.Read(index, file) && codec::PictureFingerprint(file).has_value();
     }
 
 private:
@@ -362,94 +363,122 @@ Pairing PairRecords(const PackManifest& manifest, const std::map<std::string, Sh
 // start from one that an apply gave it, so an original still present wins).
 // The entries are read, the new files prepared and the old pictures' previews
 // made on both cores; the decisions are taken in the pack's order.
-std::vector<Placement> PlacePictures(const Pairing& pairing, const FolderPictures& current,
-                                     const EntryPictureReader& entryPicture, const ApplyOptions& options,
-                                     const StagePicture& stage, ApplyReport& report) {
-    const Occurrences& occurrences = current.occurrences;
-    // By the original's content; else, when asked, at the pack's own index.
-    const auto entryFor = [&](const PackRecord& read) -> std::optional<std::size_t> {
-        if (!read.file->usable()) return std::nullopt;
-        std::optional<std::size_t> entry = pairing.applied ? read.byOriginalOrNew : read.byOriginal;
-        if (!entry && ShowsNewPicture(read, read.byOriginalOrNew, occurrences)) entry = read.byOriginalOrNew;
-        const std::size_t index = read.record->index;
-        if (!entry && options.byIndex && index < current.size() && current.HasPicture(index)) entry = index;
-        return entry;
-    };
-    std::vector<std::optional<std::size_t>> entries;
-    std::map<std::size_t, std::size_t> claims;  // by entry: how many pictures it may get
-    for (const PackRecord& read : pairing.records) {
-        entries.push_back(entryFor(read));
-        if (entries.back()) ++claims[*entries.back()];
+class PicturePlacer {
+public:
+    PicturePlacer(const Pairing& pairing, const FolderPictures& current, const EntryPictureReader& entryPicture,
+                  const ApplyOptions& options, const StagePicture& stage, ApplyReport& report)
+        : pairing_(pairing),
+          current_(current),
+          entryPicture_(entryPicture),
+          options_(options),
+          stage_(stage),
+          report_(report),
+          taken_(current.size(), false) {
+        for (const PackRecord& read : pairing.records) {
+            entries_.push_back(EntryFor(read));
+            if (entries_.back()) ++claims_[*entries_.back()];
+        }
     }
-    // A picture that alone claims its entry is staged as soon as it is
-    // prepared, on either core; the others once the decision is taken.
-    const auto plan = [&](std::size_t k) {
-        const PackRecord& read = pairing.records[k];
+
+    std::vector<Placement> Run() {
+        LookAtEach<PlannedPicture>(
+            pairing_.records.size(), [this](std::size_t k) { return Plan(k); },
+            [this](std::size_t k, PlannedPicture& planned) { Decide(k, planned); });
+        return std::move(placements_);
+    }
+
+private:
+    // By the original's content; else, when asked, at the pack's own index.
+    std::optional<std::size_t> EntryFor(const PackRecord& read) const {
+        if (!read.file->usable()) return std::nullopt;
+        std::optional<std::size_t> entry = pairing_.applied ? read.byOriginalOrNew : read.byOriginal;
+        if (!entry && ShowsNew(read, read.byOriginalOrNew)) entry = read.byOriginalOrNew;
+        const std::size_t index = read.record->index;
+        if (!entry && options_.byIndex && index < current_.size() && current_.HasPicture(index)) entry = index;
+        return entry;
+    }
+
+    bool ShowsNew(const PackRecord& read, const std::optional<std::size_t>& entry) const {
+        return ShowsNewPicture(read, entry, current_.occurrences);
+    }
+
+    PreparedPicture PrepareFor(std::size_t entry, const PackRecord& read) const {
+        return Prepare(entry, *read.file, entryPicture_, stage_ != nullptr);
+    }
+
+    // On either core. A picture that alone claims its entry is staged as
+    // soon as it is prepared; the others once the decision is taken.
+    PlannedPicture Plan(std::size_t k) const {
+        const PackRecord& read = pairing_.records[k];
         PlannedPicture planned;
-        planned.entry = entries[k];
+        planned.entry = entries_[k];
         if (!planned.entry) return planned;
-        planned.showsNew = ShowsNewPicture(read, planned.entry, occurrences);
+        planned.showsNew = ShowsNew(read, planned.entry);
         if (planned.showsNew) return planned;
-        planned.prepared = Prepare(*planned.entry, *read.file, entryPicture, stage != nullptr);
+        planned.prepared = PrepareFor(*planned.entry, read);
         const PreparedPicture& prepared = *planned.prepared;
-        if (stage && claims.at(*planned.entry) == 1 && prepared.refusal.empty() && !prepared.replacement->unchanged) {
-            stage(*prepared.replacement);
+        if (stage_ && claims_.at(*planned.entry) == 1 && prepared.refusal.empty() && !prepared.replacement->unchanged) {
+            stage_(*prepared.replacement);
             planned.staged = true;
         }
         return planned;
-    };
+    }
 
-    std::vector<Placement> placements;
-    std::vector<bool> taken(current.size(), false);
-    const auto decide = [&](std::size_t k, PlannedPicture& planned) {
-        const PackRecord& read = pairing.records[k];
-        const PackPicture& record = *read.record;
-        ApplyReport::Line line{record.index, 0, {}, read.file->picture};
-        if (!read.file->usable()) {
-            line.reason = read.file->refusal;
-            report.refused.push_back(line);
-            return;
-        }
+    // On this thread, in the pack's order.
+    void Decide(std::size_t k, PlannedPicture& planned) {
+        const PackRecord& read = pairing_.records[k];
+        ApplyReport::Line line{read.record->index, 0, {}, read.file->picture};
+        if (!read.file->usable()) return Refuse(line, read.file->refusal);
         if (!planned.entry) {
             line.reason = "её исходной картинки нет в этом каталоге";
-            report.notFound.push_back(line);
+            report_.notFound.push_back(line);
             return;
         }
         const std::size_t entry = *planned.entry;
-        if (planned.showsNew && !taken[entry]) {
-            taken[entry] = true;
-            line.entry = entry;
-            report.alreadyThere.push_back(line);
-            return;
-        }
-        if (!planned.prepared) planned.prepared = Prepare(entry, *read.file, entryPicture, stage != nullptr);
-        PreparedPicture& prepared = *planned.prepared;
-        if (!prepared.refusal.empty()) {
-            line.reason = prepared.refusal;
-            report.refused.push_back(line);
-            return;
-        }
-        if (taken[entry]) {
-            line.reason = "запись " + std::to_string(entry) + " уже получает другую картинку набора";
-            report.refused.push_back(line);
-            return;
-        }
-        taken[entry] = true;
         line.entry = entry;
-        const workdir::EntryReplacement& replacement = *prepared.replacement;
-        if (!replacement.warning.empty()) report.warnings.push_back({record.index, entry, replacement.warning, {}});
-        if (replacement.unchanged) {
-            report.alreadyThere.push_back(line);
+        if (planned.showsNew && !taken_[entry]) {
+            taken_[entry] = true;
+            report_.alreadyThere.push_back(line);
             return;
         }
-        report.applied.push_back(line);
-        if (stage && !planned.staged) stage(replacement);
-        placements.push_back(
+        if (!planned.prepared) planned.prepared = PrepareFor(entry, read);
+        PreparedPicture& prepared = *planned.prepared;
+        if (!prepared.refusal.empty()) return Refuse(line, prepared.refusal);
+        if (taken_[entry]) {
+            return Refuse(line, "запись " + std::to_string(entry) + " уже получает другую картинку набора");
+        }
+        taken_[entry] = true;
+        const workdir::EntryReplacement& replacement = *prepared.replacement;
+        if (!replacement.warning.empty()) {
+            report_.warnings.push_back({read.record->index, entry, replacement.warning, {}});
+        }
+        if (replacement.unchanged) {
+            report_.alreadyThere.push_back(line);
+            return;
+        }
+        report_.applied.push_back(line);
+        if (stage_ && !planned.staged) stage_(replacement);
+        placements_.push_back(
             {entry, read.file, replacement.target, std::move(prepared.before), std::move(prepared.preview)});
-    };
-    LookAtEach<PlannedPicture>(pairing.records.size(), plan, decide);
-    return placements;
-}
+    }
+
+    void Refuse(ApplyReport::Line line, std::string reason) {
+        line.entry = 0;
+        line.reason = std::move(reason);
+        report_.refused.push_back(std::move(line));
+    }
+
+    const Pairing& pairing_;
+    const FolderPictures& current_;
+    const EntryPictureReader& entryPicture_;
+    const ApplyOptions& options_;
+    const StagePicture& stage_;
+    ApplyReport& report_;
+    std::vector<std::optional<std::size_t>> entries_;  // by record: where it goes
+    std::map<std::size_t, std::size_t> claims_;        // by entry: how many pictures it may get
+    std::vector<bool> taken_;
+    std::vector<Placement> placements_;
+};
 
 // Whether every file an apply meant to replace still holds what it held.
 bool NothingReplaced(const ApplyReport& report) {
@@ -523,8 +552,8 @@ PlannedApply PlanApply(const Pack& pack, const workdir::HeldWorkDirectory& held,
     const EntryPictureReader entryPicture = [&held](std::size_t entry) {
         return workdir::ReadEntryPicture(held.listing, held.table, entry);
     };
-    planned.placements = PlacePictures(PairRecords(pack.manifest, packFiles, planned.current->occurrences),
-                                       *planned.current, entryPicture, options, stage, report);
+    const Pairing pairing = PairRecords(pack.manifest, packFiles, planned.current->occurrences);
+    planned.placements = PicturePlacer(pairing, *planned.current, entryPicture, options, stage, report).Run();
     return planned;
 }
 

@@ -2,6 +2,7 @@
 #include "codec/picture_fingerprint.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 
 #include "codec/decoder.h"
@@ -179,7 +180,7 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
                           folder.info.LoadAddress,
                           {}};
     ZipFiles files;
-    std::vector<ChangedEntry> carried;  // the files' bytes, until they are written
+    std::deque<ChangedEntry> carried;  // the files' bytes, where they stay until they are written
     LookAtEach<ChangedEntry>(
         differing.size(),
         [&](std::size_t k) { return CompareChanged(differing[k], originals, *changedFiles, !options.dryRun); },

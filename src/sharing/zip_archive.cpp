@@ -94,14 +94,14 @@ struct FileTarget {
                     return Fail(ZIP_ER_WRITE);
                 }
                 return 0;
+            case ZIP_SOURCE_READ:  // nothing to read: the archive is new
+            case ZIP_SOURCE_SEEK:
+            case ZIP_SOURCE_TELL:
             case ZIP_SOURCE_OPEN:
             case ZIP_SOURCE_CLOSE:
             case ZIP_SOURCE_FREE:
             case ZIP_SOURCE_ROLLBACK_WRITE:
             case ZIP_SOURCE_REMOVE: return 0;
-            case ZIP_SOURCE_READ: return 0;  // nothing to read: the archive is new
-            case ZIP_SOURCE_SEEK:
-            case ZIP_SOURCE_TELL: return 0;
             case ZIP_SOURCE_BEGIN_WRITE:
                 position = windowStart = 0;
                 window.clear();
