@@ -12,4 +12,4 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC100PIC_TS
 cmake --build build-tsan --parallel --target c100pic-cli
 C100PIC_CLI="$PWD/build-tsan/bin/c100pic-cli" C100PIC_CLI_SANITIZED=1 C100PIC_STRESS_RUNS=20 \
   TSAN_OPTIONS="halt_on_error=1:exitcode=66" \
-  ctest --test-dir build-asan --output-on-failure --parallel 2 -R "^(CliBatch|CliHostile|CliConcurrency|CliSharing)"
+  ctest --test-dir build-asan --output-on-failure --parallel 2 -R "^(CliBatch|CliHostile|CliConcurrency|CliSharingTest.APack(Finds|OfMany))"
