@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include <jpeglib.h>
 
@@ -9,6 +11,7 @@
 #include "picture_io/load_picture.h"
 #include "pictures/cmyk_color.h"
 #include "pictures/picture_files.h"
+#include "pictures/png_row_writer.h"
 #include "platform/file_error.h"
 #include "temp_dir.h"
 #include "test_colors.h"
@@ -80,6 +83,59 @@ TEST(PictureFiles, WritesTwentyFourBitBmpAndExactPng) {
     EXPECT_EQ(ReadFile(dir / "out.bmp")[28], 24);
     EXPECT_EQ(ReadPictureFile(dir / "out.bmp"), bitmap);
     EXPECT_EQ(ReadPictureFile(dir / "out.png"), bitmap);
+}
+
+// Each row's filter, chosen here sixteen bytes at a time with the ends
+// byte by byte, is the one libpng's own search picks: the same file, byte
+// for byte, whatever the rows hold (noise, gradients, blocks, near-ties,
+// steps)
+// and however narrow or short the picture.
+TEST(PictureFiles, EachRowsFilterIsTheOneLibpngsSearchPicks) {
+    std::uint32_t state = 7;
+    const auto random = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<std::uint8_t>(state >> 16);
+    };
+    const auto noise = [&](std::uint32_t, std::uint32_t) { return MakeColor(random(), random(), random()); };
+    const auto gradient = [](std::uint32_t x, std::uint32_t y) {
+        return MakeColor(static_cast<std::uint8_t>(x * 3 + y * 5), static_cast<std::uint8_t>(x * 7),
+                         static_cast<std::uint8_t>(y * 2 + x));
+    };
+    const auto blocks = [](std::uint32_t x, std::uint32_t y) {
+        const auto shade = static_cast<std::uint8_t>((x / 4 + y / 3) % 5 * 60);
+        return MakeColor(shade, static_cast<std::uint8_t>(255 - shade), 40);
+    };
+    const auto nearTies = [&](std::uint32_t, std::uint32_t) {
+        const auto grey = static_cast<std::uint8_t>(128 + random() % 3);
+        return MakeColor(grey, grey, grey);
+    };
+    // Steps across and down, with a little noise: Paeth's three-way ties.
+    const auto steps = [&](std::uint32_t x, std::uint32_t y) {
+        const auto value = static_cast<std::uint8_t>((x / 3) * 20 + (y / 2) * 30 + random() % 2);
+        return MakeColor(value, static_cast<std::uint8_t>(value / 2), static_cast<std::uint8_t>(255 - value));
+    };
+    const std::vector<std::function<Color(std::uint32_t, std::uint32_t)>> kinds = {noise, gradient, blocks, nearTies,
+                                                                                   steps};
+    for (const auto& [width, height] : {std::pair{1u, 5u}, {5u, 1u}, {2u, 3u}, {17u, 9u}, {33u, 20u}, {100u, 7u}}) {
+        for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+            for (const bool withAlpha : {false, true}) {
+                PngRowWriter fast(width, height, withAlpha, PngFilters::kChosenPerRow);
+                PngRowWriter reference(width, height, withAlpha, PngFilters::kChosenByLibpng);
+                std::vector<Color> row(width);
+                const std::unique_ptr<bool[]> transparent(new bool[width]);
+                for (std::uint32_t y = 0; y < height; ++y) {
+                    for (std::uint32_t x = 0; x < width; ++x) {
+                        row[x] = kinds[kind](x, y);
+                        transparent[x] = withAlpha && random() % 4 == 0;
+                    }
+                    fast.AddRow(row, {transparent.get(), width});
+                    reference.AddRow(row, {transparent.get(), width});
+                }
+                EXPECT_EQ(fast.Finish(), reference.Finish())
+                    << width << " x " << height << ", kind " << kind << (withAlpha ? ", with alpha" : "");
+            }
+        }
+    }
 }
 
 TEST(PictureFiles, JpegRoundTripIsBaselineAndClose) {

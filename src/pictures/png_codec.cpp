@@ -21,6 +21,7 @@
 #include "picture_codecs.h"
 #include "picture_files.h"
 #include "platform/interruption.h"
+#include "png_filter_choice.h"
 #include "png_row_writer.h"
 
 namespace pictures {
@@ -250,10 +251,12 @@ struct PngRowWriter::State {
     PngErrorState error;
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> previous;  // the row before, for choosing the next one's filter
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::uint32_t width = 0, rowsAdded = 0;
     bool withAlpha = false;
+    PngFilters filters = PngFilters::kChosenPerRow;
 };
 
 PngRowWriter::PngRowWriter(std::uint32_t width, std::uint32_t height, bool withAlpha, PngFilters filters)
@@ -261,7 +264,9 @@ PngRowWriter::PngRowWriter(std::uint32_t width, std::uint32_t height, bool withA
     State& s = *state_;
     s.width = width;
     s.withAlpha = withAlpha;
+    s.filters = filters;
     s.row.resize(std::size_t{width} * (withAlpha ? 4 : 3));
+    s.previous.resize(s.row.size());
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s.error, OnError, OnWarning);
     if (s.png == nullptr) throw PictureFileError("libpng не запускается");
     s.info = png_create_info_struct(s.png);
@@ -294,7 +299,16 @@ void PngRowWriter::AddRow(std::span<const Color> pixels, std::span<const bool> t
         if (s.withAlpha) p[3] = x < transparent.size() && transparent[x] ? 0 : 255;
     }
     if (setjmp(png_jmpbuf(s.png))) throw PictureFileError("libpng: " + s.error.message);
+    // libpng's own search picks the first row's filter (it sets up the
+    // buffers and the compression for every filter); each later row is
+    // given the filter that search would pick, chosen here much faster.
+    if (s.filters == PngFilters::kChosenPerRow && s.rowsAdded > 0) {
+        constexpr int kFlags[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};
+        const PngFilter filter = ChooseRowFilter(s.row, s.previous, channels, s.width == 1);
+        png_set_filter(s.png, PNG_FILTER_TYPE_BASE, kFlags[static_cast<int>(filter)]);
+    }
     png_write_row(s.png, s.row.data());
+    if (s.filters == PngFilters::kChosenPerRow) std::swap(s.row, s.previous);
     ++s.rowsAdded;
 }
 

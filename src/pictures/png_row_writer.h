@@ -9,10 +9,12 @@
 
 namespace pictures {
 
-// How rows are filtered before they are compressed: as libpng chooses for
-// each row (the smallest files; what export writes), or not at all (a few
-// times faster, somewhat larger: for previews).
-enum class PngFilters { kChosenPerRow, kNone };
+// How rows are filtered before they are compressed: as libpng's own search
+// chooses for each row (the smallest files; what export writes), the
+// choice made here the same way and several times faster; the same left
+// to libpng's search itself (the reference that choice must match); or
+// not at all (faster still, somewhat larger: for previews).
+enum class PngFilters { kChosenPerRow, kChosenByLibpng, kNone };
 
 // A PNG made row by row in memory, so that a large picture can be encoded
 // while it is still being drawn: 8-bit RGB, or RGBA with `withAlpha`
