@@ -323,6 +323,8 @@ TEST_F(CliHostileTest, SharingRefusesWhatWouldDestroyOrExhaust) {
          "wide.zip: manifest.json: слишком много значений"},
         {"one 4096 x 4096 picture listed 2,000 times", [](auto&, auto&) {}, "apply TEMP/huge.zip WORK --dry-run", 1,
          "картинка 4096 x 4096 больше любой записи"},
+        {"an original firmware of 3 GB (a hole)", [](auto&, auto&) {}, "pack IN/huge.bin WORK TEMP/x.zip", 1,
+         "huge.bin: слишком большой файл, 3221225472 байт"},
     };
     std::filesystem::copy(work, temp / "b");
     pictures::WritePictureFile(in / "Img0.png", pictures::Bitmap(10, 10, pictures::MakeColor(0, 0, 255)));
@@ -357,6 +359,10 @@ TEST_F(CliHostileTest, SharingRefusesWhatWouldDestroyOrExhaust) {
             WriteFile(temp / "huge.zip",
                       StoredZip({{"manifest.json", TextBytes(Manifest(pictureRecord("h.c10", 2000)))},
                                  {"h.c10", LargePicture(4096, 4096)}}));
+        }
+        if (c.command.find("huge.bin") != std::string::npos) {
+            WriteFile(in / "huge.bin", Bytes(16));
+            std::filesystem::resize_file(in / "huge.bin", 3ull << 30);
         }
         const auto before = Snapshot(work);
         const Bytes firmware = ReadFile(temp / "fw.bin");

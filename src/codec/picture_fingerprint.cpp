@@ -1,6 +1,5 @@
 #include "picture_fingerprint.h"
 
-#include "decoder.h"
 #include "pixel_runs.h"
 
 namespace codec {
@@ -25,12 +24,9 @@ std::uint64_t RunValue(PixelValue pixel, std::uint64_t length) {
 }  // namespace
 
 std::optional<std::uint64_t> PictureFingerprint(std::span<const std::uint8_t> file) {
-    C10Layout layout;
-    try {
-        layout = ReadC10Layout(file, kMaxDecodedPixels);
-    } catch (const PictureFormatError&) {
-        return std::nullopt;
-    }
+    const std::optional<C10Layout> readable = ReadableC10Layout(file);
+    if (!readable) return std::nullopt;
+    const C10Layout& layout = *readable;
     std::uint64_t state = Step(0, (std::uint64_t{layout.width} << 16) | layout.height);
     // The run being gathered: equal pixels from several operations make one.
     PixelValue runValue;

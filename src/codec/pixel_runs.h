@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "c10_format.h"
@@ -23,6 +24,9 @@ struct C10Layout {
 // The layout of a C10 file, or PictureFormatError when its data is shorter
 // than 2 + 2P + 4 bytes or its size is over `mostPixels`.
 C10Layout ReadC10Layout(std::span<const std::uint8_t> file, std::uint64_t mostPixels);
+// The same up to the decoder's own limit, or nothing where the decoder
+// would refuse the file.
+std::optional<C10Layout> ReadableC10Layout(std::span<const std::uint8_t> file);
 
 inline std::uint16_t C10Word(std::span<const std::uint8_t> data, std::size_t at) {
     return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));

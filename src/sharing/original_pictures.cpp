@@ -9,11 +9,11 @@
 #include "container/firmware_items.h"
 #include "container/firmware_layout.h"
 #include "container/firmware_tables.h"
+#include "firmware_patch.h"
 #include "patch/bps_patch.h"
 #include "platform/file.h"
 #include "platform/file_error.h"
 #include "platform/path_lock.h"
-#include "workdir/picture_table_file.h"
 #include "workdir/required_files.h"
 #include "workdir/work_directory_files.h"
 
@@ -37,11 +37,15 @@ struct PictureExtent {
     std::uint16_t height = 0;
 };
 
-// A firmware file read through positioned reads, one at a time.
+// A firmware file read through positioned reads, one at a time; no longer
+// than any firmware this program reads (so that no item of it is longer
+// than that either).
 class FirmwareFile {
 public:
     explicit FirmwareFile(const std::filesystem::path& path)
-        : file_(platform::File::OpenForReading(path)), length_(file_.Length()) {}
+        : file_(platform::File::OpenForReading(path)), length_(file_.Length()) {
+        if (length_ > kLongestPatchedFile) throw platform::FileTooLarge(path, length_, kLongestPatchedFile);
+    }
 
     std::uint64_t length() const { return length_; }
 
@@ -123,8 +127,8 @@ private:
 
 class FolderPictureFiles : public EntryPictureFiles {
 public:
-    explicit FolderPictureFiles(const platform::DirectoryListing& listing)
-        : listing_(listing), size_(workdir::ReadPictureTable(listing).size()) {}
+    FolderPictureFiles(const platform::DirectoryListing& listing, std::size_t entries)
+        : listing_(listing), size_(entries) {}
 
     std::size_t size() const override { return size_; }
 
@@ -146,15 +150,19 @@ private:
 class OriginalFolderPictures : public EntryPictureFiles {
 public:
     OriginalFolderPictures(platform::DirectoryListing listing, const std::filesystem::path& path)
-        : listing_(std::move(listing)), lock_(path, platform::PathLock::Mode::kShared), files_(listing_) {}
+        : listing_(std::move(listing)),
+          lock_(path, platform::PathLock::Mode::kShared),
+          contents_(workdir::ReadWorkDirectory(listing_)),
+          files_(listing_, contents_.entries.size()) {}
 
     std::size_t size() const override { return files_.size(); }
     bool Read(std::size_t index, std::vector<std::uint8_t>& out) const override { return files_.Read(index, out); }
-    const platform::DirectoryListing& listing() const { return listing_; }
+    const workdir::WorkDirectoryContents& contents() const { return contents_; }
 
 private:
     platform::DirectoryListing listing_;
     platform::PathLock lock_;
+    workdir::WorkDirectoryContents contents_;
     FolderPictureFiles files_;
 };
 
@@ -168,7 +176,7 @@ bool IsDirectory(const std::filesystem::path& path) {
 std::unique_ptr<OriginalFolderPictures> OpenOriginalFolder(const std::filesystem::path& original,
                                                            const workdir::WorkDirectoryContents& folder) {
     auto pictures = std::make_unique<OriginalFolderPictures>(workdir::OpenWorkDirectory(original), original);
-    const workdir::WorkDirectoryContents contents = workdir::ReadWorkDirectory(pictures->listing());
+    const workdir::WorkDirectoryContents& contents = pictures->contents();
     if (!container::SameHeaderBesideSizeField(contents.header, folder.header) || !SameSizes(contents.entries, folder)) {
         return nullptr;
     }
@@ -177,8 +185,9 @@ std::unique_ptr<OriginalFolderPictures> OpenOriginalFolder(const std::filesystem
 
 }  // namespace
 
-std::unique_ptr<const EntryPictureFiles> WorkDirectoryPictures(const platform::DirectoryListing& listing) {
-    return std::make_unique<FolderPictureFiles>(listing);
+std::unique_ptr<const EntryPictureFiles> WorkDirectoryPictures(const platform::DirectoryListing& listing,
+                                                               std::size_t entries) {
+    return std::make_unique<FolderPictureFiles>(listing, entries);
 }
 
 bool IsFirmwareOf(const std::filesystem::path& original, const workdir::WorkDirectoryContents& folder) {

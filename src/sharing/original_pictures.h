@@ -38,14 +38,17 @@ struct OriginalPictures {
 bool IsFirmwareOf(const std::filesystem::path& original, const workdir::WorkDirectoryContents& folder);
 
 // The pictures of `original`, a firmware file read at `folder`'s table
-// offset and load address (the file is kept open), or a work directory
+// offset and load address (the file is kept open; one longer than
+// kLongestPatchedFile is refused, FileTooLarge), or a work directory
 // unpacked from it (held with a shared lock while they are read); nothing
 // when it is not the firmware `folder` was unpacked from (IsFirmwareOf).
 std::optional<OriginalPictures> ReadOriginalPictures(const std::filesystem::path& original,
                                                      const workdir::WorkDirectoryContents& folder);
 
-// The picture files of a work directory, which the caller holds while they
-// are read; `listing` must outlive them.
-std::unique_ptr<const EntryPictureFiles> WorkDirectoryPictures(const platform::DirectoryListing& listing);
+// The picture files of a work directory of `entries` entries (its picture
+// table, read by the caller), which the caller holds while they are read;
+// `listing` must outlive them.
+std::unique_ptr<const EntryPictureFiles> WorkDirectoryPictures(const platform::DirectoryListing& listing,
+                                                               std::size_t entries);
 
 }  // namespace sharing

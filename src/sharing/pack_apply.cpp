@@ -547,7 +547,7 @@ PlannedApply PlanApply(const Pack& pack, const workdir::HeldWorkDirectory& held,
     const ZipReader zip(pack.bytes());
     const std::map<std::string, SharedPackFile> packFiles = ReadPackFiles(pack.manifest, zip, options.dryRun);
     PlannedApply planned;
-    planned.files = WorkDirectoryPictures(held.listing);
+    planned.files = WorkDirectoryPictures(held.listing, held.table.size());
     planned.current.emplace(*planned.files, SizesOf(pack.manifest, packFiles));
     const EntryPictureReader entryPicture = [&held](std::size_t entry) {
         return workdir::ReadEntryPicture(held.listing, held.table, entry);

@@ -15,15 +15,6 @@ std::string HashText(const Sha256Digest& digest) {
     return "sha256:" + text::FormatHexBytes(digest, text::HexLetters::kLower);
 }
 
-// The layout of a file the decoder would read, else nothing.
-std::optional<codec::C10Layout> LayoutOf(std::span<const std::uint8_t> file) {
-    try {
-        return codec::ReadC10Layout(file, codec::kMaxDecodedPixels);
-    } catch (const codec::PictureFormatError&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 // Hashed: the width and height (16 bits each, little-endian), then each
@@ -64,7 +55,7 @@ std::optional<codec::DecodedPicture> DecodeC10File(std::span<const std::uint8_t>
 }
 
 std::optional<std::string> PictureHashOfFile(std::span<const std::uint8_t> file) {
-    const std::optional<codec::C10Layout> layout = LayoutOf(file);
+    const std::optional<codec::C10Layout> layout = codec::ReadableC10Layout(file);
     if (!layout) return std::nullopt;
     bool complete = false;
     const Sha256Digest digest = Sha256([&](const auto& add) {

@@ -1,11 +1,11 @@
 #include "picture_pack.h"
-#include "codec/picture_fingerprint.h"
 
 #include <algorithm>
 #include <deque>
 #include <map>
 
 #include "codec/decoder.h"
+#include "codec/picture_fingerprint.h"
 #include "codec/pixel_runs.h"
 #include "entry_pass.h"
 #include "original_pictures.h"
@@ -82,7 +82,7 @@ private:
     std::map<std::size_t, std::string> hashes_;
 };
 
-// A changed entry, decoded on both sides.
+// A changed entry, compared by its pictures.
 struct ChangedEntry {
     enum class Kind { kNotPicture, kSamePicture, kCarried } kind = Kind::kNotPicture;
     // Carried: the original picture's size and hash, the new C10 file and
@@ -151,7 +151,7 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
         return report;
     }
     const EntryPictureFiles& originals = *read->files;
-    const std::unique_ptr<const EntryPictureFiles> changedFiles = WorkDirectoryPictures(listing);
+    const std::unique_ptr<const EntryPictureFiles> changedFiles = WorkDirectoryPictures(listing, folder.entries.size());
     const std::size_t count = std::min(originals.size(), changedFiles->size());
 
     // Files compared by their bytes first, the originals fingerprinted on

@@ -65,13 +65,16 @@ public:
     }
 
 private:
-    // Decoded, hashed and reduced; the decoded picture goes at once, so
-    // that only one is held at a time.
+    // Hashed, and for the sheet decoded and reduced; the decoded picture
+    // goes at once, so that only one is held at a time.
     std::optional<Side> Read(const std::vector<std::uint8_t>& bytes) const {
-        const auto picture = DecodeC10File(bytes);
-        if (!picture) return std::nullopt;
-        Side side{PictureHash(*picture), {}};
-        if (wantShown_) side.shown = sheets::ShownPicture(picture->bitmap, picture->transparent);
+        std::optional<std::string> hash = PictureHashOfFile(bytes);
+        if (!hash) return std::nullopt;
+        Side side{std::move(*hash), {}};
+        if (wantShown_) {
+            const auto picture = DecodeC10File(bytes);
+            side.shown = sheets::ShownPicture(picture->bitmap, picture->transparent);
+        }
         return side;
     }
 

@@ -28,10 +28,6 @@ namespace {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The file libzip writes the archive into: a source that reads as an empty
 // archive and takes libzip's writes at their positions. libzip goes back to
 // complete each entry's header once its data is written, so the writes are
@@ -43,6 +39,7 @@ struct FileTarget {
 
     platform::File& file;
     std::uint64_t position = 0;  // where libzip writes next
+    std::uint64_t end = 0;       // the length written so far
     std::uint64_t windowStart = 0;
     std::vector<std::uint8_t> window;
     std::exception_ptr failure;
@@ -63,12 +60,26 @@ struct FileTarget {
         if (at + bytes.size() > window.size()) window.resize(at + bytes.size());
         std::copy(bytes.begin(), bytes.end(), window.begin() + static_cast<std::ptrdiff_t>(at));
         position += bytes.size();
+        end = std::max(end, position);
         if (window.size() >= kWindow) Flush();
     }
 
     zip_int64_t Fail(int code) {
         zip_error_set(&error, code, 0);
         return -1;
+    }
+
+    // Runs a step that writes the file: `done` when it succeeds, else its
+    // error kept for after libzip and a write error for libzip.
+    template <typename Step>
+    zip_int64_t Guarded(Step step, zip_int64_t done) {
+        try {
+            step();
+        } catch (...) {
+            failure = std::current_exception();
+            return Fail(ZIP_ER_WRITE);
+        }
+        return done;
     }
 
     zip_int64_t Run(void* data, zip_uint64_t length, zip_source_cmd_t command) {
@@ -88,12 +99,7 @@ struct FileTarget {
                 return sizeof(zip_stat_t);
             }
             case ZIP_SOURCE_ERROR: return zip_error_to_data(&error, data, length);
-            case ZIP_SOURCE_COMMIT_WRITE: try { Flush();
-                } catch (...) {
-                    failure = std::current_exception();
-                    return Fail(ZIP_ER_WRITE);
-                }
-                return 0;
+            case ZIP_SOURCE_COMMIT_WRITE: return Guarded([this] { Flush(); }, 0);
             case ZIP_SOURCE_READ:  // nothing to read: the archive is new
             case ZIP_SOURCE_SEEK:
             case ZIP_SOURCE_TELL:
@@ -103,24 +109,22 @@ struct FileTarget {
             case ZIP_SOURCE_ROLLBACK_WRITE:
             case ZIP_SOURCE_REMOVE: return 0;
             case ZIP_SOURCE_BEGIN_WRITE:
-                position = windowStart = 0;
+                position = end = windowStart = 0;
                 window.clear();
                 return 0;
             case ZIP_SOURCE_TELL_WRITE: return static_cast<zip_int64_t>(position);
             case ZIP_SOURCE_SEEK_WRITE: {
-                const zip_int64_t to = zip_source_seek_compute_offset(position, UINT64_MAX, data, length, &error);
+                const zip_int64_t to = zip_source_seek_compute_offset(position, end, data, length, &error);
                 if (to < 0) return -1;
                 position = static_cast<std::uint64_t>(to);
                 return 0;
             }
             case ZIP_SOURCE_WRITE:
-                try {
-                    Write({static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length)});
-                } catch (...) {
-                    failure = std::current_exception();
-                    return Fail(ZIP_ER_WRITE);
-                }
-                return static_cast<zip_int64_t>(length);
+                return Guarded(
+                    [&] {
+                        Write({static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length)});
+                    },
+                    static_cast<zip_int64_t>(length));
             default: return Fail(ZIP_ER_OPNOTSUPP);
         }
     }
@@ -134,7 +138,7 @@ struct FileTarget {
 
 void WriteStoredZip(const std::vector<std::pair<std::string, std::span<const std::uint8_t>>>& files,
                     platform::File& out) {
-    FileTarget target{out, 0, 0, {}, nullptr, {}};
+    FileTarget target{out, 0, 0, 0, {}, nullptr, {}};
     zip_error_init(&target.error);
     zip_error_t error;
     zip_error_init(&error);
