@@ -10,8 +10,10 @@
 //     (peak memory only: no baseline)
 //   pack of 10 changed pictures   <= 3 x zip -0 of the 20 files and the two tables
 //   pack of 1,500 changed pictures <= 2 x zip -0 of the 3,000 files
-//   apply of those 1,500           <= 2 x cp + sync of the 1,500 files
-//     (on the firmware whose pictures all differ; peak memory <= 32 MB)
+//   apply of those 1,500           <= 2 x cp + sync of the 1,500 files over
+//     the same folder's files (on the firmware whose pictures all differ;
+//     peak memory <= 32 MB); the same cp into an empty folder, for the
+//     record (no goal: it frees no old file)
 //   pack of 10 changed pictures, apply of it and its dry run, at 48,000
 //     entries of pictures that all differ      <= 32 MB each (memory only)
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench_files.h"
 #include "process_run.h"
@@ -47,8 +51,13 @@ struct Comparison {
     std::string name;
     Command command, baseline;
     std::function<void()> before;
-    double mostRatio, mostMegabytes;
+    double mostRatio, mostMegabytes;  // mostRatio 0: no goal
 };
+
+const char* RatioGoal(double ratio, double most) {
+    if (most == 0) return "-";
+    return ratio <= most ? "ok" : "OVER";
+}
 
 void Measure(const Comparison& comparison, int runs) {
     std::vector<double> ours, theirs;
@@ -74,8 +83,7 @@ void Measure(const Comparison& comparison, int runs) {
         const double ratio = bench::MedianOf(ours) / bench::MedianOf(theirs);
         std::printf("%-44s %8.1f %8.1f %8.1f %8.1f %6.2f %5s  %7.1f %5s\n", comparison.name.c_str(),
                     bench::MedianOf(ours) * 1000, bench::LeastOf(ours) * 1000, bench::MedianOf(theirs) * 1000,
-                    bench::LeastOf(theirs) * 1000, ratio, ratio <= comparison.mostRatio ? "ok" : "OVER", peak,
-                    memoryGoal);
+                    bench::LeastOf(theirs) * 1000, ratio, RatioGoal(ratio, comparison.mostRatio), peak, memoryGoal);
     }
     std::fflush(stdout);
 }
@@ -142,19 +150,31 @@ void AddPackAndApply(const Path& folder, std::vector<Comparison>& comparisons) {
         // A pack of its own: the one above is removed between runs.
         const Path applied = folder / "apply.zip";
         RunOrFail({kCli, "-q", "pack", fw.string(), changed.string(), applied.string(), "--overwrite"});
+        // The baseline copies the same files over the same folder's (as
+        // apply replaces them: each old file freed), or into an empty one.
         const Path target = folder / "target", copied = folder / "copied";
-        comparisons.push_back({"apply of 1,500 pictures / cp + sync",
-                               {kCli, "-q", "apply", applied.string(), target.string()},
-                               {"sh", "-c", "cp \"$0\"/*.c10 \"$1\"/ && sync", baseChanged.string(), copied.string()},
+        const auto copyInto = [&](const Path& into) -> Command {
+            return {"sh", "-c", "cp \"$0\"/*.c10 \"$1\"/ && sync", baseChanged.string(), into.string()};
+        };
+        const auto freshTargets = [=] {
+            RemoveAll(target);
+            RemoveAll(folder / "target.undo.zip");
+            RemoveAll(copied);
+            std::filesystem::copy(work, target);
+            std::filesystem::copy(work, copied);
+            ::sync();  // neither timed run flushes the other's copy
+        };
+        const Command apply = {kCli, "-q", "apply", applied.string(), target.string()};
+        comparisons.push_back(
+            {"apply of 1,500 pictures / cp + sync over them", apply, copyInto(copied), freshTargets, 2.0, 32});
+        comparisons.push_back({"apply of 1,500 / cp + sync, empty folder", apply, copyInto(copied),
                                [=] {
-                                   RemoveAll(target);
-                                   RemoveAll(folder / "target.undo.zip");
+                                   freshTargets();
                                    RemoveAll(copied);
-                                   std::filesystem::copy(work, target);
                                    std::filesystem::create_directories(copied);
+                                   ::sync();
                                },
-                               2.0,
-                               32});
+                               0, 32});
     }
 }
 

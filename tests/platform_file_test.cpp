@@ -155,6 +155,26 @@ TEST(ReplacingFileBatch, FilesWaitInOneHiddenFolderThatOnlyTheCommitEmpties) {
     EXPECT_EQ(ReadFile(dir / "b.bin"), (std::vector<std::uint8_t>{2, 3}));
 }
 
+// A batch that replaces many files moves them on several threads: each
+// target gets its own new bytes, and nothing stays behind.
+TEST(ReplacingFileBatch, ABatchOfManyReplacedFilesPutsEachInPlace) {
+    TempDir dir;
+    constexpr std::uint8_t kFiles = 200;
+    ReplacingFileBatch batch;
+    for (std::uint8_t k = 0; k < kFiles; ++k) {
+        const std::filesystem::path name = dir / ("f" + std::to_string(k));
+        WriteFile(name, {0});
+        batch.Add(name, {std::vector<std::uint8_t>{k, k}});
+    }
+    batch.Add(dir / "new", {std::vector<std::uint8_t>{1}});
+    batch.Commit();
+    for (std::uint8_t k = 0; k < kFiles; ++k) {
+        EXPECT_EQ(ReadFile(dir / ("f" + std::to_string(k))), (std::vector<std::uint8_t>{k, k})) << int{k};
+    }
+    EXPECT_EQ(ReadFile(dir / "new"), (std::vector<std::uint8_t>{1}));
+    EXPECT_EQ(EntryNames(dir.path()).size(), kFiles + 1u);  // no staging folder left
+}
+
 TEST(TemporaryFiles, TheSweepRemovesOnlyWhatEndedRunsLeft) {
     TempDir dir;
     const std::string ended = ".c100pic-staging-99999999-0123456789abcdef";  // no such process

@@ -14,13 +14,14 @@
 
 namespace platform {
 
-void CheckTargetWritable(const std::filesystem::path& target) {
+bool CheckTargetWritable(const std::filesystem::path& target) {
 #ifdef _WIN32
     const int status = _waccess(target.c_str(), 2);
 #else
     const int status = access(target.c_str(), W_OK);
 #endif
     if (status != 0 && errno != ENOENT) ThrowFileError(errno, target);
+    return status == 0;
 }
 
 ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {

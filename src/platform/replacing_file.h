@@ -52,7 +52,8 @@ private:
 
 // Refuses, as creating it would, an existing target that cannot be written
 // (a read-only file, a directory), before anything is written for it.
-void CheckTargetWritable(const std::filesystem::path& target);
+// Returns whether the target exists.
+bool CheckTargetWritable(const std::filesystem::path& target);
 
 // Replaces (or creates) `target` with the given pieces, one after another.
 void ReplaceWholeFile(const std::filesystem::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces);

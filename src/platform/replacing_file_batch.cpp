@@ -1,10 +1,27 @@
 #include "replacing_file_batch.h"
 
+#include <algorithm>
+
 #include "file_error.h"
 #include "move_over.h"
 #include "replacing_file.h"
+#include "tasks_on_threads.h"
 
 namespace platform {
+
+namespace {
+
+// Moving a file over an old one frees the old one, which can wait on the
+// disk (a file system that discards freed blocks at once; a move written
+// through on Windows): a batch that replaces many files moves them several
+// at a time, so that those waits overlap. (Moves to new names wait on
+// nothing: on more threads they would only queue for the folder.) Their
+// order never mattered: until the folders are flushed a power cut may keep
+// any of them old.
+constexpr std::size_t kMovingThreads = 8;
+constexpr std::size_t kReplacedFilesPerMovingThread = 64;
+
+}  // namespace
 
 ReplacingFileBatch::StagedFile ReplacingFileBatch::StageFor(const std::filesystem::path& target) {
     const auto [entry, added] = stagingFolders_.try_emplace(target.parent_path());
@@ -20,7 +37,7 @@ void ReplacingFileBatch::Add(const std::filesystem::path& target,
 }
 
 void ReplacingFileBatch::Add(const std::filesystem::path& target, const std::function<void(File& file)>& write) {
-    CheckTargetWritable(target);
+    const bool replaces = CheckTargetWritable(target);
     StagedFile staged;
     {
         std::lock_guard lock(mutex_);
@@ -33,6 +50,7 @@ void ReplacingFileBatch::Add(const std::filesystem::path& target, const std::fun
     file.Close();
     std::lock_guard lock(mutex_);
     files_.push_back(std::move(staged));
+    if (replaces) ++replacedFiles_;
 }
 
 void ReplacingFileBatch::Commit() {
@@ -43,9 +61,11 @@ void ReplacingFileBatch::Commit() {
         if (HeldOpenElsewhere(file.Target())) throw FileError(kFileInUse, file.Target());
     }
     for (const auto& [folder, staging] : stagingFolders_) SyncFileSystemOf(staging->path());
-    for (const StagedFile& file : files_) MoveOver(file.Staged(), file.Target());
+    RunOnThreads(files_.size(), std::min(kMovingThreads, 1 + replacedFiles_ / kReplacedFilesPerMovingThread),
+                 [this](std::size_t i) { MoveOver(files_[i].Staged(), files_[i].Target()); });
     for (const auto& [folder, staging] : stagingFolders_) SyncDirectory(folder);
     files_.clear();
+    replacedFiles_ = 0;
     stagingFolders_.clear();  // each folder empty now, and removed
 }
 

@@ -55,6 +55,7 @@ private:
     std::mutex mutex_;
     std::map<std::filesystem::path, std::unique_ptr<StagingFolder>> stagingFolders_;  // by target folder
     std::vector<StagedFile> files_;
+    std::size_t replacedFiles_ = 0;  // of files_, those whose target exists
 };
 
 }  // namespace platform
