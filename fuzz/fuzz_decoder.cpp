@@ -1,5 +1,5 @@
 // The C10 decoder on arbitrary bytes, display colour and transparency switch;
-// the picture's hash and fingerprint read straight from the operations must
+// the picture's hash and fingerprints read straight from the operations must
 // agree with the decoded picture.
 #include "codec/c10_format.h"
 #include "codec/decoder.h"
@@ -29,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto whole = sharing::DecodeC10File(picture);
     const auto hash = sharing::PictureHashOfFile(picture);
     if (hash != (whole ? std::optional(sharing::PictureHash(*whole)) : std::nullopt)) __builtin_trap();
-    if (codec::PictureFingerprint(picture).has_value() != whole.has_value()) __builtin_trap();
+    const auto fingerprint = codec::PictureFingerprint(picture), start = codec::PictureStartFingerprint(picture);
+    if (fingerprint.has_value() != whole.has_value()) __builtin_trap();
+    // A whole picture has a start; a small one's start is its fingerprint.
+    if (whole && !start) __builtin_trap();
+    if (whole && whole->bitmap.pixels().size() <= codec::kFingerprintedStartPixels && start != fingerprint) {
+        __builtin_trap();
+    }
     return 0;
 }

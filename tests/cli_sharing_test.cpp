@@ -184,6 +184,48 @@ TEST_F(CliSharingTest, APackOfManyPicturesFindsEachOccurrenceAndItsUndoRestoresT
     EXPECT_EQ(Everything(target), Everything(original));
 }
 
+// A 20 x 20 C10 file of colour runs (count, colour), each written as
+// operations of at most `most` pixels.
+Bytes RunsC10(const std::vector<std::pair<int, std::uint16_t>>& runs, int most = 63) {
+    Bytes c10 = {9, 1, 0, 0};
+    for (const auto& [count, colour] : runs) {
+        for (int left = count; left > 0; left -= most) {
+            c10.insert(c10.end(), {static_cast<std::uint8_t>(0x80 + std::min(left, most)),
+                                   static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8)});
+        }
+    }
+    if (c10.size() % 2) c10.push_back(0);
+    return WithTrailer(c10, 20, 20);
+}
+
+// Occurrences told by the whole picture: entries 7, 9 and 10 show one
+// picture (9 in other operations), 8 and 11 one whose first 300 pixels are
+// the same. The pack of new pictures at 10 and 11 finds them again as the
+// third and the second of their own.
+TEST_F(CliSharingTest, PicturesThatBeginAlikeAreOccurrencesOnlyOfThemselves) {
+    constexpr std::uint16_t kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F;
+    const Bytes a = RunsC10({{300, kRed}, {100, kGreen}}),
+                aInOtherOperations = RunsC10({{300, kRed}, {100, kGreen}}, 10),
+                b = RunsC10({{300, kRed}, {100, kBlue}});
+    Bytes table = ReadFile(original / "ImgTbl.bin");
+    int entry = 7;
+    for (const Bytes* file : {&a, &b, &aInOtherOperations, &a, &b}) {
+        table.insert(table.end(), {20, 0, 20, 0, 0, 0, 0, 2});
+        WriteFile(original / ("Img" + std::to_string(entry++) + ".c10"), *file);
+    }
+    WriteFile(original / "ImgTbl.bin", table);
+    const auto changed = temp / "changed", target = temp / "target";
+    std::filesystem::copy(original, changed);
+    std::filesystem::copy(original, target);
+    WriteFile(changed / "Img10.c10", WithTrailer(SolidC10(20, 20, 0xFFE0), 20, 20));
+    WriteFile(changed / "Img11.c10", WithTrailer(SolidC10(20, 20, 0x07FF), 20, 20));
+    ASSERT_TRUE(Succeeded(RunCli("pack " + Quoted(original) + " " + Quoted(changed) + " " + Quoted(temp / "p.zip"))));
+
+    const CommandResult run = RunCli("apply " + Quoted(temp / "p.zip") + " " + Quoted(target));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Everything(target), Everything(changed));
+}
+
 TEST_F(CliSharingTest, APictureWithoutItsOriginalFallsBackToItsIndexOnlyWhenAsked) {
     const CommandResult packed =
         RunCli("pack " + Quoted(original) + " " + Quoted(work) + " " + Quoted(temp / "theme.zip"));

@@ -1,5 +1,7 @@
 #include "picture_fingerprint.h"
 
+#include <limits>
+
 #include "pixel_runs.h"
 
 namespace codec {
@@ -21,9 +23,9 @@ std::uint64_t RunValue(PixelValue pixel, std::uint64_t length) {
     return (length << 17) | (pixel.transparent ? 0x10000u : 0u) | pixel.rgb565;
 }
 
-}  // namespace
-
-std::optional<std::uint64_t> PictureFingerprint(std::span<const std::uint8_t> file) {
+// The fingerprint of the picture's first `pixels` pixels (all of them when
+// it has fewer), or nothing when they cannot all be made.
+std::optional<std::uint64_t> FingerprintOfFirst(std::span<const std::uint8_t> file, std::uint64_t pixels) {
     const std::optional<C10Layout> readable = ReadableC10Layout(file);
     if (!readable) return std::nullopt;
     const C10Layout& layout = *readable;
@@ -31,7 +33,7 @@ std::optional<std::uint64_t> PictureFingerprint(std::span<const std::uint8_t> fi
     // The run being gathered: equal pixels from several operations make one.
     PixelValue runValue;
     std::uint64_t runLength = 0;
-    const bool complete = ForEachPixelRun(file, layout, [&](PixelValue pixel, std::size_t count) {
+    const bool complete = ForEachPixelRunOfFirst(file, layout, pixels, [&](PixelValue pixel, std::size_t count) {
         if (runLength > 0 && pixel == runValue) {
             runLength += count;
             return;
@@ -43,6 +45,16 @@ std::optional<std::uint64_t> PictureFingerprint(std::span<const std::uint8_t> fi
     if (!complete) return std::nullopt;
     if (runLength > 0) state = Step(state, RunValue(runValue, runLength));
     return Finished(state);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> PictureFingerprint(std::span<const std::uint8_t> file) {
+    return FingerprintOfFirst(file, std::numeric_limits<std::uint64_t>::max());
+}
+
+std::optional<std::uint64_t> PictureStartFingerprint(std::span<const std::uint8_t> file) {
+    return FingerprintOfFirst(file, kFingerprintedStartPixels);
 }
 
 }  // namespace codec

@@ -16,4 +16,13 @@ namespace codec {
 // or leave pixels unmade).
 std::optional<std::uint64_t> PictureFingerprint(std::span<const std::uint8_t> file);
 
+// The pixels PictureStartFingerprint reads.
+inline constexpr std::uint64_t kFingerprintedStartPixels = 256;
+
+// The same summary of the picture's size and its first 256 pixels only, at
+// a fraction of the cost: different numbers are different pictures, so it
+// sets most pictures apart before any is read whole. Nothing when those
+// pixels cannot be made; a picture broken further on still has one.
+std::optional<std::uint64_t> PictureStartFingerprint(std::span<const std::uint8_t> file);
+
 }  // namespace codec

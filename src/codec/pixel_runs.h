@@ -46,15 +46,17 @@ struct PixelValue {
 // cut to the pixels the picture still lacks. The operations are read up to
 // the end of `file` (its trailer included, as the phone reads on), and end
 // early at an operand past that end or a palette index of P or more.
-// Returns whether every pixel was made.
+// Returns whether every pixel was made. The same, over the picture's first
+// `firstPixels` pixels only (its size when it has fewer), stops there.
 template <typename Run>
-bool ForEachPixelRun(std::span<const std::uint8_t> file, const C10Layout& layout, Run&& run) {
+bool ForEachPixelRunOfFirst(std::span<const std::uint8_t> file, const C10Layout& layout, std::uint64_t firstPixels,
+                            Run&& run) {
     std::array<PixelValue, 256> palette{};
     for (std::size_t k = 0; k < layout.paletteSize; ++k) {
         const std::uint16_t value = C10Word(file, kPaletteStart + 2 * k);
         palette[k] = {value, value == kTransparencyMarker};
     }
-    const std::uint64_t wanted = layout.pixels();
+    const std::uint64_t wanted = std::min(firstPixels, layout.pixels());
     std::uint64_t made = 0;
     const auto emit = [&](PixelValue value, std::uint64_t count) {
         const std::uint64_t kept = std::min(count, wanted - made);
@@ -92,6 +94,11 @@ bool ForEachPixelRun(std::span<const std::uint8_t> file, const C10Layout& layout
         }
     }
     return made == wanted;
+}
+
+template <typename Run>
+bool ForEachPixelRun(std::span<const std::uint8_t> file, const C10Layout& layout, Run&& run) {
+    return ForEachPixelRunOfFirst(file, layout, layout.pixels(), run);
 }
 
 }  // namespace codec

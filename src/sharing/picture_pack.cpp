@@ -25,39 +25,45 @@ namespace {
 // A zip begins with a local file header.
 constexpr std::uint8_t kZipSignature[] = {'P', 'K', 3, 4};
 
-// What the first pass learns of an entry: its original picture's
+// What the first pass learns of an entry: its original picture's start
 // fingerprint, and whether the folder's file differs from the original's
 // in its bytes (only those are decoded).
 struct EntryCompared {
-    std::optional<std::uint64_t> fingerprint;
+    std::optional<std::uint64_t> startFingerprint;
     bool differs = false;
 };
 
-// The originals' pictures by their fingerprints. Whether two of them are
-// the same picture is decided by their hashes, worked out only for the
-// fingerprints asked about.
+// A picture as its fingerprint and its hash tell it.
+struct IdentifiedPicture {
+    std::uint64_t fingerprint = 0;
+    std::string hash;
+};
+
+// The originals' pictures by the fingerprints of their starts (the first
+// pass makes those for every entry, cheaply). Whether two of them are the
+// same picture is decided by their whole fingerprints, then their hashes,
+// each worked out only for entries whose start agrees with one asked about.
 class OriginalOccurrences {
 public:
-    OriginalOccurrences(const EntryPictureFiles& files, std::vector<std::optional<std::uint64_t>> fingerprints)
-        : files_(files), fingerprints_(std::move(fingerprints)) {
-        for (std::size_t index = 0; index < fingerprints_.size(); ++index) {
-            if (fingerprints_[index]) byFingerprint_.emplace_back(*fingerprints_[index], index);
+    OriginalOccurrences(const EntryPictureFiles& files, std::vector<std::optional<std::uint64_t>> starts)
+        : files_(files), starts_(std::move(starts)) {
+        for (std::size_t index = 0; index < starts_.size(); ++index) {
+            if (starts_[index]) byStart_.emplace_back(*starts_[index], index);
         }
-        std::sort(byFingerprint_.begin(), byFingerprint_.end());
+        std::sort(byStart_.begin(), byStart_.end());
     }
 
-    // Where entry `index`, whose original's hash is `hash`, stands among
-    // the entries showing that picture, when there are several.
-    std::optional<std::size_t> OccurrenceOf(std::size_t index, const std::string& hash) {
-        if (!fingerprints_.at(index)) return std::nullopt;
-        // Entries of one fingerprint, in index order.
-        const auto [first, last] =
-            std::equal_range(byFingerprint_.begin(), byFingerprint_.end(), std::pair{*fingerprints_[index], index},
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Where entry `index`, whose original picture is `original`, stands
+    // among the entries showing that picture, when there are several.
+    std::optional<std::size_t> OccurrenceOf(std::size_t index, const IdentifiedPicture& original) {
+        if (!starts_.at(index)) return std::nullopt;
+        // Entries of one start, in index order.
+        const auto [first, last] = std::equal_range(byStart_.begin(), byStart_.end(), std::pair{*starts_[index], index},
+                                                    [](const auto& a, const auto& b) { return a.first < b.first; });
         if (last - first < 2) return std::nullopt;
         std::size_t before = 0, same = 0;
         for (auto member = first; member != last; ++member) {
-            if (member->second != index && HashOf(member->second) != hash) continue;
+            if (member->second != index && !Shows(member->second, original)) continue;
             ++same;
             if (member->second < index) ++before;
         }
@@ -66,20 +72,34 @@ public:
     }
 
 private:
-    const std::string& HashOf(std::size_t index) {
-        auto known = hashes_.find(index);
-        if (known == hashes_.end()) {
-            std::vector<std::uint8_t> file;
+    // What is known of an original: its fingerprint once read, its hash
+    // once a fingerprint agreed with it.
+    struct Known {
+        bool read = false;
+        std::optional<std::uint64_t> fingerprint;
+        std::optional<std::string> hash;
+    };
+
+    bool Shows(std::size_t index, const IdentifiedPicture& picture) {
+        Known& known = known_[index];
+        std::vector<std::uint8_t> file;
+        if (!known.read) {
             files_.Read(index, file);
-            known = hashes_.emplace(index, PictureHashOfFile(file).value_or("")).first;
+            known.fingerprint = codec::PictureFingerprint(file);
+            known.read = true;
         }
-        return known->second;
+        if (known.fingerprint != picture.fingerprint) return false;
+        if (!known.hash) {
+            if (file.empty()) files_.Read(index, file);
+            known.hash = PictureHashOfFile(file).value_or("");
+        }
+        return *known.hash == picture.hash;
     }
 
     const EntryPictureFiles& files_;
-    std::vector<std::optional<std::uint64_t>> fingerprints_;  // by index
-    std::vector<std::pair<std::uint64_t, std::size_t>> byFingerprint_;
-    std::map<std::size_t, std::string> hashes_;
+    std::vector<std::optional<std::uint64_t>> starts_;  // by index
+    std::vector<std::pair<std::uint64_t, std::size_t>> byStart_;
+    std::map<std::size_t, Known> known_;
 };
 
 // A changed entry, compared by its pictures.
@@ -88,7 +108,7 @@ struct ChangedEntry {
     // Carried: the original picture's size and hash, the new C10 file and
     // its preview (not made in a dry run).
     std::uint16_t width = 0, height = 0;
-    std::string original;
+    IdentifiedPicture original;
     std::vector<std::uint8_t> c10, preview;
 };
 
@@ -103,8 +123,8 @@ ChangedEntry CompareChanged(std::size_t index, const EntryPictureFiles& original
     folder.Read(index, changed.c10);
     const auto before = codec::PictureFingerprint(originalFile), after = codec::PictureFingerprint(changed.c10);
     if (!before || !after) return changed;
-    changed.original = *PictureHashOfFile(originalFile);
-    if (*before == *after && changed.original == PictureHashOfFile(changed.c10)) {
+    changed.original = {*before, *PictureHashOfFile(originalFile)};
+    if (*before == *after && changed.original.hash == PictureHashOfFile(changed.c10)) {
         changed.kind = ChangedEntry::Kind::kSamePicture;
         return changed;
     }
@@ -154,23 +174,23 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
     const std::unique_ptr<const EntryPictureFiles> changedFiles = WorkDirectoryPictures(listing, folder.entries.size());
     const std::size_t count = std::min(originals.size(), changedFiles->size());
 
-    // Files compared by their bytes first, the originals fingerprinted on
-    // the way; only the files that differ are decoded.
-    std::vector<std::optional<std::uint64_t>> fingerprints(count);
+    // Files compared by their bytes first, the starts of the originals
+    // fingerprinted on the way; only the files that differ are decoded.
+    std::vector<std::optional<std::uint64_t>> starts(count);
     std::vector<std::size_t> differing;
     LookAtEach<EntryCompared>(
         count,
         [&](std::size_t index) {
             std::vector<std::uint8_t> before, after;
             const bool hasBefore = originals.Read(index, before), hasAfter = changedFiles->Read(index, after);
-            return EntryCompared{hasBefore ? codec::PictureFingerprint(before) : std::nullopt,
+            return EntryCompared{hasBefore ? codec::PictureStartFingerprint(before) : std::nullopt,
                                  hasBefore != hasAfter || before != after};
         },
         [&](std::size_t index, EntryCompared& compared) {
-            fingerprints[index] = compared.fingerprint;
+            starts[index] = compared.startFingerprint;
             if (compared.differs) differing.push_back(index);
         });
-    OriginalOccurrences occurrences(originals, std::move(fingerprints));
+    OriginalOccurrences occurrences(originals, std::move(starts));
 
     PackManifest manifest{options.name,
                           options.author,
@@ -193,7 +213,7 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
             const std::optional<std::size_t> occurrence = occurrences.OccurrenceOf(index, changed.original);
             carried.push_back(std::move(changed));
             const ChangedEntry& kept = carried.back();
-            AddPicture(manifest, files, PictureRecord(index, kept.width, kept.height, kept.original, occurrence),
+            AddPicture(manifest, files, PictureRecord(index, kept.width, kept.height, kept.original.hash, occurrence),
                        kept.c10, kept.preview);
         });
     report.pictures = report.entries.size();
