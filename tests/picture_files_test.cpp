@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <jpeglib.h>
+#include <png.h>
 
 #include "bmp_builder.h"
 #include "picture_io/load_picture.h"
@@ -65,6 +66,41 @@ std::string ReadError(const std::filesystem::path& path) {
     return "no error";
 }
 
+// The reference for the PNG writer: libpng itself writing the same 8-bit
+// rows at compression level 1, with its own filter search or no filter.
+class LibpngWriter {
+public:
+    LibpngWriter(std::uint32_t width, std::uint32_t height, bool withAlpha, bool filtered) {
+        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        info_ = png_create_info_struct(png_);
+        png_set_write_fn(png_, &out_, Append, nullptr);
+        png_set_compression_level(png_, 1);
+        if (!filtered) png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_IHDR(png_, info_, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png_, info_);
+    }
+    ~LibpngWriter() { png_destroy_write_struct(&png_, &info_); }
+    LibpngWriter(const LibpngWriter&) = delete;
+    LibpngWriter& operator=(const LibpngWriter&) = delete;
+
+    void AddRow(Bytes samples) { png_write_row(png_, samples.data()); }
+    Bytes Finish() {
+        png_write_end(png_, nullptr);
+        return out_;
+    }
+
+private:
+    static void Append(png_structp png, png_bytep data, png_size_t length) {
+        auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+        out->insert(out->end(), data, data + length);
+    }
+
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    Bytes out_;
+};
+
 }  // namespace
 
 TEST(PictureFiles, AFileIsReadByItsExtensionInAnyLetterCase) {
@@ -85,12 +121,13 @@ TEST(PictureFiles, WritesTwentyFourBitBmpAndExactPng) {
     EXPECT_EQ(ReadPictureFile(dir / "out.png"), bitmap);
 }
 
-// Each row's filter, chosen here sixteen bytes at a time with the ends
-// byte by byte, is the one libpng's own search picks: the same file, byte
-// for byte, whatever the rows hold (noise, gradients, blocks, near-ties,
-// steps)
-// and however narrow or short the picture.
-TEST(PictureFiles, EachRowsFilterIsTheOneLibpngsSearchPicks) {
+// The PNG writer gives the bytes libpng writes for the same rows: each
+// row's filter, chosen here sixteen bytes at a time with the ends byte by
+// byte, is the one libpng's own search picks, whatever the rows hold
+// (noise, gradients, blocks, near-ties, steps), however narrow or short
+// the picture (the smaller windows of small pictures) and however many
+// IDAT chunks its data fills; unfiltered too.
+TEST(PictureFiles, PngFilesAreTheBytesLibpngWritesForTheSameRows) {
     std::uint32_t state = 7;
     const auto random = [&state] {
         state = state * 1103515245u + 12345u;
@@ -116,23 +153,30 @@ TEST(PictureFiles, EachRowsFilterIsTheOneLibpngsSearchPicks) {
     };
     const std::vector<std::function<Color(std::uint32_t, std::uint32_t)>> kinds = {noise, gradient, blocks, nearTies,
                                                                                    steps};
-    for (const auto& [width, height] : {std::pair{1u, 5u}, {5u, 1u}, {2u, 3u}, {17u, 9u}, {33u, 20u}, {100u, 7u}}) {
+    for (const auto& [width, height] :
+         {std::pair{1u, 1u}, {1u, 5u}, {5u, 1u}, {2u, 3u}, {17u, 9u}, {33u, 20u}, {100u, 7u}, {300u, 60u}}) {
         for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
             for (const bool withAlpha : {false, true}) {
-                PngRowWriter fast(width, height, withAlpha, PngFilters::kChosenPerRow);
-                PngRowWriter reference(width, height, withAlpha, PngFilters::kChosenByLibpng);
-                std::vector<Color> row(width);
-                const std::unique_ptr<bool[]> transparent(new bool[width]);
-                for (std::uint32_t y = 0; y < height; ++y) {
-                    for (std::uint32_t x = 0; x < width; ++x) {
-                        row[x] = kinds[kind](x, y);
-                        transparent[x] = withAlpha && random() % 4 == 0;
+                for (const PngFilters filters : {PngFilters::kChosenPerRow, PngFilters::kNone}) {
+                    PngRowWriter ours(width, height, withAlpha, filters);
+                    LibpngWriter reference(width, height, withAlpha, filters == PngFilters::kChosenPerRow);
+                    std::vector<Color> row(width);
+                    const std::unique_ptr<bool[]> transparent(new bool[width]);
+                    for (std::uint32_t y = 0; y < height; ++y) {
+                        Bytes samples;
+                        for (std::uint32_t x = 0; x < width; ++x) {
+                            row[x] = kinds[kind](x, y);
+                            transparent[x] = withAlpha && random() % 4 == 0;
+                            samples.insert(samples.end(), {RedOf(row[x]), GreenOf(row[x]), BlueOf(row[x])});
+                            if (withAlpha) samples.push_back(transparent[x] ? 0 : 255);
+                        }
+                        ours.AddRow(row, {transparent.get(), width});
+                        reference.AddRow(samples);
                     }
-                    fast.AddRow(row, {transparent.get(), width});
-                    reference.AddRow(row, {transparent.get(), width});
+                    EXPECT_EQ(ours.Finish(), reference.Finish())
+                        << width << " x " << height << ", kind " << kind << (withAlpha ? ", with alpha" : "")
+                        << (filters == PngFilters::kNone ? ", unfiltered" : "");
                 }
-                EXPECT_EQ(fast.Finish(), reference.Finish())
-                    << width << " x " << height << ", kind " << kind << (withAlpha ? ", with alpha" : "");
             }
         }
     }

@@ -21,10 +21,11 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap);
 Bitmap DecodeBmp(const PictureSource& source);
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
 
-// libpng, in png_codec.cpp. With `transparent`, every pixel gets a flag
-// there: set where its alpha is below 128 (none when the file has no alpha
-// and no tRNS).
+// Read through libpng, in png_codec.cpp. With `transparent`, every pixel
+// gets a flag there: set where its alpha is below 128 (none when the file
+// has no alpha and no tRNS).
 Bitmap DecodePng(const PictureSource& source, std::vector<bool>* transparent);
+// Written in png_writer.cpp.
 std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, const std::vector<bool>& transparent,
                                     PngFilters filters = PngFilters::kChosenPerRow);
 

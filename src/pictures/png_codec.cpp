@@ -1,4 +1,4 @@
-// PNG through libpng. The library reports fatal errors through a callback
+// PNG read through libpng (written in png_writer.cpp). The library reports fatal errors through a callback
 // that must not return: it jumps back to the setjmp point of the function
 // that called the library, which cleans up and raises an error. Everything
 // that lives across that jump is created before setjmp.
@@ -21,28 +21,22 @@
 #include "picture_codecs.h"
 #include "picture_files.h"
 #include "platform/interruption.h"
-#include "png_filter_choice.h"
-#include "png_row_writer.h"
 
 namespace pictures {
 
-// What libpng's callbacks leave for the function that called it. Outside
-// the file's anonymous namespace: PngRowWriter's state holds one.
-struct PngErrorState {
+namespace {
+
+// What libpng's callbacks leave for the function that called it.
+struct ErrorState {
     std::string message;
     // What stopped the library from our side (an interruption, a failed
     // read): raised again once the library has been left.
     std::exception_ptr stop;
 };
 
-namespace {
-
-using ErrorState = PngErrorState;
-
 // What the callbacks give libpng when memory runs out.
 constexpr const char* kOutOfMemory = "out of memory";
 
-constexpr int kFastestCompression = 1;  // zlib level: pictures here are small, or large and plain
 constexpr std::size_t kMostAncillaryChunks = 64;
 constexpr png_alloc_size_t kLargestChunk = 1 << 20;
 constexpr std::uint8_t kTransparentBelow = 128;
@@ -103,19 +97,6 @@ void OnRowRead(png_structp png, png_uint_32, int) {
     }
     LeaveIfStopped(png);
 }
-
-void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    bool full = false;
-    try {
-        out->insert(out->end(), data, data + length);
-    } catch (const std::bad_alloc&) {
-        full = true;  // no C++ exception may pass through libpng
-    }
-    if (full) png_error(png, kOutOfMemory);
-}
-
-void FlushNothing(png_structp) {}
 
 // Reads as far as the pixels need and no further; chunks other than the
 // ones that decide the pixels are skipped.
@@ -245,99 +226,6 @@ Bitmap DecodePng(const PictureSource& source, std::vector<bool>* transparent) {
     png_destroy_read_struct(&png, &info, nullptr);
     if (!refusal.empty()) throw PictureFileError(refusal);
     return bitmap;
-}
-
-struct PngRowWriter::State {
-    PngErrorState error;
-    std::vector<std::uint8_t> out;
-    std::vector<std::uint8_t> row;
-    std::vector<std::uint8_t> previous;  // the row before, for choosing the next one's filter
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    std::uint32_t width = 0, rowsAdded = 0;
-    bool withAlpha = false;
-    PngFilters filters = PngFilters::kChosenPerRow;
-};
-
-PngRowWriter::PngRowWriter(std::uint32_t width, std::uint32_t height, bool withAlpha, PngFilters filters)
-    : state_(std::make_unique<State>()) {
-    State& s = *state_;
-    s.width = width;
-    s.withAlpha = withAlpha;
-    s.filters = filters;
-    s.row.resize(std::size_t{width} * (withAlpha ? 4 : 3));
-    s.previous.resize(s.row.size());
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s.error, OnError, OnWarning);
-    if (s.png == nullptr) throw PictureFileError("libpng не запускается");
-    s.info = png_create_info_struct(s.png);
-    if (setjmp(png_jmpbuf(s.png))) {
-        // No destructor runs for an object that was never made.
-        png_destroy_write_struct(&s.png, &s.info);
-        throw PictureFileError("libpng: " + s.error.message);
-    }
-    if (s.info == nullptr) png_error(s.png, kOutOfMemory);
-    png_set_write_fn(s.png, &s.out, WriteToVector, FlushNothing);
-    png_set_compression_level(s.png, kFastestCompression);
-    if (filters == PngFilters::kNone) png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(s.png, s.info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(s.png, s.info);
-}
-
-PngRowWriter::~PngRowWriter() { png_destroy_write_struct(&state_->png, &state_->info); }
-
-std::uint32_t PngRowWriter::rowsAdded() const { return state_->rowsAdded; }
-
-void PngRowWriter::AddRow(std::span<const Color> pixels, std::span<const bool> transparent) {
-    State& s = *state_;
-    const std::size_t channels = s.withAlpha ? 4 : 3;
-    for (std::uint32_t x = 0; x < s.width; ++x) {
-        std::uint8_t* p = s.row.data() + x * channels;
-        p[0] = RedOf(pixels[x]);
-        p[1] = GreenOf(pixels[x]);
-        p[2] = BlueOf(pixels[x]);
-        if (s.withAlpha) p[3] = x < transparent.size() && transparent[x] ? 0 : 255;
-    }
-    if (setjmp(png_jmpbuf(s.png))) throw PictureFileError("libpng: " + s.error.message);
-    // libpng's own search picks the first row's filter (it sets up the
-    // buffers and the compression for every filter); each later row is
-    // given the filter that search would pick, chosen here much faster.
-    if (s.filters == PngFilters::kChosenPerRow && s.rowsAdded > 0) {
-        constexpr int kFlags[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};
-        const PngFilter filter = ChooseRowFilter(s.row, s.previous, channels, s.width == 1);
-        png_set_filter(s.png, PNG_FILTER_TYPE_BASE, kFlags[static_cast<int>(filter)]);
-    }
-    png_write_row(s.png, s.row.data());
-    if (s.filters == PngFilters::kChosenPerRow) std::swap(s.row, s.previous);
-    ++s.rowsAdded;
-}
-
-std::vector<std::uint8_t> PngRowWriter::Finish() {
-    State& s = *state_;
-    if (setjmp(png_jmpbuf(s.png))) throw PictureFileError("libpng: " + s.error.message);
-    png_write_end(s.png, nullptr);
-    return std::move(s.out);
-}
-
-// 8-bit RGB, or RGBA when any pixel is flagged transparent (alpha 0; the
-// others 255), not interlaced.
-std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, const std::vector<bool>& transparent, PngFilters filters) {
-    const bool withAlpha = std::find(transparent.begin(), transparent.end(), true) != transparent.end();
-    PngRowWriter writer(bitmap.width(), bitmap.height(), withAlpha, filters);
-    std::unique_ptr<bool[]> flags = withAlpha ? std::make_unique<bool[]>(bitmap.width()) : nullptr;
-    for (std::uint32_t y = 0; y < bitmap.height(); ++y) {
-        const std::size_t start = std::size_t{y} * bitmap.width();
-        const std::span<const Color> row(bitmap.pixels().data() + start, bitmap.width());
-        if (!withAlpha) {
-            writer.AddRow(row);
-            continue;
-        }
-        for (std::uint32_t x = 0; x < bitmap.width(); ++x) {
-            flags[x] = start + x < transparent.size() && transparent[start + x];
-        }
-        writer.AddRow(row, std::span<const bool>(flags.get(), bitmap.width()));
-    }
-    return writer.Finish();
 }
 
 }  // namespace pictures

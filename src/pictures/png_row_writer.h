@@ -10,17 +10,17 @@
 namespace pictures {
 
 // How rows are filtered before they are compressed: as libpng's own search
-// chooses for each row (the smallest files; what export writes), the
-// choice made here the same way and several times faster; the same left
-// to libpng's search itself (the reference that choice must match); or
-// not at all (faster still, somewhat larger: for previews).
-enum class PngFilters { kChosenPerRow, kChosenByLibpng, kNone };
+// chooses for each row (the smallest files; what export writes), or not at
+// all (faster, somewhat larger: for previews).
+enum class PngFilters { kChosenPerRow, kNone };
 
 // A PNG made row by row in memory, so that a large picture can be encoded
 // while it is still being drawn: 8-bit RGB, or RGBA with `withAlpha`
 // (alpha 0 where a row's pixel is flagged transparent, 255 elsewhere), not
-// interlaced. Whole pictures are encoded the same way (EncodePictureBytes),
-// so both give the same bytes. Errors are PictureFileError.
+// interlaced; the bytes libpng writes for the same rows at compression
+// level 1 (png_writer.cpp). Whole pictures are encoded the same way
+// (EncodePictureBytes), so both give the same bytes. Errors are
+// PictureFileError.
 class PngRowWriter {
 public:
     PngRowWriter(std::uint32_t width, std::uint32_t height, bool withAlpha,
@@ -33,7 +33,7 @@ public:
     // transparent).
     void AddRow(std::span<const Color> pixels, std::span<const bool> transparent = {});
     std::uint32_t rowsAdded() const;
-    // The file, once every row is added.
+    // The file, once every row is added (refused before).
     std::vector<std::uint8_t> Finish();
 
 private:
