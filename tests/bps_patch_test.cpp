@@ -149,11 +149,12 @@ TEST(BpsPatch, ActionsOutsideTheirFilesAreRefusedEvenWithAGoodChecksum) {
 }
 
 // The source's suffix array gives the longest prefix that occurs anywhere,
-// also where it runs into the source's end or shares a start with others.
+// also where it runs into the source's end or shares a start with others;
+// cut into parts (each reaching 3 bytes into the next), also where the
+// match crosses from one part into the next.
 TEST(SourceIndex, FindsTheLongestPrefixThatOccursAnywhere) {
     const std::string text = "abracadabra, abraham's cadaver";
     const Bytes source(text.begin(), text.end());
-    const patch::SourceIndex index(source);
     struct Case {
         std::string bytes;
         std::size_t length;  // of the longest prefix found
@@ -163,16 +164,54 @@ TEST(SourceIndex, FindsTheLongestPrefixThatOccursAnywhere) {
         {"cadab", 5},   {"ra, x", 4},   {"zebra", 0},
         {"r", 1},       {"er", 2},      {"abracadabra, abraham's cadaver and more", 30},
     };
-    for (const Case& c : cases) {
-        const Bytes bytes(c.bytes.begin(), c.bytes.end());
-        const patch::SourceMatch found = index.Longest(bytes);
-        EXPECT_EQ(found.length, c.length) << c.bytes;
-        if (c.length > 0) {
-            EXPECT_EQ(Bytes(source.begin() + static_cast<std::ptrdiff_t>(found.at),
-                            source.begin() + static_cast<std::ptrdiff_t>(found.at + found.length)),
-                      Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.length)))
-                << c.bytes;
+    for (const std::size_t parts : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        const patch::SourceIndex index(source, parts, 3);
+        for (const Case& c : cases) {
+            const Bytes bytes(c.bytes.begin(), c.bytes.end());
+            const patch::SourceMatch found = index.Longest(bytes);
+            EXPECT_EQ(found.length, c.length) << c.bytes << " in " << parts;
+            if (c.length > 0) {
+                EXPECT_EQ(Bytes(source.begin() + static_cast<std::ptrdiff_t>(found.at),
+                                source.begin() + static_cast<std::ptrdiff_t>(found.at + found.length)),
+                          Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.length)))
+                    << c.bytes << " in " << parts;
+            }
         }
     }
     EXPECT_EQ(patch::SourceIndex({}).Longest(source).length, 0u);
+}
+
+// In parts, each reaching `overlap` bytes into the next, a repetitive
+// source gives the same longest matches as one suffix array wherever they
+// are no longer than the overlap, and longer ones at least that long.
+TEST(SourceIndex, PartsFindWhatOneSuffixArrayFinds) {
+    std::uint32_t state = 11;
+    const auto random = [&state](std::uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % below;
+    };
+    Bytes source;
+    const std::string words[] = {"menu ", "menus ", "phone ", "phonebook ", "call ", "calls "};
+    while (source.size() < 20000) {
+        const std::string& word = words[random(6)];
+        source.insert(source.end(), word.begin(), word.end());
+    }
+    constexpr std::size_t kOverlap = 40;
+    const patch::SourceIndex whole(source, 1, 0), parted(source, 4, kOverlap);
+    for (int query = 0; query < 2000; ++query) {
+        const std::size_t at = random(static_cast<std::uint32_t>(source.size()));
+        Bytes bytes(source.begin() + static_cast<std::ptrdiff_t>(at),
+                    source.begin() + static_cast<std::ptrdiff_t>(std::min(source.size(), at + 1 + random(200))));
+        if (query % 2 == 1) bytes[random(static_cast<std::uint32_t>(bytes.size()))] = '#';
+        const patch::SourceMatch expected = whole.Longest(bytes), found = parted.Longest(bytes);
+        if (expected.length <= kOverlap) {
+            EXPECT_EQ(found.length, expected.length) << query;
+        } else {
+            EXPECT_GE(found.length, kOverlap) << query;
+        }
+        ASSERT_LE(found.at + found.length, source.size());
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(found.length),
+                               source.begin() + static_cast<std::ptrdiff_t>(found.at)))
+            << query;
+    }
 }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <future>
 #include <optional>
 
 #include "bps_number.h"
@@ -58,8 +60,16 @@ struct Copy {
 // bytes.
 class PatchWriter {
 public:
+    // A target that differs from the source anywhere needs the source's
+    // suffix array almost always (a moved item, or one false hit of the
+    // source's run table, asks for it): it is sorted on threads of its own
+    // from the start, beside what this thread does meanwhile.
     PatchWriter(Bytes source, Bytes target, std::vector<std::uint8_t>& out, const std::function<void()>& checkpoint)
-        : source_(source), target_(target), out_(out), checkpoint_(checkpoint), targetRuns_(kShortRun, target.size()) {}
+        : source_(source), target_(target), out_(out), checkpoint_(checkpoint), targetRuns_(kShortRun, target.size()) {
+        if (!std::equal(source.begin(), source.end(), target.begin(), target.end())) {
+            pendingIndex_ = std::async(std::launch::async, [source] { return SourceIndex(source); });
+        }
+    }
 
     void Write() {
         std::size_t at = 0, nextCheckpoint = 0;
@@ -90,10 +100,11 @@ private:
         if (checkpoint_) checkpoint_();
     }
 
-    // The source's suffix array and the table of its runs are made when
-    // first needed: a target that the source holds in place needs neither.
+    // The source's suffix array, once sorted, and the table of its runs,
+    // made when first needed: a target that the source holds in place
+    // needs neither.
     const SourceIndex& Index() {
-        if (!sourceIndex_) sourceIndex_.emplace(source_);
+        if (!sourceIndex_) sourceIndex_.emplace(pendingIndex_.valid() ? pendingIndex_.get() : SourceIndex(source_));
         return *sourceIndex_;
     }
     const RunPresence& SourceRuns() {
@@ -172,6 +183,7 @@ private:
     Bytes source_, target_;
     std::vector<std::uint8_t>& out_;
     const std::function<void()>& checkpoint_;
+    std::future<SourceIndex> pendingIndex_;  // being sorted
     std::optional<SourceIndex> sourceIndex_;
     std::optional<RunPresence> sourceRuns_;
     RunChains targetRuns_;
@@ -193,9 +205,12 @@ std::vector<std::uint8_t> CreateBpsPatch(Bytes source, Bytes target, const std::
     AppendBpsNumber(out, target.size());
     AppendBpsNumber(out, metadata.size());
     out.insert(out.end(), metadata.begin(), metadata.end());
-    PatchWriter(source, target, out, checkpoint).Write();
-    AppendU32Le(out, Crc32(source));
-    AppendU32Le(out, Crc32(target));
+    PatchWriter writer(source, target, out, checkpoint);
+    // Worked out while the source's suffix array is sorted.
+    const std::uint32_t sourceCrc = Crc32(source), targetCrc = Crc32(target);
+    writer.Write();
+    AppendU32Le(out, sourceCrc);
+    AppendU32Le(out, targetCrc);
     AppendU32Le(out, Crc32(out));
     return out;
 }
