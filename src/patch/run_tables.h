@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <vector>
-
-#include "platform/large_buffer.h"
 
 // Hash tables of short byte runs, for the patch writer's quick lookups.
 namespace patch {
@@ -41,7 +40,7 @@ public:
         : width_(width),
           bits_(HashBitsFor(size, 18)),
           heads_(std::size_t{1} << bits_, 0),
-          previous_(platform::AllocateLarge<std::uint32_t>(size)) {}
+          previous_(std::make_unique_for_overwrite<std::uint32_t[]>(size)) {}
     void Add(std::span<const std::uint8_t> bytes, std::size_t at) {
         if (at + width_ > bytes.size()) return;
         std::uint32_t& head = heads_[HashRun(bytes, at, width_, bits_)];
@@ -64,8 +63,10 @@ private:
     int bits_;
     std::vector<std::uint32_t> heads_;  // position + 1; 0: none
     // By position: the one added before it with the same hash, + 1 (0:
-    // none); written when the position is added, read only after.
-    platform::LargeArray<std::uint32_t> previous_;
+    // none); written when the position is added, read only after. In
+    // ordinary pages, not huge ones: only the pages of the positions added
+    // (the bytes no copy from the source covers) are ever touched.
+    std::unique_ptr<std::uint32_t[]> previous_;
 };
 
 // One bit for each hash of the runs of `width` bytes in some bytes: a clear

@@ -3,6 +3,7 @@
 #include <divsufsort.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -10,21 +11,43 @@
 
 namespace patch {
 
+namespace {
+
+// How many of the first bytes of two words, as read from memory, agree.
+std::size_t SameFirstBytes(std::uint64_t x, std::uint64_t y) {
+    const std::uint64_t differ = x ^ y;
+    if (differ == 0) return 8;
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(std::countr_zero(differ)) / 8;
+    return static_cast<std::size_t>(std::countl_zero(differ)) / 8;
+}
+
+std::uint64_t WordAt(const std::uint8_t* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+}  // namespace
+
 std::size_t CommonPrefix(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
     const std::size_t most = std::min(a.size(), b.size());
+    // Most calls end within the first word (a place that does not match):
+    // it is compared first; long stretches then by memcmp, then eight
+    // bytes at a time while they agree, then byte by byte.
+    if (most >= 8) {
+        const std::size_t first = SameFirstBytes(WordAt(a.data()), WordAt(b.data()));
+        if (first < 8) return first;
+    }
     std::size_t length = 0;
-    // Long stretches by memcmp, then eight bytes at a time while they
-    // agree, then byte by byte.
     constexpr std::size_t kStretch = 256;
     while (length + kStretch <= most && std::memcmp(a.data() + length, b.data() + length, kStretch) == 0) {
         length += kStretch;
     }
     while (length + 8 <= most) {
-        std::uint64_t x = 0, y = 0;
-        std::memcpy(&x, a.data() + length, 8);
-        std::memcpy(&y, b.data() + length, 8);
-        if (x != y) break;
-        length += 8;
+        const std::size_t same = SameFirstBytes(WordAt(a.data() + length), WordAt(b.data() + length));
+        length += same;
+        if (same < 8) return length;
     }
     while (length < most && a[length] == b[length]) ++length;
     return length;
