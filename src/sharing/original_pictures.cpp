@@ -205,9 +205,10 @@ std::optional<OriginalPictures> ReadOriginalPictures(const std::filesystem::path
     auto file = std::make_unique<FirmwareFile>(original);
     const std::optional<container::FirmwareTables> tables = file->TablesOf(folder);
     if (!tables) return std::nullopt;
-    const std::uint64_t length = file->length();
-    const std::uint32_t crc = file->Crc32();
-    return OriginalPictures{std::make_unique<FirmwarePictures>(std::move(file), *tables), length, crc};
+    const FirmwareFile& firmware = *file;
+    OriginalPictures read{std::make_unique<FirmwarePictures>(std::move(file), *tables), firmware.length(), {}};
+    read.sourceCrc = std::async(std::launch::async, [&firmware] { return firmware.Crc32(); });
+    return read;
 }
 
 }  // namespace sharing

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,11 +25,15 @@ public:
 };
 
 // The pictures of the firmware a pack is made from; for a firmware file
-// also its size and CRC32.
+// also its size and CRC32, the CRC worked out on a thread of its own while
+// the pictures are read (the pack takes it last).
 struct OriginalPictures {
     std::unique_ptr<const EntryPictureFiles> files;
     std::optional<std::uint64_t> sourceSize;
-    std::optional<std::uint32_t> sourceCrc;
+    std::future<std::uint32_t> sourceCrc;  // not valid for a work directory; ends before `files`
+    std::optional<std::uint32_t> TakeSourceCrc() {
+        return sourceCrc.valid() ? std::optional(sourceCrc.get()) : std::nullopt;
+    }
 };
 
 // Whether `original` (a firmware file, or a work directory unpacked from

@@ -164,7 +164,7 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
     const platform::PathLock reading(modified, platform::PathLock::Mode::kShared);
     const workdir::WorkDirectoryContents folder = workdir::ReadWorkDirectory(listing);
     PackReport report;
-    const std::optional<OriginalPictures> read = ReadOriginalPictures(original, folder);
+    std::optional<OriginalPictures> read = ReadOriginalPictures(original, folder);
     if (!read) {
         report.outcome = PackOutcome::kNotTheFirmware;
         report.likelyOriginal = LikelyOriginal(original, folder);
@@ -195,7 +195,7 @@ PackReport CreatePack(const std::filesystem::path& original, const std::filesyst
     PackManifest manifest{options.name,
                           options.author,
                           read->sourceSize,
-                          read->sourceCrc,
+                          read->TakeSourceCrc(),
                           folder.info.TableOffset,
                           folder.info.LoadAddress,
                           {}};
