@@ -7,9 +7,11 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include "bmp_builder.h"
 #include "picture_io/load_picture.h"
+#include "pictures/adler32.h"
 #include "pictures/cmyk_color.h"
 #include "pictures/picture_files.h"
 #include "pictures/png_row_writer.h"
@@ -180,6 +182,26 @@ TEST(PictureFiles, PngFilesAreTheBytesLibpngWritesForTheSameRows) {
             }
         }
     }
+}
+
+// The checksum that ends each PNG's zlib stream is zlib's own, whatever
+// the length (blocks of 16, the tail, the reductions every 5,552 bytes)
+// and when continued from an earlier part.
+TEST(PictureFiles, Adler32IsZlibs) {
+    std::uint32_t state = 3;
+    Bytes bytes(70000);
+    for (std::uint8_t& b : bytes) {
+        state = state * 1103515245u + 12345u;
+        b = state % 7 == 0 ? 255 : static_cast<std::uint8_t>(state >> 16);
+    }
+    for (const std::size_t size : {0u, 1u, 15u, 16u, 17u, 5551u, 5552u, 5553u, 11104u, 70000u}) {
+        const std::span<const std::uint8_t> part(bytes.data(), size);
+        EXPECT_EQ(Adler32(part), adler32(1, part.data(), static_cast<uInt>(size))) << size;
+        const std::uint32_t first = Adler32(part.first(size / 3));
+        EXPECT_EQ(Adler32(part.subspan(size / 3), first), adler32(1, part.data(), static_cast<uInt>(size))) << size;
+    }
+    const Bytes full(20000, 255);  // the largest sums
+    EXPECT_EQ(Adler32(full), adler32(1, full.data(), static_cast<uInt>(full.size())));
 }
 
 TEST(PictureFiles, JpegRoundTripIsBaselineAndClose) {

@@ -15,7 +15,9 @@
 // once rows may be filtered; the window as large as 15 bits or, for a
 // picture of at most 16,384 bytes, the smallest that holds it with zlib's
 // 262 bytes of lookahead, and the stream's header then names the smallest
-// window that holds the picture alone.
+// window that holds the picture alone. zlib makes the raw deflate data;
+// its header and its Adler-32 checksum are written here (the checksum
+// sixteen bytes at a time), the same bytes zlib would write.
 #define ZLIB_CONST
 #include <zlib.h>
 
@@ -25,6 +27,7 @@
 #include <optional>
 #include <string>
 
+#include "adler32.h"
 #include "picture_codecs.h"
 #include "picture_files.h"
 #include "png_row_filter.h"
@@ -91,6 +94,15 @@ void NameSmallestWindow(std::span<std::uint8_t> stream, std::uint64_t dataSize) 
     stream[1] = static_cast<std::uint8_t>(flags);
 }
 
+// The two bytes that open a zlib stream as zlib writes them: the method
+// and window, then check bits and the level's flags (0 below level 2).
+std::array<std::uint8_t, 2> ZlibHeader(int windowBits) {
+    const unsigned cmf = Z_DEFLATED | static_cast<unsigned>(windowBits - 8) << 4;
+    unsigned header = cmf << 8;
+    header += 31 - header % 31;
+    return {static_cast<std::uint8_t>(header >> 8), static_cast<std::uint8_t>(header)};
+}
+
 [[noreturn]] void ThrowZlibError(const z_stream& stream, int status) {
     throw PictureFileError("zlib: " + std::string(stream.msg != nullptr ? stream.msg : std::to_string(status)));
 }
@@ -102,8 +114,9 @@ struct PngRowWriter::State {
     std::vector<std::uint8_t> row;         // this row's samples
     std::vector<std::uint8_t> unfiltered;  // filter byte 0, then the samples
     std::optional<PngRowFilter> filter;    // none: rows go unfiltered
-    z_stream zlib{};
+    z_stream zlib{};                       // a raw deflate stream: its wrapper is written here
     bool zlibStarted = false;
+    std::uint32_t adler = 1;  // of the rows so far, filter bytes included
     std::array<std::uint8_t, kIdatSize> idat{};
     bool idatWritten = false;
     std::uint64_t dataSize = 0;
@@ -125,8 +138,22 @@ struct PngRowWriter::State {
         zlib.avail_out = static_cast<uInt>(idat.size());
     }
 
+    // Bytes of the stream that deflate does not make (its header and its
+    // checksum), put where it would have put them.
+    void Put(std::span<const std::uint8_t> bytes) {
+        while (!bytes.empty()) {
+            const std::size_t piece = std::min<std::size_t>(bytes.size(), zlib.avail_out);
+            std::copy_n(bytes.begin(), piece, zlib.next_out);
+            zlib.next_out += piece;
+            zlib.avail_out -= static_cast<uInt>(piece);
+            bytes = bytes.subspan(piece);
+            if (zlib.avail_out == 0) WriteIdat(idat.size());
+        }
+    }
+
     // Compresses `data`; with `finish`, ends the stream and writes its last chunk.
     void Compress(std::span<const std::uint8_t> data, bool finish) {
+        adler = Adler32(data, adler);
         zlib.next_in = data.data();
         zlib.avail_in = static_cast<uInt>(data.size());
         for (;;) {
@@ -134,6 +161,10 @@ struct PngRowWriter::State {
             if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) ThrowZlibError(zlib, status);
             if (zlib.avail_out == 0) WriteIdat(idat.size());
             if (status == Z_STREAM_END) {
+                const std::array<std::uint8_t, 4> checksum = {
+                    static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
+                    static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)};
+                Put(checksum);
                 WriteIdat(idat.size() - zlib.avail_out);
                 return;
             }
@@ -155,12 +186,14 @@ PngRowWriter::PngRowWriter(std::uint32_t width, std::uint32_t height, bool withA
     const bool mayFilter = filters == PngFilters::kChosenPerRow && !(width == 1 && height == 1);
     if (filters == PngFilters::kChosenPerRow) s.filter.emplace(rowBytes, channels, width == 1, height == 1);
     if (!s.filter) s.unfiltered.resize(rowBytes + 1, 0);
-    const int status = deflateInit2(&s.zlib, kCompressionLevel, Z_DEFLATED, WindowBits(s.dataSize), kMemoryLevel,
+    const int windowBits = WindowBits(s.dataSize);
+    const int status = deflateInit2(&s.zlib, kCompressionLevel, Z_DEFLATED, -windowBits, kMemoryLevel,
                                     mayFilter ? Z_FILTERED : Z_DEFAULT_STRATEGY);
     if (status != Z_OK) ThrowZlibError(s.zlib, status);
     s.zlibStarted = true;
     s.zlib.next_out = s.idat.data();
     s.zlib.avail_out = static_cast<uInt>(s.idat.size());
+    s.Put(ZlibHeader(windowBits));
 
     s.out.insert(s.out.end(), kSignature.begin(), kSignature.end());
     std::vector<std::uint8_t> header;

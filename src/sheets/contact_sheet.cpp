@@ -55,7 +55,13 @@ pictures::Color BlockAverage(const pictures::Bitmap& picture, const std::vector<
             ++count;
         }
     }
-    const auto mean = [count](std::uint32_t sum) { return static_cast<std::uint8_t>((sum + count / 2) / count); };
+    // Rounded to the nearest; the blocks of pictures up to 128 pixels are
+    // of 1 or 4 pixels, whose means need no division.
+    const auto mean = [count](std::uint32_t sum) {
+        if (count == 1) return static_cast<std::uint8_t>(sum);
+        if (count == 4) return static_cast<std::uint8_t>((sum + 2) >> 2);
+        return static_cast<std::uint8_t>((sum + count / 2) / count);
+    };
     return pictures::MakeColor(mean(red), mean(green), mean(blue));
 }
 

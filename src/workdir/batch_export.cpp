@@ -27,16 +27,15 @@ namespace {
 
 using container::TImgEntry;
 
-// Pictures on their way out at once: read, decoded and encoded on both
-// threads, drawn and written in order on this one.
+// Pictures on their way out at once: read, decoded, encoded and staged on
+// both threads, drawn on the sheet in order on this one.
 constexpr std::size_t kPicturesAtOnce = 16;
 
 // One picture on its way out.
 struct ExportTask {
     std::size_t index = 0;
-    std::vector<std::uint8_t> file;  // as written: encoded, or the C10 file itself
-    pictures::Bitmap shown;          // as the contact sheet shows it
-    std::string failure;             // empty: ready to be written
+    pictures::Bitmap shown;  // as the contact sheet shows it
+    std::string failure;     // empty: its file is staged
 };
 
 // The picture-file format of an export, or nothing for C10 copies.
@@ -82,26 +81,30 @@ ExportReport ExportPictures(const std::filesystem::path& workDir, const std::fil
     ContactSheetPages sheet(listing, entries, outDir, batch);
 
     std::vector<ExportTask> slots(kPicturesAtOnce);
+    // A picture that cannot be read or decoded is named and skipped; a file
+    // that cannot be staged (a full disk) ends the export.
     auto prepare = [&](std::size_t i) {
         ExportTask& task = slots[i % kPicturesAtOnce];
-        task = ExportTask{pictureEntries[i], {}, {}, {}};
+        task = ExportTask{pictureEntries[i], {}, {}};
+        std::vector<std::uint8_t> file;
         try {
             std::vector<std::uint8_t> c10 =
                 platform::ReadWholeFileUpTo(listing.PathFor(PictureFileName(task.index)), codec::kLongestC10File);
             const codec::DecodedPicture picture = codec::DecodePictureWithTransparency(c10, options.displayColor);
             task.shown = sheets::ShownPicture(picture.bitmap, picture.transparent);
-            task.file = EncodedFile(std::move(c10), picture, format, options);
+            file = EncodedFile(std::move(c10), picture, format, options);
         } catch (const platform::Interrupted&) {
             throw;
         } catch (const std::exception& e) {
             task.failure = e.what();
+            return;
         }
+        batch.Add(outDir / ("Img" + std::to_string(task.index) + "." + options.format), {file});
     };
     auto write = [&](std::size_t i) {
         ExportTask& task = slots[i % kPicturesAtOnce];
         if (task.failure.empty()) {
             sheet.DrawPicture(task.index, task.shown);
-            batch.Add(outDir / ("Img" + std::to_string(task.index) + "." + options.format), {task.file});
             ++report.exported;
         } else {
             sheet.DrawUnreadable(task.index);
