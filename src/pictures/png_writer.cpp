@@ -75,32 +75,18 @@ int WindowBits(std::uint64_t dataSize) {
     return bits;
 }
 
-// The stream's header names the smallest window that holds the data itself
-// (the check bits made again), as libpng has it.
-void NameSmallestWindow(std::span<std::uint8_t> stream, std::uint64_t dataSize) {
-    if (dataSize > kSmallPicture || stream.size() < 2) return;
-    unsigned cmf = stream[0];
-    if ((cmf & 0x0F) != Z_DEFLATED || (cmf & 0xF0) > 0x70) return;
-    unsigned info = cmf >> 4, half = 1u << (info + 7);
-    if (dataSize > half) return;
-    do {
-        half >>= 1;
-        --info;
-    } while (info > 0 && dataSize <= half);
-    cmf = (cmf & 0x0F) | (info << 4);
-    stream[0] = static_cast<std::uint8_t>(cmf);
-    unsigned flags = stream[1] & 0xE0u;
-    flags += 0x1F - ((cmf << 8) + flags) % 0x1F;
-    stream[1] = static_cast<std::uint8_t>(flags);
-}
-
-// The two bytes that open a zlib stream as zlib writes them: the method
-// and window, then check bits and the level's flags (0 below level 2).
-std::array<std::uint8_t, 2> ZlibHeader(int windowBits) {
-    const unsigned cmf = Z_DEFLATED | static_cast<unsigned>(windowBits - 8) << 4;
-    unsigned header = cmf << 8;
-    header += 31 - header % 31;
-    return {static_cast<std::uint8_t>(header >> 8), static_cast<std::uint8_t>(header)};
+// The two bytes that open the zlib stream: the method and the window, and
+// check bits (zlib's level flags are 0 below level 2). The window is named
+// as libpng names it: for a small picture the smallest that holds its data
+// alone, not the one deflate was given.
+std::array<std::uint8_t, 2> StreamHeader(int windowBits, std::uint64_t dataSize) {
+    unsigned info = static_cast<unsigned>(windowBits - 8);
+    if (dataSize <= kSmallPicture) {
+        for (unsigned half = 1u << (info + 7); info > 0 && dataSize <= half; half >>= 1) --info;
+    }
+    const unsigned cmf = Z_DEFLATED | info << 4;
+    const unsigned flags = 31 - (cmf << 8) % 31;
+    return {static_cast<std::uint8_t>(cmf), static_cast<std::uint8_t>(flags)};
 }
 
 [[noreturn]] void ThrowZlibError(const z_stream& stream, int status) {
@@ -118,8 +104,6 @@ struct PngRowWriter::State {
     bool zlibStarted = false;
     std::uint32_t adler = 1;  // of the rows so far, filter bytes included
     std::array<std::uint8_t, kIdatSize> idat{};
-    bool idatWritten = false;
-    std::uint64_t dataSize = 0;
     std::uint32_t width = 0, height = 0, rowsAdded = 0;
     bool withAlpha = false;
 
@@ -127,13 +111,10 @@ struct PngRowWriter::State {
         if (zlibStarted) deflateEnd(&zlib);
     }
 
-    // The IDAT buffer handed out as one chunk, the stream's header named
-    // in the first.
+    // The IDAT buffer handed out as one chunk.
     void WriteIdat(std::size_t size) {
         if (size == 0) return;
-        if (!idatWritten) NameSmallestWindow(std::span(idat.data(), size), dataSize);
         AppendChunk(out, "IDAT", std::span(idat.data(), size));
-        idatWritten = true;
         zlib.next_out = idat.data();
         zlib.avail_out = static_cast<uInt>(idat.size());
     }
@@ -181,19 +162,19 @@ PngRowWriter::PngRowWriter(std::uint32_t width, std::uint32_t height, bool withA
     s.withAlpha = withAlpha;
     const std::size_t channels = withAlpha ? 4 : 3, rowBytes = std::size_t{width} * channels;
     s.row.resize(rowBytes);
-    s.dataSize = ImageDataSize(rowBytes, height);
     // libpng keeps to no filter where only None is left to it.
     const bool mayFilter = filters == PngFilters::kChosenPerRow && !(width == 1 && height == 1);
     if (filters == PngFilters::kChosenPerRow) s.filter.emplace(rowBytes, channels, width == 1, height == 1);
     if (!s.filter) s.unfiltered.resize(rowBytes + 1, 0);
-    const int windowBits = WindowBits(s.dataSize);
+    const std::uint64_t dataSize = ImageDataSize(rowBytes, height);
+    const int windowBits = WindowBits(dataSize);
     const int status = deflateInit2(&s.zlib, kCompressionLevel, Z_DEFLATED, -windowBits, kMemoryLevel,
                                     mayFilter ? Z_FILTERED : Z_DEFAULT_STRATEGY);
     if (status != Z_OK) ThrowZlibError(s.zlib, status);
     s.zlibStarted = true;
     s.zlib.next_out = s.idat.data();
     s.zlib.avail_out = static_cast<uInt>(s.idat.size());
-    s.Put(ZlibHeader(windowBits));
+    s.Put(StreamHeader(windowBits, dataSize));
 
     s.out.insert(s.out.end(), kSignature.begin(), kSignature.end());
     std::vector<std::uint8_t> header;
