@@ -123,3 +123,49 @@ TEST(ContactSheet, LongSheetsGoOnPagesOfBoundedSizeHandedOutAsTheyAreDrawn) {
     const Bitmap last = collected.Page(sheet.pageCount() - 1);
     EXPECT_NE(last.Pixel(sheet.CellLeft(2999), sheet.CellTop(2999)), kWhite);
 }
+
+// A picture of 65 to 128 pixels is shown halved: each shown pixel the mean
+// of its 2 x 2 block, rounded to the nearest, transparent pixels taken as
+// the checkerboard square behind (white, or 204 grey, in squares of 4
+// shown pixels); a block cut by an odd edge averages the pixels it has.
+TEST(ContactSheet, AHalvedPictureShowsEachBlocksRoundedMeanOverTheCheckerboard) {
+    std::uint32_t state = 5;
+    const auto random = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<std::uint8_t>(state >> 16);
+    };
+    for (const auto& [width, height] : {std::pair{128u, 128u}, {101u, 77u}, {66u, 127u}}) {
+        Bitmap picture(width, height);
+        std::vector<bool> transparent(std::size_t{width} * height);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                picture.SetPixel(x, y, MakeColor(random(), random(), random()));
+                transparent[std::size_t{y} * width + x] = random() % 5 == 0;
+            }
+        }
+        const Bitmap shown = sheets::ShownPicture(picture, transparent);
+        ASSERT_EQ(shown.width(), (width + 1) / 2);
+        ASSERT_EQ(shown.height(), (height + 1) / 2);
+        for (std::uint32_t y = 0; y < shown.height(); ++y) {
+            for (std::uint32_t x = 0; x < shown.width(); ++x) {
+                const std::uint8_t square = (x / 4 + y / 4) % 2 == 0 ? 255 : 204;
+                std::uint32_t sums[3] = {0, 0, 0}, count = 0;
+                for (std::uint32_t py = 2 * y; py < std::min(2 * y + 2, height); ++py) {
+                    for (std::uint32_t px = 2 * x; px < std::min(2 * x + 2, width); ++px) {
+                        const bool clear = transparent[std::size_t{py} * width + px];
+                        const Color color = clear ? MakeColor(square, square, square) : picture.Pixel(px, py);
+                        sums[0] += RedOf(color);
+                        sums[1] += GreenOf(color);
+                        sums[2] += BlueOf(color);
+                        ++count;
+                    }
+                }
+                const auto mean = [count](std::uint32_t sum) {
+                    return static_cast<std::uint8_t>((sum + count / 2) / count);
+                };
+                ASSERT_EQ(shown.Pixel(x, y), MakeColor(mean(sums[0]), mean(sums[1]), mean(sums[2])))
+                    << width << " x " << height << " at " << x << ", " << y;
+            }
+        }
+    }
+}

@@ -46,11 +46,14 @@ inline void FilterByte(Sums& sums, const Outputs& out, std::size_t i, unsigned x
 }
 
 #ifdef __SSE2__
-// Sixteen bytes at a time from `from` on (each with a pixel to its left),
-// as far as whole blocks go; returns where it stopped.
-std::size_t FilterBlocks(Sums& sums, const Outputs& out, const std::uint8_t* r, const std::uint8_t* p, std::size_t bpp,
-                         std::size_t from, std::size_t n) {
+// Every byte, sixteen at a time: the rows stand behind kMargin zero bytes
+// (the first pixel's left and upper left) and before kMargin more, so the
+// last block may run past the row's end; its lanes there are left out of
+// the sums and their filtered bytes land in the outputs' margins.
+void FilterBlocks(Sums& sums, const Outputs& out, const std::uint8_t* r, const std::uint8_t* p, std::size_t bpp,
+                  std::size_t n) {
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     // Each filtered byte's magnitude is min(v, -v) as unsigned bytes; psadbw
     // adds sixteen of them into two 64-bit halves.
     const auto weigh = [&](__m128i filtered) {
@@ -70,8 +73,7 @@ std::size_t FilterBlocks(Sums& sums, const Outputs& out, const std::uint8_t* r, 
         return _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, bOrC));
     };
     __m128i totals[kFilters] = {zero, zero, zero, zero, zero};  // sums by filter, in two halves
-    std::size_t i = from;
-    for (; i + 16 <= n; i += 16) {
+    for (std::size_t i = 0; i < n; i += 16) {
         const auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
         const __m128i x = load(r + i), a = load(r + i - bpp), b = load(p + i), c = load(p + i - bpp);
         // The floor of (a + b) / 2: pavgb rounds up.
@@ -83,9 +85,11 @@ std::size_t FilterBlocks(Sums& sums, const Outputs& out, const std::uint8_t* r, 
         const __m128i predicted = _mm_packus_epi16(predictedLow, predictedHigh);
         const __m128i filtered[kFilters] = {x, _mm_sub_epi8(x, a), _mm_sub_epi8(x, b), _mm_sub_epi8(x, average),
                                             _mm_sub_epi8(x, predicted)};
+        // The lanes still in the row.
+        const __m128i inRow = _mm_cmplt_epi8(lanes, _mm_set1_epi8(static_cast<char>(std::min<std::size_t>(n - i, 16))));
         for (std::size_t filter = 0; filter < kFilters; ++filter) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out[filter] + i), filtered[filter]);
-            totals[filter] = _mm_add_epi64(totals[filter], weigh(filtered[filter]));
+            totals[filter] = _mm_add_epi64(totals[filter], weigh(_mm_and_si128(filtered[filter], inRow)));
         }
     }
     for (std::size_t filter = 0; filter < kFilters; ++filter) {
@@ -93,7 +97,6 @@ std::size_t FilterBlocks(Sums& sums, const Outputs& out, const std::uint8_t* r, 
         _mm_store_si128(reinterpret_cast<__m128i*>(halves), totals[filter]);
         sums[filter] += halves[0] + halves[1];
     }
-    return i;
 }
 #endif
 
@@ -104,26 +107,28 @@ PngRowFilter::PngRowFilter(std::size_t rowBytes, std::size_t bytesPerPixel, bool
       bytesPerPixel_(std::min(bytesPerPixel, rowBytes)),
       looksLeft_(!widthOfOne),
       looksAbove_(!heightOfOne),
-      previous_(rowBytes, 0),
-      filtered_(kFilters * (rowBytes + 1)) {
+      current_(kMargin + rowBytes + kMargin, 0),
+      previous_(kMargin + rowBytes + kMargin, 0),
+      filtered_(kFilters * Stride(), 0) {
     for (std::size_t filter = 0; filter < kFilters; ++filter) {
-        filtered_[filter * (rowBytes + 1)] = static_cast<std::uint8_t>(filter);
+        filtered_[filter * Stride()] = static_cast<std::uint8_t>(filter);
     }
 }
 
 std::span<const std::uint8_t> PngRowFilter::Filter(std::span<const std::uint8_t> row) {
     const std::size_t n = rowBytes_, bpp = bytesPerPixel_;
-    const std::uint8_t* r = row.data();
-    const std::uint8_t* p = previous_.data();
+    std::memcpy(current_.data() + kMargin, row.data(), n);
+    const std::uint8_t* r = current_.data() + kMargin;
+    const std::uint8_t* p = previous_.data() + kMargin;
     Outputs out;
-    for (std::size_t filter = 0; filter < kFilters; ++filter) out[filter] = &filtered_[filter * (n + 1) + 1];
+    for (std::size_t filter = 0; filter < kFilters; ++filter) out[filter] = &filtered_[filter * Stride() + 1];
     Sums sums{};
-    for (std::size_t i = 0; i < bpp; ++i) FilterByte(sums, out, i, r[i], 0, p[i], 0);
-    std::size_t i = bpp;
 #ifdef __SSE2__
-    i = FilterBlocks(sums, out, r, p, bpp, i, n);
+    FilterBlocks(sums, out, r, p, bpp, n);
+#else
+    // The margins' zeros are the first pixel's left and upper left.
+    for (std::size_t i = 0; i < n; ++i) FilterByte(sums, out, i, r[i], r[i - bpp], p[i], p[i - bpp]);
 #endif
-    for (; i < n; ++i) FilterByte(sums, out, i, r[i], r[i - bpp], p[i], p[i - bpp]);
     std::size_t best = 0;
     for (std::size_t filter = 1; filter < kFilters; ++filter) {
         const auto kind = static_cast<PngFilter>(filter);
@@ -131,8 +136,8 @@ std::span<const std::uint8_t> PngRowFilter::Filter(std::span<const std::uint8_t>
         if ((left && !looksLeft_) || (above && !looksAbove_)) continue;
         if (sums[filter] < sums[best]) best = filter;
     }
-    std::memcpy(previous_.data(), r, n);
-    return {&filtered_[best * (n + 1)], n + 1};
+    std::swap(current_, previous_);
+    return {&filtered_[best * Stride()], n + 1};
 }
 
 }  // namespace pictures

@@ -25,10 +25,16 @@ public:
     std::span<const std::uint8_t> Filter(std::span<const std::uint8_t> row);
 
 private:
+    // Zero bytes in front of each row held here, and room behind it, so
+    // that whole blocks of sixteen reach past either end.
+    static constexpr std::size_t kMargin = 16;
+    // A filtered row: its filter byte, its bytes, a margin.
+    std::size_t Stride() const { return 1 + rowBytes_ + kMargin; }
+
     std::size_t rowBytes_, bytesPerPixel_;
     bool looksLeft_, looksAbove_;
-    std::vector<std::uint8_t> previous_;
-    std::vector<std::uint8_t> filtered_;  // five rows of rowBytes + 1, by filter
+    std::vector<std::uint8_t> current_, previous_;  // each row between its margins
+    std::vector<std::uint8_t> filtered_;            // five filtered rows, by filter
 };
 
 }  // namespace pictures

@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +89,27 @@ std::array<std::uint8_t, 2> StreamHeader(int windowBits, std::uint64_t dataSize)
     const unsigned cmf = Z_DEFLATED | info << 4;
     const unsigned flags = 31 - (cmf << 8) % 31;
     return {static_cast<std::uint8_t>(cmf), static_cast<std::uint8_t>(flags)};
+}
+
+// A row's samples at `out`: each pixel's red, green and blue bytes, then
+// with alpha 0 where it is flagged transparent and 255 elsewhere. Each
+// pixel is stored as one word, whose byte past its samples the next pixel
+// overwrites: `out` holds one byte more than the samples.
+void PackSamples(std::span<const Color> pixels, std::span<const bool> transparent, bool withAlpha, std::uint8_t* out) {
+    for (std::size_t x = 0; x < pixels.size(); ++x) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, &pixels[x], 4);  // 0x00BBGGRR: red, green, blue, 0
+        } else {
+            const std::array<std::uint8_t, 4> word = {RedOf(pixels[x]), GreenOf(pixels[x]), BlueOf(pixels[x]), 0};
+            std::memcpy(out, word.data(), 4);
+        }
+        if (withAlpha) {
+            out[3] = x < transparent.size() && transparent[x] ? 0 : 255;
+            out += 4;
+        } else {
+            out += 3;
+        }
+    }
 }
 
 [[noreturn]] void ThrowZlibError(const z_stream& stream, int status) {
@@ -161,11 +184,12 @@ PngRowWriter::PngRowWriter(std::uint32_t width, std::uint32_t height, bool withA
     s.height = height;
     s.withAlpha = withAlpha;
     const std::size_t channels = withAlpha ? 4 : 3, rowBytes = std::size_t{width} * channels;
-    s.row.resize(rowBytes);
+    // A byte more than the samples: PackSamples writes whole words.
+    s.row.resize(rowBytes + 1);
     // libpng keeps to no filter where only None is left to it.
     const bool mayFilter = filters == PngFilters::kChosenPerRow && !(width == 1 && height == 1);
     if (filters == PngFilters::kChosenPerRow) s.filter.emplace(rowBytes, channels, width == 1, height == 1);
-    if (!s.filter) s.unfiltered.resize(rowBytes + 1, 0);
+    if (!s.filter) s.unfiltered.resize(rowBytes + 2, 0);
     const std::uint64_t dataSize = ImageDataSize(rowBytes, height);
     const int windowBits = WindowBits(dataSize);
     const int status = deflateInit2(&s.zlib, kCompressionLevel, Z_DEFLATED, -windowBits, kMemoryLevel,
@@ -190,15 +214,12 @@ std::uint32_t PngRowWriter::rowsAdded() const { return state_->rowsAdded; }
 
 void PngRowWriter::AddRow(std::span<const Color> pixels, std::span<const bool> transparent) {
     State& s = *state_;
-    std::uint8_t* p = s.filter ? s.row.data() : s.unfiltered.data() + 1;
-    for (std::uint32_t x = 0; x < s.width; ++x) {
-        *p++ = RedOf(pixels[x]);
-        *p++ = GreenOf(pixels[x]);
-        *p++ = BlueOf(pixels[x]);
-        if (s.withAlpha) *p++ = x < transparent.size() && transparent[x] ? 0 : 255;
-    }
+    PackSamples(pixels.first(s.width), transparent, s.withAlpha, s.filter ? s.row.data() : s.unfiltered.data() + 1);
     ++s.rowsAdded;
-    s.Compress(s.filter ? s.filter->Filter(s.row) : std::span<const std::uint8_t>(s.unfiltered), false);
+    const std::size_t rowBytes = s.row.size() - 1;
+    s.Compress(s.filter ? s.filter->Filter(std::span(s.row).first(rowBytes))
+                        : std::span<const std::uint8_t>(s.unfiltered).first(rowBytes + 1),
+               false);
 }
 
 std::vector<std::uint8_t> PngRowWriter::Finish() {

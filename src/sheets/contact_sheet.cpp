@@ -37,6 +37,12 @@ pictures::Color Checker(std::uint32_t x, std::uint32_t y) {
     return ((x / kChecker + y / kChecker) % 2 == 0) ? kLightSquare : kDarkSquare;
 }
 
+// A pixel as the sheet takes it: a transparent one is the square behind.
+pictures::Color PixelOver(const pictures::Bitmap& picture, const std::vector<bool>& transparent, std::size_t i,
+                          pictures::Color behind) {
+    return (i < transparent.size() && transparent[i]) ? behind : picture.pixels()[i];
+}
+
 // The average of the block of `reduction` x `reduction` pixels whose top
 // left is (x0, y0), clipped to the picture; transparent pixels count as
 // `behind`.
@@ -48,21 +54,33 @@ pictures::Color BlockAverage(const pictures::Bitmap& picture, const std::vector<
     for (std::uint32_t y = y0; y < y1; ++y) {
         for (std::uint32_t x = x0; x < x1; ++x) {
             const std::size_t i = std::size_t{y} * picture.width() + x;
-            const pictures::Color color = (i < transparent.size() && transparent[i]) ? behind : picture.pixels()[i];
+            const pictures::Color color = PixelOver(picture, transparent, i, behind);
             red += pictures::RedOf(color);
             green += pictures::GreenOf(color);
             blue += pictures::BlueOf(color);
             ++count;
         }
     }
-    // Rounded to the nearest; the blocks of pictures up to 128 pixels are
-    // of 1 or 4 pixels, whose means need no division.
-    const auto mean = [count](std::uint32_t sum) {
-        if (count == 1) return static_cast<std::uint8_t>(sum);
-        if (count == 4) return static_cast<std::uint8_t>((sum + 2) >> 2);
-        return static_cast<std::uint8_t>((sum + count / 2) / count);
-    };
+    const auto mean = [count](std::uint32_t sum) { return static_cast<std::uint8_t>((sum + count / 2) / count); };
     return pictures::MakeColor(mean(red), mean(green), mean(blue));
+}
+
+// BlockAverage of the 2 x 2 pixels at (x0, y0), all inside the picture
+// (the blocks of pictures up to 128 pixels), with the same result: red and
+// blue added together, 16 bits apart, green on its own.
+pictures::Color MeanOfFour(const pictures::Bitmap& picture, const std::vector<bool>& transparent, std::uint32_t x0,
+                           std::uint32_t y0, pictures::Color behind) {
+    constexpr std::uint32_t kRedBlue = 0x00FF00FF, kHalfOfFour = 0x00020002;
+    const std::size_t top = std::size_t{y0} * picture.width() + x0, bottom = top + picture.width();
+    std::uint32_t redBlue = 0, green = 0;
+    for (const std::size_t i : {top, top + 1, bottom, bottom + 1}) {
+        const auto color = static_cast<std::uint32_t>(PixelOver(picture, transparent, i, behind));
+        redBlue += color & kRedBlue;
+        green += (color >> 8) & 0xFF;
+    }
+    redBlue = ((redBlue + kHalfOfFour) >> 2) & kRedBlue;
+    green = (green + 2) >> 2;
+    return static_cast<pictures::Color>(redBlue | (green << 8));
 }
 
 }  // namespace
@@ -75,11 +93,19 @@ ShownSize ShownSizeOf(std::uint32_t width, std::uint32_t height) {
 pictures::Bitmap ShownPicture(const pictures::Bitmap& picture, const std::vector<bool>& transparent) {
     const ShownSize shown = ShownSizeOf(picture.width(), picture.height());
     pictures::Bitmap result(shown.width, shown.height);
+    const std::uint32_t r = shown.reduction;
     for (std::uint32_t y = 0; y < shown.height; ++y) {
         for (std::uint32_t x = 0; x < shown.width; ++x) {
-            result.SetPixel(x, y,
-                            BlockAverage(picture, transparent, x * shown.reduction, y * shown.reduction,
-                                         shown.reduction, Checker(x, y)));
+            const pictures::Color behind = Checker(x, y);
+            pictures::Color color = 0;
+            if (r == 1) {
+                color = PixelOver(picture, transparent, std::size_t{y} * picture.width() + x, behind);
+            } else if (r == 2 && 2 * x + 1 < picture.width() && 2 * y + 1 < picture.height()) {
+                color = MeanOfFour(picture, transparent, 2 * x, 2 * y, behind);
+            } else {
+                color = BlockAverage(picture, transparent, x * r, y * r, r, behind);
+            }
+            result.SetPixel(x, y, color);
         }
     }
     return result;
