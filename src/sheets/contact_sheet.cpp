@@ -90,7 +90,11 @@ ShownSize ShownSizeOf(std::uint32_t width, std::uint32_t height) {
     return {(width + reduction - 1) / reduction, (height + reduction - 1) / reduction, reduction};
 }
 
-pictures::Bitmap ShownPicture(const pictures::Bitmap& picture, const std::vector<bool>& transparent) {
+pictures::Bitmap ShownPicture(const pictures::Bitmap& picture, const std::vector<bool>& flags) {
+    // A picture without a transparent pixel is read without its flags.
+    static const std::vector<bool> kNoFlags;
+    const std::vector<bool>& transparent =
+        std::find(flags.begin(), flags.end(), true) != flags.end() ? flags : kNoFlags;
     const ShownSize shown = ShownSizeOf(picture.width(), picture.height());
     pictures::Bitmap result(shown.width, shown.height);
     const std::uint32_t r = shown.reduction;
