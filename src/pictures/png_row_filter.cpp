@@ -14,6 +14,13 @@ namespace {
 
 constexpr std::size_t kFilters = 5;
 
+// The five sums, in filter order.
+using Sums = std::array<std::uint64_t, kFilters>;
+// Where each filter's bytes go, in filter order (behind its filter byte).
+using Outputs = std::array<std::uint8_t*, kFilters>;
+
+#ifndef __SSE2__
+// Without SSE2: a byte at a time.
 // A filtered byte's weight in the choice: its distance from 0 when read as
 // a signed byte.
 inline std::uint32_t Magnitude(std::uint8_t value) { return value < 128 ? value : 256u - value; }
@@ -24,11 +31,6 @@ inline unsigned PaethPredictor(int a, int b, int c) {
     const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
     return static_cast<unsigned>((pa <= pb && pa <= pc) ? a : (pb <= pc) ? b : c);
 }
-
-// The five sums, in filter order.
-using Sums = std::array<std::uint64_t, kFilters>;
-// Where each filter's bytes go, in filter order (behind its filter byte).
-using Outputs = std::array<std::uint8_t*, kFilters>;
 
 // Byte i under each filter, its weights added; `left` and `upperLeft` are 0
 // for the first pixel.
@@ -44,6 +46,7 @@ inline void FilterByte(Sums& sums, const Outputs& out, std::size_t i, unsigned x
         sums[filter] += Magnitude(filtered[filter]);
     }
 }
+#endif
 
 #ifdef __SSE2__
 // Every byte, sixteen at a time: the rows stand behind kMargin zero bytes
