@@ -18,8 +18,9 @@
 #  5. the command-line tests again, against the normal build's c100pic-cli
 #     (with its memory limits);
 #  6. c100pic-cli built with ThreadSanitizer (build-tsan/), and the
-#     command-line tests of the commands that work on two threads (import,
-#     export) or meet at a lock against it;
+#     command-line tests of the commands that work on several threads
+#     (import, export, pack, apply, patch create) or meet at a lock
+#     against it;
 #  7. the Windows build waited for, and its tests run under Wine: the
 #     platform layer's, the window's (its tests and the real window driven
 #     through its pages), and the command-line tests against c100pic-cli.exe.
