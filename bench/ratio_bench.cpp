@@ -156,25 +156,23 @@ void AddPackAndApply(const Path& folder, std::vector<Comparison>& comparisons) {
         const auto copyInto = [&](const Path& into) -> Command {
             return {"sh", "-c", "cp \"$0\"/*.c10 \"$1\"/ && sync", baseChanged.string(), into.string()};
         };
-        const auto freshTargets = [=] {
+        const auto freshTargets = [=](bool copiedIntoTheFolder) {
             RemoveAll(target);
             RemoveAll(folder / "target.undo.zip");
             RemoveAll(copied);
             std::filesystem::copy(work, target);
-            std::filesystem::copy(work, copied);
+            if (copiedIntoTheFolder) {
+                std::filesystem::copy(work, copied);
+            } else {
+                std::filesystem::create_directories(copied);
+            }
             ::sync();  // neither timed run flushes the other's copy
         };
         const Command apply = {kCli, "-q", "apply", applied.string(), target.string()};
+        comparisons.push_back({"apply of 1,500 pictures / cp + sync over them", apply, copyInto(copied),
+                               [=] { freshTargets(true); }, 2.0, 32});
         comparisons.push_back(
-            {"apply of 1,500 pictures / cp + sync over them", apply, copyInto(copied), freshTargets, 2.0, 32});
-        comparisons.push_back({"apply of 1,500 / cp + sync, empty folder", apply, copyInto(copied),
-                               [=] {
-                                   freshTargets();
-                                   RemoveAll(copied);
-                                   std::filesystem::create_directories(copied);
-                                   ::sync();
-                               },
-                               0, 32});
+            {"apply of 1,500 / cp + sync, empty folder", apply, copyInto(copied), [=] { freshTargets(false); }, 0, 32});
     }
 }
 

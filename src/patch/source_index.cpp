@@ -13,6 +13,12 @@ namespace patch {
 
 namespace {
 
+// A source this long is sorted in two parts at once, each reaching this
+// far into the other (matches longer than that are rare, and long enough).
+constexpr std::size_t kSplitFrom = std::size_t{1} << 20;
+constexpr std::size_t kSplitParts = 2;
+constexpr std::size_t kPartOverlap = std::size_t{64} << 10;
+
 // How many of the first bytes of two words, as read from memory, agree.
 std::size_t SameFirstBytes(std::uint64_t x, std::uint64_t y) {
     const std::uint64_t differ = x ^ y;
@@ -52,16 +58,6 @@ std::size_t CommonPrefix(std::span<const std::uint8_t> a, std::span<const std::u
     while (length < most && a[length] == b[length]) ++length;
     return length;
 }
-
-namespace {
-
-// A source this long is sorted in two parts at once, each reaching this
-// far into the other (matches longer than that are rare, and long enough).
-constexpr std::size_t kSplitFrom = std::size_t{1} << 20;
-constexpr std::size_t kSplitParts = 2;
-constexpr std::size_t kPartOverlap = std::size_t{64} << 10;
-
-}  // namespace
 
 SourceIndex::SourceIndex(std::span<const std::uint8_t> source)
     : SourceIndex(source, source.size() >= kSplitFrom ? kSplitParts : 1, kPartOverlap) {}

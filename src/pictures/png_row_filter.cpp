@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -118,9 +117,8 @@ PngRowFilter::PngRowFilter(std::size_t rowBytes, std::size_t bytesPerPixel, bool
     }
 }
 
-std::span<const std::uint8_t> PngRowFilter::Filter(std::span<const std::uint8_t> row) {
+std::span<const std::uint8_t> PngRowFilter::Filter() {
     const std::size_t n = rowBytes_, bpp = bytesPerPixel_;
-    std::memcpy(current_.data() + kMargin, row.data(), n);
     const std::uint8_t* r = current_.data() + kMargin;
     const std::uint8_t* p = previous_.data() + kMargin;
     Outputs out;

@@ -21,8 +21,11 @@ class PngRowFilter {
 public:
     PngRowFilter(std::size_t rowBytes, std::size_t bytesPerPixel, bool widthOfOne, bool heightOfOne);
 
-    // `row` (rowBytes long) filtered, its filter byte first.
-    std::span<const std::uint8_t> Filter(std::span<const std::uint8_t> row);
+    // Where the next row's samples are written (rowBytes long; a word may
+    // be stored at its last byte).
+    std::span<std::uint8_t> NextRow() { return {current_.data() + kMargin, rowBytes_}; }
+    // The row written there, filtered, its filter byte first.
+    std::span<const std::uint8_t> Filter();
 
 private:
     // Zero bytes in front of each row held here, and room behind it, so

@@ -120,13 +120,13 @@ void PackSamples(std::span<const Color> pixels, std::span<const bool> transparen
 
 struct PngRowWriter::State {
     std::vector<std::uint8_t> out;
-    std::vector<std::uint8_t> row;         // this row's samples
-    std::vector<std::uint8_t> unfiltered;  // filter byte 0, then the samples
     std::optional<PngRowFilter> filter;    // none: rows go unfiltered
+    std::vector<std::uint8_t> unfiltered;  // filter byte 0, the samples, a byte for PackSamples
     z_stream zlib{};                       // a raw deflate stream: its wrapper is written here
     bool zlibStarted = false;
     std::uint32_t adler = 1;  // of the rows so far, filter bytes included
     std::array<std::uint8_t, kIdatSize> idat{};
+    std::size_t rowBytes = 0;
     std::uint32_t width = 0, height = 0, rowsAdded = 0;
     bool withAlpha = false;
 
@@ -183,14 +183,13 @@ PngRowWriter::PngRowWriter(std::uint32_t width, std::uint32_t height, bool withA
     s.width = width;
     s.height = height;
     s.withAlpha = withAlpha;
-    const std::size_t channels = withAlpha ? 4 : 3, rowBytes = std::size_t{width} * channels;
-    // A byte more than the samples: PackSamples writes whole words.
-    s.row.resize(rowBytes + 1);
+    const std::size_t channels = withAlpha ? 4 : 3;
+    s.rowBytes = std::size_t{width} * channels;
     // libpng keeps to no filter where only None is left to it.
     const bool mayFilter = filters == PngFilters::kChosenPerRow && !(width == 1 && height == 1);
-    if (filters == PngFilters::kChosenPerRow) s.filter.emplace(rowBytes, channels, width == 1, height == 1);
-    if (!s.filter) s.unfiltered.resize(rowBytes + 2, 0);
-    const std::uint64_t dataSize = ImageDataSize(rowBytes, height);
+    if (filters == PngFilters::kChosenPerRow) s.filter.emplace(s.rowBytes, channels, width == 1, height == 1);
+    if (!s.filter) s.unfiltered.resize(s.rowBytes + 2, 0);
+    const std::uint64_t dataSize = ImageDataSize(s.rowBytes, height);
     const int windowBits = WindowBits(dataSize);
     const int status = deflateInit2(&s.zlib, kCompressionLevel, Z_DEFLATED, -windowBits, kMemoryLevel,
                                     mayFilter ? Z_FILTERED : Z_DEFAULT_STRATEGY);
@@ -214,11 +213,11 @@ std::uint32_t PngRowWriter::rowsAdded() const { return state_->rowsAdded; }
 
 void PngRowWriter::AddRow(std::span<const Color> pixels, std::span<const bool> transparent) {
     State& s = *state_;
-    PackSamples(pixels.first(s.width), transparent, s.withAlpha, s.filter ? s.row.data() : s.unfiltered.data() + 1);
+    if (s.rowsAdded == s.height) throw PictureFileError("PNG: строк больше, чем в картинке");
+    PackSamples(pixels.first(s.width), transparent, s.withAlpha,
+                s.filter ? s.filter->NextRow().data() : s.unfiltered.data() + 1);
     ++s.rowsAdded;
-    const std::size_t rowBytes = s.row.size() - 1;
-    s.Compress(s.filter ? s.filter->Filter(std::span(s.row).first(rowBytes))
-                        : std::span<const std::uint8_t>(s.unfiltered).first(rowBytes + 1),
+    s.Compress(s.filter ? s.filter->Filter() : std::span<const std::uint8_t>(s.unfiltered).first(s.rowBytes + 1),
                false);
 }
 
